@@ -1,0 +1,13 @@
+# Shared compile settings, applied per target through cardmire_settings().
+add_library(cardmire_settings INTERFACE)
+target_compile_options(cardmire_settings INTERFACE -Wall -Wextra -Wpedantic -Wno-unused-parameter)
+if(CARDMIRE_WARNINGS_AS_ERRORS)
+  target_compile_options(cardmire_settings INTERFACE -Werror)
+endif()
+if(CARDMIRE_SANITIZE)
+  target_compile_options(cardmire_settings INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(cardmire_settings INTERFACE -fsanitize=address,undefined)
+endif()
+
+# The folder the game reads its content from when --assets is not given.
+set(CARDMIRE_SOURCE_ASSETS "${PROJECT_SOURCE_DIR}/assets")

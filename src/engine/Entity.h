@@ -1,0 +1,133 @@
+#pragma once
+// Entities own components; components expose named handlers ("Proc", "RemoveBuffDebuff")
+// that the event bus and effect callbacks call by name. Destruction is deferred to the end
+// of the frame; EntityRef answers "no longer exists" afterwards.
+#include "engine/Payload.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace eng {
+
+class Entity;
+class World;
+class ScreenObject;
+
+// A weak handle by id. Cheap to copy; Get() is nullptr once the entity is destroyed.
+class EntityRef {
+public:
+    EntityRef() = default;
+    EntityRef(const Entity* e);  // NOLINT: implicit on purpose
+    Entity* Get() const;
+    explicit operator bool() const { return Get() != nullptr; }
+    Entity* operator->() const { return Get(); }
+    uint64_t Id() const { return id_; }
+    bool operator==(const EntityRef& o) const { return id_ == o.id_; }
+    bool operator<(const EntityRef& o) const { return id_ < o.id_; }
+private:
+    uint64_t id_ = 0;
+    World* world_ = nullptr;
+};
+
+class Component;
+
+// The named handlers of one component type. Built once per type:
+//   static const HandlerTable table = HandlerTable::Of<Poison>()
+//       .On("Proc", &Poison::Proc)
+//       .On("OnDamage", &Poison::OnDamage);   // void OnDamage(const eng::Payload&)
+class HandlerTable {
+public:
+    using Fn = std::function<void(Component&, const Payload&)>;
+
+    template <class C>
+    static HandlerTable Of() { return HandlerTable{}; }
+
+    template <class C>
+    HandlerTable& On(std::string name, void (C::*method)()) {
+        entries_.push_back({std::move(name), [method](Component& c, const Payload&) { (static_cast<C&>(c).*method)(); }});
+        return *this;
+    }
+    template <class C>
+    HandlerTable& On(std::string name, void (C::*method)(const Payload&)) {
+        entries_.push_back({std::move(name), [method](Component& c, const Payload& p) { (static_cast<C&>(c).*method)(p); }});
+        return *this;
+    }
+    const Fn* Find(std::string_view name) const {
+        for (const auto& e : entries_)
+            if (e.name == name) return &e.fn;
+        return nullptr;
+    }
+    static const HandlerTable& Empty() { static const HandlerTable t; return t; }
+private:
+    struct Entry { std::string name; Fn fn; };
+    std::vector<Entry> entries_;
+};
+
+class Component {
+public:
+    virtual ~Component() = default;
+    Entity& GetEntity() const { return *entity_; }
+    virtual const HandlerTable& Handlers() const { return HandlerTable::Empty(); }
+    virtual void Update() {}       // every frame, entities in creation order
+    virtual void LateUpdate() {}   // after all Updates
+    virtual void OnDestroy() {}    // the entity is being destroyed (end of frame)
+    bool enabled = true;
+private:
+    friend class Entity;
+    Entity* entity_ = nullptr;
+};
+
+class Entity {
+public:
+    Entity(World& world, uint64_t id, std::string name);
+    ~Entity();
+    Entity(const Entity&) = delete;
+    Entity& operator=(const Entity&) = delete;
+
+    uint64_t Id() const { return id_; }
+    const std::string& Name() const { return name_; }
+    World& GetWorld() const { return world_; }
+    bool IsDestroying() const { return destroying_; }
+
+    // The scene that owns the entity ("" for persistent entities that survive scene unloads).
+    std::string scene;
+
+    template <class C, class... Args>
+    C& Add(Args&&... args) {
+        auto owned = std::make_unique<C>(std::forward<Args>(args)...);
+        C& ref = *owned;
+        owned->entity_ = this;
+        components_.push_back(std::move(owned));
+        return ref;
+    }
+    template <class C>
+    C* Get() const {
+        for (const auto& c : components_)
+            if (auto* p = dynamic_cast<C*>(c.get())) return p;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+
+    // Calls the named handler on every component that has one; returns how many ran.
+    // Exceptions from a handler propagate to the caller (the bus logs them).
+    int Call(std::string_view method, const Payload& data = {});
+
+    // The screen object of the entity, created on first use and destroyed with it.
+    ScreenObject& Screen();
+    ScreenObject* ScreenIfAny() const { return screen_; }
+
+private:
+    friend class World;
+    World& world_;
+    uint64_t id_;
+    std::string name_;
+    bool destroying_ = false;
+    std::vector<std::unique_ptr<Component>> components_;
+    ScreenObject* screen_ = nullptr;
+};
+
+}  // namespace eng

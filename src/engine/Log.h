@@ -1,0 +1,41 @@
+#pragma once
+// Debug log of the game: plain lines to stderr and to cardmire.log in the data directory.
+// Everything logs through these helpers so tests can capture what was said.
+#include <spdlog/spdlog.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+// Sets up the process logger; safe to call again (a second call swaps the file sink).
+// With an empty directory only stderr is used.
+void InitLogging(const std::filesystem::path& dataDir, bool quietStderr = false);
+
+spdlog::logger& Logger();
+
+template <class... Args>
+void LogInfo(spdlog::format_string_t<Args...> fmt, Args&&... args) { Logger().info(fmt, std::forward<Args>(args)...); }
+template <class... Args>
+void LogWarn(spdlog::format_string_t<Args...> fmt, Args&&... args) { Logger().warn(fmt, std::forward<Args>(args)...); }
+template <class... Args>
+void LogError(spdlog::format_string_t<Args...> fmt, Args&&... args) { Logger().error(fmt, std::forward<Args>(args)...); }
+
+// Collects every line logged while it lives (for tests and the diagnostic bundle).
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+    std::vector<std::string> Lines() const;          // message text only, oldest first
+    bool Contains(const std::string& fragment) const; // any line containing the fragment
+    size_t Count(const std::string& fragment) const;
+    void Clear();
+private:
+    struct Impl;
+    std::shared_ptr<Impl> impl_;
+};
+
+}  // namespace eng

@@ -1,0 +1,47 @@
+#pragma once
+// The key-value preference store: key to string, backed by one SQLite file.
+// Every write is one transaction; an empty string reads as absent.
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct sqlite3;
+
+namespace eng {
+
+class PreferenceStore {
+public:
+    // Opens (or creates) the store file. Throws std::runtime_error only when no file can
+    // be opened at all; callers fall back to InMemory().
+    explicit PreferenceStore(const std::filesystem::path& file);
+    ~PreferenceStore();
+    PreferenceStore(const PreferenceStore&) = delete;
+    PreferenceStore& operator=(const PreferenceStore&) = delete;
+
+    static std::unique_ptr<PreferenceStore> InMemory();
+
+    std::optional<std::string> Get(const std::string& key) const;  // nullopt for missing or ""
+    bool Has(const std::string& key) const { return Get(key).has_value(); }
+    bool Set(const std::string& key, const std::string& value);     // false (and logged) on failure
+    bool SetMany(const std::vector<std::pair<std::string, std::string>>& values);  // one transaction
+    bool Delete(const std::string& key);
+    std::vector<std::string> Keys() const;  // sorted
+
+    const std::filesystem::path& File() const { return file_; }
+
+    // Where the store file lives: dataDir/prefs.sqlite.
+    static std::filesystem::path FileIn(const std::filesystem::path& dataDir);
+
+private:
+    PreferenceStore();
+    std::filesystem::path file_;
+    sqlite3* db_ = nullptr;
+};
+
+// $XDG_DATA_HOME/cardmire, else $HOME/.local/share/cardmire, else ./cardmire-data.
+std::filesystem::path DefaultDataDir();
+
+}  // namespace eng
