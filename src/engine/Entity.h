@@ -23,6 +23,8 @@ public:
     EntityRef() = default;
     EntityRef(const Entity* e);  // NOLINT: implicit on purpose
     Entity* Get() const;
+    // Also answers an entity whose destruction is pending at the end of this frame.
+    Entity* GetIncludingDestroying() const;
     explicit operator bool() const { return Get() != nullptr; }
     Entity* operator->() const { return Get(); }
     uint64_t Id() const { return id_; }

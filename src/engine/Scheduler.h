@@ -22,10 +22,11 @@ struct RoutineSlot {
     std::coroutine_handle<> resumePoint;  // innermost awaiting frame
     Wait wait = Wait::None;
     double wakeAt = 0.0;
-    uint64_t readyFrame = 0;
     std::function<bool()> pred;
+    uint64_t suspendedFrame = 0;
     bool finished = false;
     bool stopped = false;
+    bool running = false;
 };
 
 class Scheduler {
@@ -51,11 +52,13 @@ public:
 
     static Scheduler* Current();  // the scheduler resuming a routine right now
     static RoutineSlot* CurrentSlot();
+    double Now(bool unscaled) const;
 
 private:
     void Resume(RoutineSlot& slot);
     void Destroy(RoutineSlot& slot);
     bool IsDue(const RoutineSlot& slot) const;
+    void Cleanup();
     const Clock& clock_;
     std::list<std::unique_ptr<RoutineSlot>> slots_;
     uint64_t nextId_ = 1;

@@ -1,0 +1,39 @@
+#include "app/AppOptions.h"
+
+#include "engine/AssetStore.h"
+#include "engine/PreferenceStore.h"
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+#ifndef CARDMIRE_VERSION
+#define CARDMIRE_VERSION "dev"
+#endif
+#ifndef CARDMIRE_SOURCE_ASSETS
+#define CARDMIRE_SOURCE_ASSETS "assets"
+#endif
+
+AppOptions ParseCommandLine(int argc, char** argv) {
+    AppOptions o;
+    CLI::App app{"Cardmire: a roguelike deck-building card game"};
+    app.set_version_flag("--version", std::string("cardmire ") + CARDMIRE_VERSION);
+    std::string assets, dataDir;
+    int seed = 0;
+    app.add_option("--assets", assets, "content folder (cards, enemies, languages)");
+    app.add_option("--data-dir", dataDir, "folder of the saves and the log");
+    app.add_flag("--headless", o.headless, "run without a window");
+    auto* seedOpt = app.add_option("--seed", seed, "seed of a new run");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        o.exitRequested = true;
+        o.exitCode = app.exit(e);
+        return o;
+    }
+    const std::filesystem::path exe = (argc > 0 && argv[0]) ? std::filesystem::path(argv[0]) : std::filesystem::path{};
+    o.assets = assets.empty() ? eng::AssetStore::DefaultRoot(exe, CARDMIRE_SOURCE_ASSETS) : std::filesystem::path(assets);
+    o.dataDir = dataDir.empty() ? eng::DefaultDataDir() : std::filesystem::path(dataDir);
+    if (seedOpt->count() > 0) o.seed = seed;
+    return o;
+}

@@ -1,0 +1,83 @@
+#pragma once
+// The fight's board: the hand, the per-fight counters and the single effect queue that
+// everything which changes the fight goes through. One per fight scene (static instance).
+// It runs one queue item at a time, only while the flow's lock counter is 0; it never
+// decides what a card or a status does, it only orders and paces the work.
+#include "combat/EffectResolver.h"
+#include "combat/GameState.h"
+#include "engine/Entity.h"
+#include "engine/Routine.h"
+
+#include <deque>
+#include <string>
+#include <vector>
+
+class Card;
+class CardObject;
+class Character;
+class Enemy;
+
+class BoardManager : public eng::Component {
+public:
+    BoardManager();
+    ~BoardManager() override;
+    static BoardManager* instance;
+
+    // --- lists and state
+    std::vector<Enemy*> enemyList;        // living enemies in order of appearance
+    std::vector<CardObject*> hand;
+    std::vector<std::string> depletedCards;
+    std::deque<EffectResolver> effectQueue;
+    bool isInitialized = false;
+    BoardState currentState = BoardState::WAITING;
+    CardObject* selectedCard = nullptr;
+    Enemy* hoveredCharacter = nullptr;
+    Enemy* previousHoveredCharacter = nullptr;
+    const Card* lastCardPlayed = nullptr;
+
+    // --- per-fight counters
+    bool doubleCast = false;
+    bool mirrorFormDoubleCast = false;
+    bool necronomiconDoubleCast = false;
+    int betaPunchValue = 0;
+    bool isSwallowActive = false;
+    bool doubleUpUsed = false;
+    int focusAmount = 0;
+    int livingArmorUsage = 0;
+    int totalAmorUsed = 0;
+    int numberOfTimesLostHp = 0;
+    int totalNumberOfAttackCardsUsed = 0;
+    int numberOfAttackCardsUsed = 0;
+    int fullyBlockedAttackCount = 0;
+    int depleteCount = 0;
+    int absorbCount = 0;
+
+    // --- queueing (see EffectQueue.cpp for the insertion rules)
+    void ResolveEffects(std::vector<CardEffect> effects, Character* targetCharacter, CardObject* cardObject,
+                        bool addFirst, eng::Entity* callbackObject = nullptr, std::string callbackMethodName = {},
+                        bool removeBuffDebuff = false, bool newGroup = false);
+    void ResolveCustomEffect(std::string customEffectString, eng::Entity* callbackObject = nullptr,
+                             std::string callbackMethodName = {}, bool removeBuffDebuff = false);
+    void ResolveCustomCardEffect(CardObject* cardObject, std::string customEffectString);
+    void ResolveEnemyAttack(Enemy* enemy);
+    void ResolveWait(float waitTime);
+    void ResolveGameState(GameState gameState);
+    // Queues a follow-up that posts `key` with no data when it runs.
+    void ResolveObserverMessage(std::string key);
+
+    // Runs one item; a routine so that its waits pace the fight.
+    eng::Routine ProcessEffect(EffectResolver item);
+
+    // Is nothing queued, resolving or dealing? (the bot and tests wait for this)
+    bool IsIdle() const;
+
+    void ChangeState(BoardState newState);
+
+    void Update() override;  // the queue pump
+
+private:
+    void InsertAtEnd(EffectResolver item);
+    void InsertAtFront(EffectResolver item);
+    void InsertFollowUp(EffectResolver item);
+    bool processing_ = false;
+};

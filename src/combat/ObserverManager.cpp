@@ -1,0 +1,120 @@
+#include "combat/ObserverManager.h"
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+
+#include <array>
+
+ObserverManager* ObserverManager::instance = nullptr;
+bool ObserverManager::inited = false;
+
+namespace {
+
+constexpr std::array<std::string_view, ObserverManager::kEventTypeCount> kEventNames = {
+    "STARTOFCOMBAT", "ENDOFCOMBAT", "STARTOFPLAYERTURN", "ENDOFPLAYERTURN", "STARTOFENEMYTURN",
+    "ENDOFENEMYTURN", "ONPASSIVECARDUSE", "ONATTACKCARDUSE", "ONCARDUSE", "DIRECTDAMAGETAKEN",
+    "DIRECTDAMAGEGIVEN", "HPDAMAGETAKEN", "HPDAMAGEGIVEN", "DIRECTHPDAMAGETAKEN", "DIRECTHPDAMAGEGIVEN",
+    "ONENEMYDEATH", "ONPLAYERDEATH", "ONCARDDISCARD", "ONBUFFDEBUFFUPDATED", "ONARMOURUPDATED",
+    "ONCARDDEPLETED", "STARTOFPLAYERTURN2", "ONABILITYCARDPLAYED", "PLAYERTURN", "ENDOFCOMBAT2",
+    "EARLYONCARDUSE", "ENDOFPLAYERTURN2", "ONARMOURGAINED", "PLAYERLOSEHP", "ENDOFPLAYERTURN0",
+    "ONNONMINIONENEMYDEATH", "ONMININONENEMYDEATH", "ONDEBUFFAPPLIED", "ONENEMYSPAWN", "ONHEALGAINED",
+    "ONBUFFGAINED", "ONCONSUME", "ONCOMMAND", "ONABSORB", "ONGOOPAPPLIED", "ONLICK", "ONENTERSHOP",
+    "ONLOOTREWARDFINISHED", "ONCARDOBJECTPRESSED", "ONJADEAMOUNTCHANGED",
+};
+
+// Attached to every entity that has subscribed: its destruction ends the subscriptions.
+class ObserverRemover : public eng::Component {
+public:
+    void OnDestroy() override {
+        if (ObserverManager::instance) ObserverManager::instance->RemoveObserver(GetEntity());
+    }
+};
+
+// The holder entity of the bus; it survives scene loads (no scene).
+class ObserverCenter : public eng::Component {
+public:
+    void OnDestroy() override { ObserverManager::Shutdown(); }
+};
+
+std::unique_ptr<ObserverManager> g_bus;
+
+}  // namespace
+
+std::string_view ObserverManager::Name(EventType type) {
+    const int i = static_cast<int>(type);
+    if (i < 0 || i >= kEventTypeCount) return "";
+    return kEventNames[static_cast<size_t>(i)];
+}
+
+ObserverManager& ObserverManager::GetInstance() {
+    if (!instance) {
+        g_bus = std::make_unique<ObserverManager>();
+        instance = g_bus.get();
+        inited = true;
+        if (eng::Engine::HasCurrent()) eng::E().world.Create("ObserverCenter").Add<ObserverCenter>();
+    }
+    return *instance;
+}
+
+void ObserverManager::Shutdown() {
+    instance = nullptr;
+    inited = false;
+    g_bus.reset();
+}
+
+void ObserverManager::AddObserver(const std::string& key, const std::string& methodName, eng::Entity& obj) {
+    std::lock_guard lock(lockObj);
+    auto& receivers = observers[key];
+    bool replaced = false;
+    for (auto& r : receivers) {
+        if (r.entity.Id() == obj.Id()) {
+            r.methodName = methodName;
+            replaced = true;
+            break;
+        }
+    }
+    if (!replaced) receivers.push_back({eng::EntityRef(&obj), methodName});
+    if (!obj.Get<ObserverRemover>()) obj.Add<ObserverRemover>();
+}
+
+void ObserverManager::PostMessage(const std::string& key, const eng::Payload& data) {
+    std::lock_guard lock(lockObj);
+    auto it = observers.find(key);
+    if (it == observers.end()) return;
+    // The receivers subscribed when the delivery starts, in subscription order; handlers may
+    // subscribe or unsubscribe meanwhile without disturbing this delivery.
+    const std::vector<Receiver> snapshot = it->second;
+    for (const Receiver& r : snapshot) {
+        eng::Entity* entity = r.entity.GetIncludingDestroying();
+        if (!entity) {
+            eng::LogWarn("{} has a null object", key);
+            continue;
+        }
+        // Destroyed this frame: its subscriptions end with the frame; it hears nothing more.
+        if (entity->IsDestroying()) continue;
+        Notification note{r.methodName, data, r.entity};
+        try {
+            entity->Call(note.methodName, note.data);
+        } catch (const std::exception& ex) {
+            eng::LogError("{} is inactive. Message: {}", key, ex.what());
+        } catch (...) {
+            eng::LogError("{} is inactive. Message: unknown error", key);
+        }
+    }
+}
+
+void ObserverManager::RemoveObserver(const eng::Entity& obj) {
+    std::lock_guard lock(lockObj);
+    for (auto& [key, receivers] : observers)
+        std::erase_if(receivers, [&](const Receiver& r) { return r.entity.Id() == obj.Id(); });
+}
+
+void ObserverManager::RemoveAll() {
+    std::lock_guard lock(lockObj);
+    for (auto& [key, receivers] : observers) receivers.clear();
+}
+
+size_t ObserverManager::ReceiverCount(const std::string& key) const {
+    auto it = observers.find(key);
+    return it == observers.end() ? 0 : it->second.size();
+}

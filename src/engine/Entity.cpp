@@ -1,0 +1,52 @@
+#include "engine/Entity.h"
+
+#include "engine/Engine.h"
+#include "engine/World.h"
+
+namespace eng {
+
+EntityRef::EntityRef(const Entity* e) {
+    if (e) {
+        id_ = e->Id();
+        world_ = &e->GetWorld();
+    }
+}
+
+Entity* EntityRef::Get() const {
+    if (!world_ || id_ == 0) return nullptr;
+    Entity* e = world_->Find(id_);
+    // An entity that is being destroyed at the end of this frame already counts as gone
+    // for callers holding a handle.
+    return (e && !e->IsDestroying()) ? e : nullptr;
+}
+
+Entity* EntityRef::GetIncludingDestroying() const {
+    return (world_ && id_ != 0) ? world_->Find(id_) : nullptr;
+}
+
+Entity::Entity(World& world, uint64_t id, std::string name) : world_(world), id_(id), name_(std::move(name)) {}
+
+Entity::~Entity() = default;
+
+int Entity::Call(std::string_view method, const Payload& data) {
+    int called = 0;
+    // Index loop: a handler may add components to its own entity.
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component& c = *components_[i];
+        if (const auto* fn = c.Handlers().Find(method)) {
+            (*fn)(c, data);
+            ++called;
+        }
+    }
+    return called;
+}
+
+ScreenObject& Entity::Screen() {
+    if (!screen_) {
+        screen_ = &world_.GetEngine().screens.Create(name_);
+        screen_->ownerEntity = id_;
+    }
+    return *screen_;
+}
+
+}  // namespace eng

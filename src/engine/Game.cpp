@@ -1,0 +1,81 @@
+#include "engine/Game.h"
+
+#include "engine/Log.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace eng {
+
+Game::Game(Options options) : options_(std::move(options)) {
+    std::unique_ptr<PreferenceStore> store;
+    if (!options_.dataDir.empty()) {
+        try {
+            store = std::make_unique<PreferenceStore>(PreferenceStore::FileIn(options_.dataDir));
+        } catch (const std::exception& ex) {
+            LogError("the preference store could not be opened ({}); progress will not be kept", ex.what());
+        }
+    }
+    engine_ = std::make_unique<Engine>(options_.assets, std::move(store));
+}
+
+Game::~Game() = default;
+
+float Game::NextStep() const {
+    const float step = options_.fixedStep;
+    if (!options_.clockJump) return step;
+    const Engine& e = *engine_;
+    if (e.input.HasPending() || e.tweens.AnyRunning() || e.scenes.Busy()) return step;
+    const auto wake = e.routines.NextWakeUp();
+    if (wake.needsFrames || wake.unscaled || !wake.scaled || e.clock.timeScale <= 0.0f) return step;
+    // Land exactly on the earliest wake-up, a whole number of steps ahead.
+    const double gap = *wake.scaled - e.clock.time;
+    const double steps = std::max(1.0, std::ceil(gap / step - 1e-6));
+    return static_cast<float>(steps * step);
+}
+
+void Game::Tick() { Tick(NextStep()); }
+
+void Game::Tick(float dt) {
+    engine_->Tick(dt);
+    ++framesRun;
+}
+
+void Game::RunFrames(int frames) {
+    for (int i = 0; i < frames; ++i) Tick();
+}
+
+void Game::RunFor(double seconds) {
+    const double end = engine_->clock.time + seconds;
+    while (engine_->clock.time + 1e-9 < end) Tick();
+}
+
+bool Game::RunUntil(const std::function<bool()>& cond, double maxSeconds) {
+    const double end = engine_->clock.unscaledTime + maxSeconds;
+    while (!cond()) {
+        if (engine_->clock.unscaledTime >= end) return false;
+        Tick();
+    }
+    return true;
+}
+
+void Game::Tap(float x, float y) {
+    PointerDown(x, y);
+    Tick();
+    PointerUp(x, y);
+    Tick();
+}
+
+void Game::Drag(float fromX, float fromY, float toX, float toY, int steps) {
+    PointerDown(fromX, fromY);
+    Tick();
+    for (int i = 1; i <= steps; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(steps);
+        PointerMove(fromX + (toX - fromX) * t, fromY + (toY - fromY) * t);
+        Tick();
+    }
+    PointerUp(toX, toY);
+    Tick();
+}
+
+}  // namespace eng

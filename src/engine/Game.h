@@ -1,0 +1,57 @@
+#pragma once
+// The headless facade: boots an engine on an asset directory and a store, steps frames on a
+// fixed clock, injects pointer and key input in canvas coordinates and runs until a condition
+// or a time limit. Tests, benchmarks, the bot and the window all drive the game through it.
+#include "engine/Engine.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+namespace eng {
+
+class Game {
+public:
+    struct Options {
+        std::filesystem::path assets;
+        std::filesystem::path dataDir;    // empty: an in-memory store, no log file
+        float fixedStep = 1.0f / 60.0f;
+        // Jump the clock over frames in which nothing can happen (no input, no tween, every
+        // routine waiting on time). Outcomes are unchanged; only idle frames are skipped.
+        bool clockJump = false;
+    };
+
+    explicit Game(Options options);
+    ~Game();
+
+    Engine& GetEngine() { return *engine_; }
+    const Options& GetOptions() const { return options_; }
+
+    void Tick();             // one fixed step (or a jump, when allowed)
+    void Tick(float dt);     // one frame of dt seconds
+    void RunFrames(int frames);
+    void RunFor(double seconds);  // simulated scaled seconds
+    // Steps until cond() holds or `maxSeconds` of simulated time pass; true if it held.
+    bool RunUntil(const std::function<bool()>& cond, double maxSeconds);
+
+    // Pointer input in canvas coordinates; each is applied at the next frame.
+    void PointerDown(float x, float y) { engine_->input.PointerDown(x, y); }
+    void PointerMove(float x, float y) { engine_->input.PointerMove(x, y); }
+    void PointerUp(float x, float y) { engine_->input.PointerUp(x, y); }
+    void Tap(float x, float y);                        // down, a frame, up, a frame
+    void Drag(float fromX, float fromY, float toX, float toY, int steps = 8);  // down, moves, up
+    void KeyDown(Key key) { engine_->input.KeyDown(key); }
+
+    // The game's answer to "is the board idle" (installed by the game layer).
+    std::function<bool()> isIdle;
+    bool IsIdle() const { return !isIdle || isIdle(); }
+
+    uint64_t framesRun = 0;
+
+private:
+    float NextStep() const;
+    Options options_;
+    std::unique_ptr<Engine> engine_;
+};
+
+}  // namespace eng

@@ -1,0 +1,242 @@
+#include "engine/Scheduler.h"
+
+#include "engine/Clock.h"
+#include "engine/Log.h"
+
+namespace eng {
+
+namespace {
+Scheduler* g_scheduler = nullptr;
+RoutineSlot* g_slot = nullptr;
+constexpr double kTimeEpsilon = 1e-6;
+
+struct CurrentGuard {
+    Scheduler* prevScheduler;
+    RoutineSlot* prevSlot;
+    CurrentGuard(Scheduler* s, RoutineSlot* slot) : prevScheduler(g_scheduler), prevSlot(g_slot) {
+        g_scheduler = s;
+        g_slot = slot;
+    }
+    ~CurrentGuard() {
+        g_scheduler = prevScheduler;
+        g_slot = prevSlot;
+    }
+};
+
+RoutineSlot* SlotForWait() {
+    if (!g_slot) LogError("a routine waited outside the scheduler; it will never resume");
+    return g_slot;
+}
+}  // namespace
+
+// --- Routine awaiting
+
+std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(std::coroutine_handle<promise_type> h) noexcept {
+    if (auto next = h.promise().continuation) return next;
+    return std::noop_coroutine();
+}
+
+std::coroutine_handle<> Routine::await_suspend(std::coroutine_handle<> awaiting) noexcept {
+    handle_.promise().continuation = awaiting;
+    handle_.promise().slot = g_slot;
+    return handle_;
+}
+
+void Routine::await_resume() {
+    if (handle_ && handle_.promise().error) std::rethrow_exception(handle_.promise().error);
+}
+
+// --- waits: each records what the running routine waits for and where to resume it
+
+void Seconds::await_suspend(std::coroutine_handle<> h) {
+    if (auto* slot = SlotForWait()) {
+        slot->wait = RoutineSlot::Wait::Scaled;
+        slot->wakeAt = g_scheduler->Now(false) + seconds;
+        slot->resumePoint = h;
+    }
+}
+
+void RealSeconds::await_suspend(std::coroutine_handle<> h) {
+    if (auto* slot = SlotForWait()) {
+        slot->wait = RoutineSlot::Wait::Unscaled;
+        slot->wakeAt = g_scheduler->Now(true) + seconds;
+        slot->resumePoint = h;
+    }
+}
+
+void NextFrame::await_suspend(std::coroutine_handle<> h) {
+    if (auto* slot = SlotForWait()) {
+        slot->wait = RoutineSlot::Wait::Frame;
+        slot->resumePoint = h;
+    }
+}
+
+void Until::await_suspend(std::coroutine_handle<> h) {
+    if (auto* slot = SlotForWait()) {
+        slot->wait = RoutineSlot::Wait::Predicate;
+        slot->pred = std::move(pred);
+        slot->resumePoint = h;
+    }
+}
+
+// --- scheduler
+
+Scheduler::~Scheduler() {
+    for (auto& slot : slots_) Destroy(*slot);
+    slots_.clear();
+}
+
+Scheduler* Scheduler::Current() { return g_scheduler; }
+RoutineSlot* Scheduler::CurrentSlot() { return g_slot; }
+
+double Scheduler::Now(bool unscaled) const { return unscaled ? clock_.unscaledTime : clock_.time; }
+
+uint64_t Scheduler::Start(Routine routine, uint64_t owner, std::string name) {
+    if (!routine.Valid()) return 0;
+    auto slot = std::make_unique<RoutineSlot>();
+    slot->id = nextId_++;
+    slot->owner = owner;
+    slot->name = std::move(name);
+    slot->root = routine.Release();
+    slot->root.promise().slot = slot.get();
+    slot->resumePoint = slot->root;
+    RoutineSlot& ref = *slot;
+    slots_.push_back(std::move(slot));
+    Resume(ref);  // runs until its first wait, like any started action
+    const uint64_t id = ref.id;
+    if ((ref.finished || ref.stopped) && !running_) Cleanup();
+    return id;
+}
+
+void Scheduler::Resume(RoutineSlot& slot) {
+    slot.wait = RoutineSlot::Wait::None;
+    slot.suspendedFrame = clock_.frameCount;
+    auto point = std::exchange(slot.resumePoint, {});
+    {
+        CurrentGuard guard(this, &slot);
+        slot.running = true;
+        point.resume();
+        slot.running = false;
+    }
+    if (slot.root.done()) {
+        slot.finished = true;
+        if (auto err = slot.root.promise().error) {
+            try {
+                std::rethrow_exception(err);
+            } catch (const std::exception& ex) {
+                LogError("routine '{}' of entity {} stopped by an error: {}", slot.name, slot.owner, ex.what());
+            } catch (...) {
+                LogError("routine '{}' of entity {} stopped by an unknown error", slot.name, slot.owner);
+            }
+        }
+    } else if (slot.wait == RoutineSlot::Wait::None && !slot.stopped) {
+        // Suspended on something that is not one of our waits (should not happen).
+        LogError("routine '{}' suspended without a wait; it is stopped", slot.name);
+        slot.stopped = true;
+    }
+}
+
+void Scheduler::Destroy(RoutineSlot& slot) {
+    if (slot.root) {
+        slot.root.destroy();
+        slot.root = {};
+    }
+}
+
+void Scheduler::Cleanup() {
+    for (auto it = slots_.begin(); it != slots_.end();) {
+        RoutineSlot& slot = **it;
+        if ((slot.finished || slot.stopped) && !slot.running) {
+            Destroy(slot);
+            it = slots_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void Scheduler::Stop(uint64_t routineId) {
+    for (auto& slot : slots_)
+        if (slot->id == routineId) slot->stopped = true;
+    if (!running_) Cleanup();
+}
+
+void Scheduler::StopNamed(uint64_t owner, const std::string& name) {
+    for (auto& slot : slots_)
+        if (slot->owner == owner && slot->name == name) slot->stopped = true;
+    if (!running_) Cleanup();
+}
+
+void Scheduler::StopAllOf(uint64_t owner) {
+    for (auto& slot : slots_)
+        if (slot->owner == owner) slot->stopped = true;
+    if (!running_) Cleanup();
+}
+
+bool Scheduler::IsRunning(uint64_t routineId) const {
+    for (auto& slot : slots_)
+        if (slot->id == routineId) return !slot->finished && !slot->stopped;
+    return false;
+}
+
+bool Scheduler::AnyNamed(uint64_t owner, const std::string& name) const {
+    for (auto& slot : slots_)
+        if (slot->owner == owner && slot->name == name && !slot->finished && !slot->stopped) return true;
+    return false;
+}
+
+size_t Scheduler::Count() const {
+    size_t n = 0;
+    for (auto& slot : slots_)
+        if (!slot->finished && !slot->stopped) ++n;
+    return n;
+}
+
+bool Scheduler::IsDue(const RoutineSlot& slot) const {
+    if (slot.finished || slot.stopped || slot.running) return false;
+    // A wait always lasts at least until the next frame.
+    if (clock_.frameCount <= slot.suspendedFrame) return false;
+    switch (slot.wait) {
+        case RoutineSlot::Wait::Scaled: return clock_.time + kTimeEpsilon >= slot.wakeAt;
+        case RoutineSlot::Wait::Unscaled: return clock_.unscaledTime + kTimeEpsilon >= slot.wakeAt;
+        case RoutineSlot::Wait::Frame: return true;
+        case RoutineSlot::Wait::Predicate: return !slot.pred || slot.pred();
+        case RoutineSlot::Wait::None: return false;
+    }
+    return false;
+}
+
+void Scheduler::RunFrame() {
+    running_ = true;
+    // std::list keeps references valid while routines start new ones (appended at the end;
+    // they already ran to their first wait and are not due this frame).
+    for (auto it = slots_.begin(); it != slots_.end(); ++it) {
+        RoutineSlot& slot = **it;
+        if (IsDue(slot)) Resume(slot);
+    }
+    running_ = false;
+    Cleanup();
+}
+
+Scheduler::WakeUp Scheduler::NextWakeUp() const {
+    WakeUp w;
+    for (auto& slot : slots_) {
+        if (slot->finished || slot->stopped) continue;
+        switch (slot->wait) {
+            case RoutineSlot::Wait::Scaled:
+                if (!w.scaled || slot->wakeAt < *w.scaled) w.scaled = slot->wakeAt;
+                break;
+            case RoutineSlot::Wait::Unscaled:
+                if (!w.unscaled || slot->wakeAt < *w.unscaled) w.unscaled = slot->wakeAt;
+                break;
+            case RoutineSlot::Wait::Frame:
+            case RoutineSlot::Wait::Predicate:
+                w.needsFrames = true;
+                break;
+            case RoutineSlot::Wait::None: break;
+        }
+    }
+    return w;
+}
+
+}  // namespace eng

@@ -1,0 +1,123 @@
+#include "support/EngineFixture.h"
+
+#include "engine/Routine.h"
+
+#include <cmath>
+#include <vector>
+
+using testsupport::EngineTest;
+
+namespace {
+
+struct Marker : eng::Component {};
+
+eng::Routine WaitThenMark(std::vector<std::string>& log, float seconds, std::string tag) {
+    co_await eng::Seconds{seconds};
+    log.push_back(tag);
+}
+
+eng::Routine Inner(std::vector<std::string>& log) {
+    log.push_back("inner start");
+    co_await eng::Seconds{0.1f};
+    log.push_back("inner end");
+}
+
+eng::Routine Outer(std::vector<std::string>& log) {
+    log.push_back("outer start");
+    co_await Inner(log);
+    log.push_back("outer after inner");
+    co_await eng::NextFrame{};
+    log.push_back("outer end");
+}
+
+eng::Routine Thrower() {
+    co_await eng::NextFrame{};
+    throw std::runtime_error("boom");
+}
+
+}  // namespace
+
+class RoutineTest : public EngineTest {};
+
+TEST_F(RoutineTest, SecondsResumesOnTheFrameItsTimeHasPassed) {
+    std::vector<std::string> log;
+    auto& e = world().Create("e");
+    engine->StartRoutine(e, WaitThenMark(log, 0.15f, "done"));
+    Step(8);
+    EXPECT_TRUE(log.empty()) << "0.15 s is nine frames at 60 per second";
+    Step(1);
+    ASSERT_EQ(log, std::vector<std::string>{"done"});
+}
+
+TEST_F(RoutineTest, NestedRoutinesRunInOrder) {
+    std::vector<std::string> log;
+    auto& e = world().Create("e");
+    engine->StartRoutine(e, Outer(log));
+    EXPECT_EQ(log, (std::vector<std::string>{"outer start", "inner start"})) << "a routine runs until its first wait at once";
+    Step(6);
+    EXPECT_EQ(log.back(), "outer after inner");
+    Step(1);
+    EXPECT_EQ(log.back(), "outer end");
+    EXPECT_EQ(engine->routines.Count(), 0u);
+}
+
+TEST_F(RoutineTest, RoutineOfADestroyedEntityNeverResumes) {
+    std::vector<std::string> log;
+    auto& e = world().Create("e");
+    engine->StartRoutine(e, WaitThenMark(log, 0.05f, "resumed"));
+    world().Destroy(e);
+    Step(10);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(engine->routines.Count(), 0u);
+}
+
+TEST_F(RoutineTest, StopByNameOnlyStopsThatName) {
+    std::vector<std::string> log;
+    auto& e = world().Create("e");
+    engine->StartRoutine(e, WaitThenMark(log, 0.05f, "a"), "flash");
+    engine->StartRoutine(e, WaitThenMark(log, 0.05f, "b"), "move");
+    engine->routines.StopNamed(e.Id(), "flash");
+    Step(5);
+    EXPECT_EQ(log, std::vector<std::string>{"b"});
+}
+
+TEST_F(RoutineTest, PausedTimeScaleStopsScaledWaitsButNotRealOnes) {
+    std::vector<std::string> log;
+    auto& e = world().Create("e");
+    engine->StartRoutine(e, WaitThenMark(log, 0.1f, "scaled"));
+    engine->StartRoutine(e, [](std::vector<std::string>& l) -> eng::Routine {
+        co_await eng::RealSeconds{0.1f};
+        l.push_back("real");
+    }(log));
+    engine->clock.timeScale = 0.0f;
+    Step(30);
+    EXPECT_EQ(log, std::vector<std::string>{"real"});
+    engine->clock.timeScale = 1.0f;
+    Step(7);
+    EXPECT_EQ(log, (std::vector<std::string>{"real", "scaled"}));
+}
+
+TEST_F(RoutineTest, UntilWaitsForItsCondition) {
+    bool open = false, passed = false;
+    auto& e = world().Create("e");
+    engine->StartRoutine(e, [](bool& o, bool& p) -> eng::Routine {
+        co_await eng::Until{[&o] { return o; }};
+        p = true;
+    }(open, passed));
+    Step(3);
+    EXPECT_FALSE(passed);
+    open = true;
+    Step(1);
+    EXPECT_TRUE(passed);
+}
+
+TEST_F(RoutineTest, AnErrorInARoutineIsLoggedAndEndsOnlyThatRoutine) {
+    eng::LogCapture capture;
+    std::vector<std::string> log;
+    auto& e = world().Create("e");
+    engine->StartRoutine(e, Thrower(), "bad");
+    engine->StartRoutine(e, WaitThenMark(log, 0.05f, "fine"));
+    Step(5);
+    EXPECT_TRUE(capture.Contains("boom"));
+    EXPECT_EQ(log, std::vector<std::string>{"fine"});
+}
