@@ -31,7 +31,10 @@ AppOptions ParseCommandLine(int argc, char** argv) {
         o.exitCode = app.exit(e);
         return o;
     }
-    const std::filesystem::path exe = (argc > 0 && argv[0]) ? std::filesystem::path(argv[0]) : std::filesystem::path{};
+    // The running executable, even when it was started through PATH.
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec && argc > 0 && argv[0]) exe = argv[0];
     o.assets = assets.empty() ? eng::AssetStore::DefaultRoot(exe, CARDMIRE_SOURCE_ASSETS) : std::filesystem::path(assets);
     o.dataDir = dataDir.empty() ? eng::DefaultDataDir() : std::filesystem::path(dataDir);
     if (seedOpt->count() > 0) o.seed = seed;
