@@ -9,6 +9,7 @@
 #include "engine/Routine.h"
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -68,16 +69,40 @@ public:
     // Runs one item; a routine so that its waits pace the fight.
     eng::Routine ProcessEffect(EffectResolver item);
 
+    // --- piles and drawing (BoardPiles.cpp)
+    void DrawNewCard(const std::string& customManaCost, bool customDeplete = false, bool customFading = false);
+    void DrawNewCardByType(const std::string& customManaCost, CardEffect::EffectType type, const std::string& customId);
+    void DrawNewDepleteCard(const std::string& customManaCost);
+    CardObject* DrawCardFromMainDeck(const Card& card, const std::string& customEnergyCost, bool customDeplete = false,
+                                     bool customFading = false);
+    CardObject* CreateCardObjectFromCardToPlay(const Card& card);
+    CardObject* CreateNewCard(const Card& card);
+    void CreateNewCardAndShuffleToDiscard(const Card& card, int count, int index);
+    void RemoveCardFromHand(CardObject* card);
+    int GetCurrentHandSize() const { return static_cast<int>(hand.size()); }
+    void UpdateHandParameters();
+    void RandomizeCardCostsAtHand();
+    void DepleteRandomCardFromHand(CardObject* cardObject);
+    void DepleteAllCardsInHand(CardObject* except);
+    bool CheckIfAnyCardIsPlayable();
+
+    // Presentation hooks for the hit and heal effects (the fight screen installs them).
+    std::function<void(Character& target, int amount, const std::string& cardName, bool fromCard)> onShowHit;
+    std::function<void(Character& target)> onShowHeal;
+
     // Is nothing queued, resolving or dealing? (the bot and tests wait for this)
     bool IsIdle() const;
 
     void ChangeState(BoardState newState);
 
-    void Update() override;  // the queue pump
+    void Update() override;  // the board's per-frame duties, the queue pump among them
+    void PumpQueue();        // starts the next item when the lock is free
 
 private:
     void InsertAtEnd(EffectResolver item);
     void InsertAtFront(EffectResolver item);
     void InsertFollowUp(EffectResolver item);
-    bool processing_ = false;
+    void ApplyLine(const CardEffect& line, int lineIndex, Character* target, bool slotHadTarget,
+                   const EffectResolver& item, Character* itemTarget, bool targetHadGoop, int goopAmount);
+    eng::Routine ExtraCasts(CardObject& source, EffectResolver& item);
 };
