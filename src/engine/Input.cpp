@@ -1,0 +1,76 @@
+#include "engine/Input.h"
+
+namespace eng {
+
+void Input::PointerDown(float x, float y) { queue_.push_back({Kind::PointerDown, {x, y}}); }
+void Input::PointerMove(float x, float y) { queue_.push_back({Kind::PointerMove, {x, y}}); }
+void Input::PointerUp(float x, float y) { queue_.push_back({Kind::PointerUp, {x, y}}); }
+void Input::KeyDown(Key key) { queue_.push_back({Kind::KeyDown, {}, key}); }
+void Input::KeyUp(Key key) { queue_.push_back({Kind::KeyUp, {}, key}); }
+
+size_t Input::Index(Key key) {
+    const auto i = static_cast<size_t>(key);
+    return i < static_cast<size_t>(Key::Count) ? i : 0;
+}
+
+void Input::BeginFrame() {
+    pressed_ = false;
+    released_ = false;
+    keyPressed_.fill(false);
+    keyChanged_.fill(false);
+    bool pointerChanged = false;
+
+    while (!queue_.empty()) {
+        const Event& e = queue_.front();
+        switch (e.kind) {
+            case Kind::PointerMove:
+                position_ = e.at;
+                break;
+            case Kind::PointerDown:
+            case Kind::PointerUp: {
+                const bool down = e.kind == Kind::PointerDown;
+                if (down != held_) {
+                    if (pointerChanged) return;  // the second change waits for the next frame
+                    pointerChanged = true;
+                    held_ = down;
+                    (down ? pressed_ : released_) = true;
+                }
+                position_ = e.at;
+                break;
+            }
+            case Kind::KeyDown:
+            case Kind::KeyUp: {
+                const size_t k = Index(e.key);
+                const bool down = e.kind == Kind::KeyDown;
+                if (k != 0 && down != keyHeld_[k]) {
+                    if (keyChanged_[k]) return;
+                    keyChanged_[k] = true;
+                    keyHeld_[k] = down;
+                    if (down) keyPressed_[k] = true;
+                }
+                break;
+            }
+        }
+        queue_.pop_front();
+    }
+}
+
+bool Input::KeyPressedThisFrame(Key key) const {
+    const size_t k = Index(key);
+    return k != 0 && keyPressed_[k];
+}
+
+bool Input::KeyHeld(Key key) const {
+    const size_t k = Index(key);
+    return k != 0 && keyHeld_[k];
+}
+
+void Input::Clear() {
+    queue_.clear();
+    held_ = pressed_ = released_ = false;
+    keyHeld_.fill(false);
+    keyPressed_.fill(false);
+    keyChanged_.fill(false);
+}
+
+}  // namespace eng

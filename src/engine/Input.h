@@ -1,0 +1,74 @@
+#pragma once
+// One pointer (touch or mouse; multi-touch is off) and the keyboard. The window and tests
+// inject events in canvas coordinates at any time; they are queued and applied by
+// BeginFrame(), the frame loop's input step, so that game code polls a stable state for the
+// whole frame, Unity-like:
+//   if (input.PointerPressedThisFrame()) { auto* hit = screens.HitTest(input.PointerPosition()); ... }
+//
+// A frame applies at most one change of the pointer button and one change of each key; the
+// event that would be a second change waits, with everything queued after it, for the next
+// frame. So a down and an up that arrive within one frame are seen as a press in this frame
+// and a release in the next, never as nothing. A down while the pointer is already held, or
+// an up while it is not, only moves it; a key down while the key is held is no new press.
+#include "engine/ScreenObject.h"
+
+#include <array>
+#include <cstdint>
+#include <deque>
+
+namespace eng {
+
+enum class Key : int {
+    Unknown = 0,
+    Escape, Space, Enter, Backspace, Tab,
+    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9,
+    Left, Right, Up, Down,
+    Count  // not a key
+};
+
+class Input {
+public:
+    // Injection, in canvas coordinates (the window maps its pixels through the letterbox first).
+    void PointerDown(float x, float y);
+    void PointerMove(float x, float y);
+    void PointerUp(float x, float y);
+    void KeyDown(Key key);
+    void KeyUp(Key key);
+
+    // The frame loop's input step: forgets last frame's presses and releases, then applies
+    // the queued events.
+    void BeginFrame();
+
+    // State of the current frame.
+    bool PointerPressedThisFrame() const { return pressed_; }
+    bool PointerHeld() const { return held_; }
+    bool PointerReleasedThisFrame() const { return released_; }
+    Vec2 PointerPosition() const { return position_; }  // last known, also while not held
+    bool KeyPressedThisFrame(Key key) const;
+    bool KeyHeld(Key key) const;
+
+    bool HasPendingEvents() const { return !queue_.empty(); }
+    void Clear();  // drops queued events and all state (pointer up, no key held)
+
+private:
+    enum class Kind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp };
+    struct Event {
+        Kind kind;
+        Vec2 at;
+        Key key = Key::Unknown;
+    };
+    static size_t Index(Key key);
+
+    std::deque<Event> queue_;
+    Vec2 position_;
+    bool held_ = false;
+    bool pressed_ = false;
+    bool released_ = false;
+    std::array<bool, static_cast<size_t>(Key::Count)> keyHeld_{};
+    std::array<bool, static_cast<size_t>(Key::Count)> keyPressed_{};
+    std::array<bool, static_cast<size_t>(Key::Count)> keyChanged_{};  // during BeginFrame
+};
+
+}  // namespace eng
