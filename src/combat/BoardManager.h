@@ -95,13 +95,28 @@ public:
 
     void ChangeState(BoardState newState);
 
-    void Update() override;  // the board's per-frame duties, the queue pump among them
+    static BoardManager* Get() { return instance; }
+    // The stored setting: end the turn by itself when nothing in hand can be played.
+    static inline bool isAutoEndTurnOn = false;
+
+    void Initialize();
+    // Handlers of the board's own subscriptions.
+    void EndOfPlayerTurn();
+    void StartOfCombat();
+    void IncreaseLostHPCounter();
+    void OnAttackCardUsed();
+    const eng::HandlerTable& Handlers() const override;
+
+    void Update() override;      // queue pump and aiming
+    void LateUpdate() override;  // the duties after every other update: upkeep, auto end of turn
+    static bool PointerAboveAimingLine();
     void PumpQueue();        // starts the next item when the lock is free
 
 private:
     void InsertAtEnd(EffectResolver item);
     void InsertAtFront(EffectResolver item);
     void InsertFollowUp(EffectResolver item);
+    bool AimingHeldCard() const;
     void ApplyLine(const CardEffect& line, int lineIndex, Character* target, bool slotHadTarget,
                    const EffectResolver& item, Character* itemTarget, bool targetHadGoop, int goopAmount);
     eng::Routine ExtraCasts(CardObject& source, EffectResolver& item);

@@ -5,6 +5,8 @@
 #include "combat/GameState.h"
 #include "engine/Entity.h"
 
+#include <functional>
+
 class GameManager : public eng::Component {
 public:
     static inline GameManager* instance = nullptr;
