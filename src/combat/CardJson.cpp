@@ -188,7 +188,7 @@ bool ReadEffects(FieldReader& r, std::vector<CardEffect>& out) {
 }
 
 template <class E>
-int Int(E value) {
+int EnumValue(E value) {
     return static_cast<int>(value);
 }
 
@@ -267,14 +267,14 @@ std::optional<ClassProperties> ClassPropertiesFromJson(const json& object, const
 
 json ToJson(const CardEffect& e) {
     return json{
-        {"targetType", Int(e.targetType)},
-        {"effectType", Int(e.effectType)},
+        {"targetType", EnumValue(e.targetType)},
+        {"effectType", EnumValue(e.effectType)},
         {"customId", e.customId},
         {"value", e.value},
         {"repeatAmount", e.repeatAmount},
         {"originalValue", e.originalValue},
         {"originalRepeatAmount", e.originalRepeatAmount},
-        {"buffDebuffType", Int(e.buffDebuffType)},
+        {"buffDebuffType", EnumValue(e.buffDebuffType)},
         {"hasCondition", e.hasCondition},
         {"condition", e.condition},
         {"cardDrawManaCost", e.cardDrawManaCost},
@@ -285,14 +285,14 @@ json ToJson(const CardEffect& e) {
 
 json ToJson(const Card& c) {
     return json{
-        {"cardClass", Int(c.cardClass)},
-        {"type", Int(c.type)},
-        {"rarity", Int(c.rarity)},
-        {"usage", Int(c.usage)},
+        {"cardClass", EnumValue(c.cardClass)},
+        {"type", EnumValue(c.type)},
+        {"rarity", EnumValue(c.rarity)},
+        {"usage", EnumValue(c.usage)},
         {"isUnlocked", c.isUnlocked},
         {"isStartingCard", c.isStartingCard},
-        {"build", Int(c.build)},
-        {"buildGroup", Int(c.buildGroup)},
+        {"build", EnumValue(c.build)},
+        {"buildGroup", EnumValue(c.buildGroup)},
         {"name", c.name},
         {"title", c.title},
         {"description", c.description},
@@ -316,7 +316,7 @@ json ToJson(const Card& c) {
 
 json ToJson(const EnemyAttack& a) {
     return json{
-        {"intentionType", Int(a.intentionType)},
+        {"intentionType", EnumValue(a.intentionType)},
         {"name", a.name},
         {"animationName", a.animationName},
         {"effects", EffectsToJson(a.effects)},
@@ -325,7 +325,7 @@ json ToJson(const EnemyAttack& a) {
 
 json ToJson(const ClassProperties& p) {
     return json{
-        {"playerClass", Int(p.playerClass)},
+        {"playerClass", EnumValue(p.playerClass)},
         {"startingMana", p.startingMana},
         {"startingHP", p.startingHP},
         {"startingCards", p.startingCardNames},
