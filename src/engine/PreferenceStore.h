@@ -3,6 +3,7 @@
 // Every write is one transaction; an empty string reads as absent.
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -28,7 +29,10 @@ public:
     bool Set(const std::string& key, const std::string& value);     // false (and logged) on failure
     bool SetMany(const std::vector<std::pair<std::string, std::string>>& values);  // one transaction
     bool Delete(const std::string& key);
-    std::vector<std::string> Keys() const;  // sorted
+    std::vector<std::string> Keys() const;  // sorted; keys holding "" are absent and not listed
+
+    // True when SQLite's quick check of the file answers "ok" (no corruption found).
+    bool IntegrityOk() const;
 
     const std::filesystem::path& File() const { return file_; }
 
@@ -37,8 +41,10 @@ public:
 
 private:
     PreferenceStore();
+    bool Exec(const char* sql, const std::string& what) const;  // caller holds mutex_
     std::filesystem::path file_;
     sqlite3* db_ = nullptr;
+    mutable std::mutex mutex_;  // one connection, used by one call at a time
 };
 
 // $XDG_DATA_HOME/cardmire, else $HOME/.local/share/cardmire, else ./cardmire-data.

@@ -1,0 +1,164 @@
+// The process logger: captures see every level and only while they live, the log file gets
+// plain pattern lines, and the stderr level follows quietStderr.
+#include "engine/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class TempDir {
+public:
+    TempDir() {
+        static std::atomic<int> counter{0};
+        path_ = fs::temp_directory_path() /
+                ("cardmire-log-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(path_);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+std::string ReadFile(const fs::path& file) {
+    std::ifstream in(file);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// Puts the logging back the way the test main set it up, whatever the test did.
+struct RestoreLogging {
+    ~RestoreLogging() { eng::InitLogging({}, /*quietStderr=*/true); }
+};
+
+}  // namespace
+
+TEST(LogTest, OneLoggerNamedCardmire) {
+    EXPECT_EQ(eng::Logger().name(), "cardmire");
+    EXPECT_EQ(&eng::Logger(), &eng::Logger());
+}
+
+TEST(LogTest, CaptureSeesEveryLevelAsMessageText) {
+    eng::LogCapture log;
+    eng::Logger().trace("trace {}", 1);
+    eng::Logger().debug("debug {}", 2);
+    eng::LogInfo("info {}", 3);
+    eng::LogWarn("warn {}", 4);
+    eng::LogError("error {}", 5);
+    EXPECT_EQ(log.Lines(), (std::vector<std::string>{"trace 1", "debug 2", "info 3", "warn 4", "error 5"}));
+}
+
+TEST(LogTest, ContainsCountAndClear) {
+    eng::LogCapture log;
+    eng::LogError("asset {} not found", "Cards/Nope");
+    eng::LogError("asset {} not found", "Cards/Other");
+    eng::LogInfo("unrelated");
+    EXPECT_TRUE(log.Contains("Cards/Nope"));
+    EXPECT_FALSE(log.Contains("Cards/Missing"));
+    EXPECT_EQ(log.Count("not found"), 2u);
+    EXPECT_EQ(log.Count(""), 3u);
+    log.Clear();
+    EXPECT_TRUE(log.Lines().empty());
+    eng::LogInfo("after clear");
+    EXPECT_EQ(log.Lines(), std::vector<std::string>{"after clear"});
+}
+
+TEST(LogTest, CaptureOnlyWhileItLivesAndNestedCapturesBothSee) {
+    eng::LogCapture outer;
+    std::vector<std::string> innerLines;
+    {
+        eng::LogCapture inner;
+        eng::LogInfo("both");
+        innerLines = inner.Lines();
+    }
+    eng::LogInfo("outer only");
+    EXPECT_EQ(innerLines, std::vector<std::string>{"both"});
+    EXPECT_EQ(outer.Lines(), (std::vector<std::string>{"both", "outer only"}));
+}
+
+TEST(LogTest, CaptureIsThreadSafe) {
+    eng::LogCapture log;
+    constexpr int kThreads = 4;
+    constexpr int kEach = 500;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([t] {
+            for (int i = 0; i < kEach; ++i) eng::Logger().debug("thread {} line {}", t, i);
+        });
+    }
+    // Captures come and go while others log.
+    for (int i = 0; i < 50; ++i) {
+        eng::LogCapture passing;
+        (void)passing.Lines();
+    }
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(log.Count("thread "), static_cast<size_t>(kThreads * kEach));
+    EXPECT_EQ(log.Count("thread 3 line 499"), 1u);
+}
+
+TEST(LogTest, FileSinkWritesPatternLinesAndIsSwappedByASecondInit) {
+    RestoreLogging restore;
+    TempDir first;
+    TempDir second;
+    eng::InitLogging(first.path() / "data", /*quietStderr=*/true);  // creates the directory
+    const fs::path firstLog = first.path() / "data" / "cardmire.log";
+    ASSERT_TRUE(fs::exists(firstLog));
+    eng::LogInfo("info line {}", 7);
+    eng::LogWarn("warn line {}", 42);  // flushes
+    const std::string text = ReadFile(firstLog);
+    EXPECT_TRUE(std::regex_search(text, std::regex(R"(\[\d\d:\d\d:\d\d\.\d{3}\] \[info\] info line 7\n)"))) << text;
+    EXPECT_TRUE(std::regex_search(text, std::regex(R"(\[\d\d:\d\d:\d\d\.\d{3}\] \[warning\] warn line 42\n)")))
+        << text;
+
+    eng::InitLogging(second.path(), /*quietStderr=*/true);
+    eng::LogError("second file only");
+    EXPECT_NE(ReadFile(second.path() / "cardmire.log").find("second file only"), std::string::npos);
+    EXPECT_EQ(ReadFile(firstLog).find("second file only"), std::string::npos);
+
+    // Captures keep working across re-initialisation.
+    eng::LogCapture log;
+    eng::InitLogging({}, /*quietStderr=*/true);
+    eng::LogError("no file now");
+    EXPECT_TRUE(log.Contains("no file now"));
+    EXPECT_EQ(ReadFile(second.path() / "cardmire.log").find("no file now"), std::string::npos);
+}
+
+TEST(LogTest, StderrLevelFollowsQuietStderr) {
+    RestoreLogging restore;
+    eng::InitLogging({}, /*quietStderr=*/true);
+    ::testing::internal::CaptureStderr();
+    eng::LogInfo("quiet info");
+    eng::LogWarn("quiet warn");
+    eng::Logger().flush();
+    std::string quiet = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(quiet.find("quiet info"), std::string::npos) << quiet;
+    EXPECT_NE(quiet.find("[warning] quiet warn"), std::string::npos) << quiet;
+
+    eng::InitLogging({}, /*quietStderr=*/false);
+    ::testing::internal::CaptureStderr();
+    eng::LogInfo("loud info");
+    eng::Logger().debug("loud debug");
+    eng::Logger().flush();
+    std::string loud = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(loud.find("[info] loud info"), std::string::npos) << loud;
+    EXPECT_EQ(loud.find("loud debug"), std::string::npos) << loud;
+}
