@@ -8,6 +8,7 @@
 #include "combatants/StatusTemplates.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/World.h"
 #include "progression/LanguageManager.h"
 
 #include <algorithm>
@@ -531,13 +532,21 @@ void Character::Update() {
 }
 
 void Character::OnDestroy() {
-    // Statuses end with their holder.
-    std::vector<CharacterBuffDebuff*> all;
-    all.swap(buffDebuffs);
-    for (CharacterBuffDebuff* s : all) {
-        s->character = nullptr;
-        s->GetEntity().GetWorld().Destroy(s->GetEntity());
-    }
+    // Statuses end with their holder, also those kept outside buffDebuffs (the player's
+    // slime slots).
+    buffDebuffs.clear();
+    eng::World& world = GetEntity().GetWorld();
+    std::vector<eng::Entity*> statusEntities;
+    world.ForEach([&](eng::Entity& e) {
+        for (const auto& c : e.Components()) {
+            auto* s = dynamic_cast<CharacterBuffDebuff*>(c.get());
+            if (s && s->character == this) {
+                s->character = nullptr;
+                statusEntities.push_back(&e);
+            }
+        }
+    });
+    for (eng::Entity* e : statusEntities) world.Destroy(*e);
 }
 
 eng::HandlerTable Character::CharacterHandlerTable() {

@@ -318,3 +318,18 @@ TEST_F(CombatantTest, StatusesGoWithTheirHolder) {
 }
 
 }  // namespace
+
+namespace {
+
+// A slime in the player's slots is out of buffDebuffs but still goes with the player.
+TEST_F(CombatantTest, StatusesOutsideTheListGoWithTheirHolderToo) {
+    CharacterBuffDebuff* slime = player->AddNewBuffDebuff(T::BRUTESLIME, 0, nullptr);
+    ASSERT_NE(slime, nullptr);
+    std::erase(player->buffDebuffs, slime);
+    const eng::EntityRef slimeEntity(&slime->GetEntity());
+    world().Destroy(player->GetEntity());
+    Step();
+    EXPECT_EQ(world().Find(slimeEntity.Id()), nullptr);
+}
+
+}  // namespace
