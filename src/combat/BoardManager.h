@@ -117,7 +117,7 @@ private:
     void InsertAtFront(EffectResolver item);
     void InsertFollowUp(EffectResolver item);
     bool AimingHeldCard() const;
-    void ApplyLine(const CardEffect& line, int lineIndex, Character* target, bool slotHadTarget,
-                   const EffectResolver& item, Character* itemTarget, bool targetHadGoop, int goopAmount);
+    void ApplyLine(const CardEffect& line, int lineIndex, Character* target, EffectResolver& item,
+                   bool targetHadGoop, int goopAmount);
     eng::Routine ExtraCasts(CardObject& source, EffectResolver& item);
 };
