@@ -23,7 +23,14 @@ AppOptions ParseCommandLine(int argc, char** argv) {
     app.add_option("--assets", assets, "content folder (cards, enemies, languages)");
     app.add_option("--data-dir", dataDir, "folder of the saves and the log");
     app.add_flag("--headless", o.headless, "run without a window");
-    auto* seedOpt = app.add_option("--seed", seed, "seed of a new run");
+    auto* seedOpt = app.add_option("--seed", seed, "seed of a new run (or of the first autoplay fight)");
+    app.add_flag("--autoplay", o.autoplay, "let the bot play fights headless and print one line per fight");
+    app.add_option("--policy", o.policy, "bot policy: random or greedy")->check(CLI::IsMember({"random", "greedy"}));
+    app.add_option("--fights", o.fights, "number of fights the bot plays")->check(CLI::Range(1, 1000000));
+    app.add_option("--class", o.playerClass, "the bot's class: SLIME or KOBOLD (default: alternate)")
+        ->check(CLI::IsMember({"SLIME", "KOBOLD"}));
+    app.add_option("--encounter", o.encounter, "the encounter to fight (default: every encounter in turn)");
+    app.add_flag("--check", o.check, "check the fight's invariants after every queue item and frame");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -9,6 +9,14 @@ struct AppOptions {
     std::filesystem::path dataDir;  // --data-dir DIR (default: $XDG_DATA_HOME/cardmire)
     bool headless = false;          // --headless: no window
     std::optional<int> seed;        // --seed N
+
+    // --autoplay: the bot plays fights headless and prints one line per fight.
+    bool autoplay = false;
+    std::string policy = "greedy";  // --policy random|greedy
+    int fights = 1;                 // --fights K
+    std::string playerClass;        // --class SLIME|KOBOLD ("" = alternate)
+    std::string encounter;          // --encounter NAME ("" = every encounter in turn)
+    bool check = false;             // --check: invariant checks after every queue item and frame
     bool exitRequested = false;     // --help or --version was answered
     int exitCode = 0;
 };

@@ -1,0 +1,55 @@
+#pragma once
+// A bot that plays fights through the same input path as a person: it reads what the screen
+// shows (hand cards with their live costs and numbers, enemies with their intentions and
+// health, the player's mana), picks a card and a target, drags the card above the aiming line
+// over the enemy and lets go, or taps the end-turn button.
+//
+// Policies:
+//   random  any playable card on any living enemy; ends the turn when nothing can be played.
+//   greedy  1. lethal first: a card whose shown damage kills an enemy (through its armour);
+//           2. block: when the shown incoming damage exceeds the player's armour, the card with
+//              the most armour per mana;
+//           3. otherwise the card with the best damage per mana on the weakest enemy (cards that
+//              neither hit nor block count a small value per line, so powers still get played);
+//           ends the turn when nothing playable is worth anything.
+// Both choose with their own seeded generator, never the game's streams, so the bot's choices
+// never change what the game draws.
+#include "engine/Game.h"
+
+#include <cstdint>
+#include <string>
+
+class CardObject;
+class Enemy;
+
+class Bot {
+public:
+    enum class Policy { RANDOM, GREEDY };
+    static bool ParsePolicy(const std::string& name, Policy& out);
+
+    Bot(Policy policy, uint64_t seed) : policy_(policy), state_(seed ? seed : 0x9E3779B97F4A7C15ull) {}
+
+    // Makes one move if the board waits for the player: a card play or end of turn.
+    // Returns false when it is not the player's move (the caller keeps ticking).
+    bool Act(eng::Game& game);
+
+    int cardsPlayed = 0;
+    int endTurns = 0;
+    int actionsThisTurn = 0;
+
+private:
+    struct Choice {
+        CardObject* card = nullptr;
+        Enemy* target = nullptr;
+        double score = 0.0;
+    };
+    Choice ChooseRandom();
+    Choice ChooseGreedy();
+    void PlayCard(eng::Game& game, const Choice& choice);
+    void EndTurn(eng::Game& game);
+    uint64_t Next();
+    int Below(int n);  // uniform in [0, n)
+
+    Policy policy_;
+    uint64_t state_;
+};
