@@ -1,0 +1,102 @@
+#include "run/FightSetup.h"
+
+#include "combat/BoardManager.h"
+#include "combat/CardCatalog.h"
+#include "combat/DeckManager.h"
+#include "combat/GameManager.h"
+#include "combat/LiveValues.h"
+#include "combatants/Enemy.h"
+#include "combatants/PlayerManager.h"
+#include "combatants/StatusTemplates.h"
+#include "engine/Button.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "progression/LanguageManager.h"
+
+#include <memory>
+
+namespace FightSetup {
+
+namespace {
+// Marks an engine whose content is loaded and owns the language table it loaded (it reads the
+// engine's assets, so it lives and dies with that engine).
+struct LoadedContent : eng::Component {
+    std::unique_ptr<LanguageManager> language;
+};
+}  // namespace
+
+void LoadContent(eng::Engine& engine, const std::string& language) {
+    if (engine.world.FindByName("LoadedContent")) return;
+    auto& content = engine.world.Create("LoadedContent").Add<LoadedContent>();
+    if (!LanguageManager::instance) {
+        content.language = std::make_unique<LanguageManager>(engine.assets);
+        content.language->InitializeLanguage(language);
+    }
+    std::vector<Card> cards = CardCatalog::LoadFolder(engine.assets, "Cards/Classes");
+    for (Card& c : CardCatalog::LoadFolder(engine.assets, "Cards")) cards.push_back(std::move(c));
+    DeckManager::SetClassCards(std::move(cards));
+    StatusTemplates::Shared();
+    LiveValues::Install();
+}
+
+void BuildBoardScene(eng::Engine& engine, const std::string& sceneName) {
+    eng::Entity& boardEntity = engine.world.Create("Board", sceneName);
+    boardEntity.Screen().position = {0.0f, 0.0f};
+    boardEntity.Add<BoardManager>();
+    GameManager& turn = boardEntity.Add<GameManager>();
+
+    eng::Entity& button = engine.world.Create("EndTurnButton", sceneName);
+    eng::ScreenObject& so = button.Screen();
+    so.position = {930.0f, 1430.0f};
+    so.size = {230.0f, 96.0f};
+    so.shape = eng::Shape::RoundedRect;
+    so.cornerRadius = 24.0f;
+    so.color = {0.93f, 0.62f, 0.18f, 1.0f};
+    so.touchable = true;
+    so.text = LanguageManager::instance ? LanguageManager::instance->Text("endturn") : "End Turn";
+    so.fontSize = 34.0f;
+    so.textColor = {0.12f, 0.08f, 0.04f, 1.0f};
+    button.Add<eng::Button>([] {
+        if (GameManager::instance) GameManager::instance->OnEndTurnButtonPressed();
+    });
+    turn.SetEndTurnButton(&button);
+}
+
+EncounterData MakeEncounter(const std::vector<std::string>& enemyClasses, const std::string& name) {
+    EncounterData data;
+    data.name = name;
+    const float n = static_cast<float>(enemyClasses.size());
+    for (size_t i = 0; i < enemyClasses.size(); ++i) {
+        EncounterData::Entry e;
+        e.enemyClass = enemyClasses[i];
+        e.definition = enemyClasses[i];
+        // Side by side across the upper half, centred on the canvas.
+        const float spacing = n > 3 ? 200.0f : 300.0f;
+        e.position = {540.0f + (static_cast<float>(i) - (n - 1.0f) * 0.5f) * spacing, 640.0f};
+        data.enemies.push_back(std::move(e));
+    }
+    return data;
+}
+
+std::vector<Enemy*> BuildEncounter(eng::Engine& engine, const std::string& encounterName, const std::string& sceneName) {
+    auto data = EncounterData::Load(engine.assets, encounterName);
+    if (!data) return {};
+    return SpawnEncounter(*data, sceneName);
+}
+
+void StartFight() {
+    DeckManager::InitializeLibrary();
+    if (BoardManager::instance) BoardManager::instance->Initialize();
+    if (GameManager::instance) GameManager::instance->Initialize();
+}
+
+std::vector<std::string> EncounterNames(eng::Engine& engine) { return engine.assets.List(EncounterData::kFolder); }
+
+void RegisterScenes(eng::Engine& engine) {
+    engine.scenes.Register(kBoardScene, [](eng::Engine& e, const std::string& scene) { BuildBoardScene(e, scene); });
+    engine.scenes.Register(kPlayerScene, [](eng::Engine&, const std::string& scene) { CreatePlayer(scene); });
+    for (const std::string& name : EncounterNames(engine))
+        engine.scenes.Register(name, [](eng::Engine& e, const std::string& scene) { BuildEncounter(e, scene, scene); });
+}
+
+}  // namespace FightSetup

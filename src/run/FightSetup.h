@@ -1,0 +1,44 @@
+#pragma once
+// Builds the pieces of a fight: the content tables every fight reads (cards, statuses, texts),
+// the board scene (board, turn manager, end-turn button), the player and an encounter's enemies,
+// and starts the turn flow. The scene flow calls these from its scene factories; tests and the
+// headless bot call them directly to set up a fight in a few lines.
+#include "combat/Card.h"
+#include "run/EncounterData.h"
+
+#include <string>
+#include <vector>
+
+class BoardManager;
+class Enemy;
+class GameManager;
+class PlayerManager;
+namespace eng { class Engine; class Entity; }
+
+namespace FightSetup {
+
+inline constexpr const char* kBoardScene = "BoardScene";
+inline constexpr const char* kPlayerScene = "PlayerScene";
+
+// Loads what every fight reads, once per engine: the card library, the status templates and
+// the language table (English unless given), and installs the live card values.
+void LoadContent(eng::Engine& engine, const std::string& language = "english");
+
+// The fight board: an entity with BoardManager and GameManager, and the end-turn button.
+void BuildBoardScene(eng::Engine& engine, const std::string& sceneName = kBoardScene);
+
+// The enemies of an encounter, by its asset name; an encounter that cannot be read gives none.
+std::vector<Enemy*> BuildEncounter(eng::Engine& engine, const std::string& encounterName, const std::string& sceneName);
+// An encounter made on the spot from enemy class names, standing side by side.
+EncounterData MakeEncounter(const std::vector<std::string>& enemyClasses, const std::string& name = "Custom");
+
+// The fight begins: the piles are built from the run deck, the board and the turn flow start.
+void StartFight();
+
+// Every encounter the assets hold ("Act1_1", ...), sorted.
+std::vector<std::string> EncounterNames(eng::Engine& engine);
+
+// Registers "BoardScene", "PlayerScene" and one scene per encounter with the scene manager.
+void RegisterScenes(eng::Engine& engine);
+
+}  // namespace FightSetup
