@@ -3,13 +3,28 @@
 // the deck: mana, the run's coins, the relics, the slime slots, the cards that licked and the
 // once-per-run resurrection offer. One per loaded run (static instance); its relics persist
 // between fights while its statuses and slimes are cleared at the end of every fight.
+//
+// Owns: mana, the relic entities (no scene: they outlive fight scenes, and go with the player),
+// the slime slots, the lick list, the death popup state. Reads and writes the run's numbers
+// (RunRecord::current): maximum health and mana, class, coins, the resurrection offer.
+// Called by: the turn flow (RefillMana, fight start and end through the bus), the effect
+// queue (mana, Absorb, statuses, health), hand cards (TryUseMana, card errors), rewards, shop,
+// rest site and events (coins, relics, maximum health).
+// Never: decides what a card costs or which relic drops; changes the fight from an event
+// handler other than through the effect queue (Lick, the DECAY challenge).
+//
+// While it exists it answers the fight's relic questions (PlayerRelics::Current()).
 #include "combat/Card.h"
 #include "combat/RelicType.h"
 #include "combatants/Character.h"
 
+#include <array>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+class PlayerRelics;
 class Relic;
 struct RunRecord;
 
@@ -18,6 +33,8 @@ public:
     PlayerManager();
     ~PlayerManager() override;
     static PlayerManager* instance;
+
+    static constexpr int kSlimeSlots = 3;
 
     int baseMaxMana = 0;
     int currentMana = 0;               // may exceed baseMaxMana: gains are not capped
@@ -32,11 +49,43 @@ public:
     bool adShowing = false;
     bool isInitialized = false;
     bool deathPopupOpen = false;       // the resurrection panel is shown
+    float resurrectionPanelAlpha = 0.0f;  // fades in on real time while the game is paused
     std::string cardErrorText;         // the card-error popup's text, "" when hidden
 
+    // The mana bar: eases toward the share of mana left like the health bar.
+    float manaBarFillValue = 0.0f;
+    float manaBarGlowFill = 0.0f;
+
+    // ---- widgets (children of the player's screen object, made by BindPlayerWidgets)
+    eng::ScreenRef manaBarText;        // "<current> / <maximum>"
+    eng::ScreenRef coinText;
+    eng::ScreenRef relicContainerLeft;
+    eng::ScreenRef relicContainerRight;
+    std::array<eng::ScreenRef, kSlimeSlots> slimeContainers{};  // slot 0 holds the newest slime
+    std::array<eng::ScreenRef, kSlimeSlots> emptyBuffFillers{};
+    eng::ScreenRef resurrectionPanel;
+
+    // ---- hooks the rest of the game installs (unset = nothing happens)
+    // The death is final: open the game-over screen as lost and report the lost encounter.
+    static inline std::function<void()> onFinalDeath;
+    // Show (true) or hide (false) the fight's hand while the death popup is open.
+    static inline std::function<void(bool)> setHandVisible;
+    // A button of the death popup was pressed (the click sound).
+    static inline std::function<void()> onButtonClick;
+    // A flash (a status or relic icon popping) at a canvas position under a parent; returns the
+    // flash's entity. Unset = no flash.
+    static inline std::function<eng::EntityRef(const std::string& sprite, eng::Vec2 position,
+                                               eng::ScreenObject* parent)>
+        procEffectFactory;
+    // A relic type was gained or re-created (the relic table takes it out of its pool).
+    static inline std::function<void(RelicType)> onRelicGained;
+
     // ---- set-up
+    // Takes the run's numbers from RunRecord::current, re-creates the saved relics and takes
+    // the next id.
     void Initialize(bool decideNextIntention = false) override;
     Card::Class GetClass() const { return playerClass; }
+    void BindPlayerWidgets();
 
     // ---- health (the maximum moves current health along)
     int GetMaxHealth() override;
@@ -65,6 +114,8 @@ public:
     void AbsorbAll();
     void Lick(const Card* cardOrigin);
     int GetUniqueDebuffCount() const;
+    void ShowSlimeContainers();
+    void HideSlimeContainers();
 
     // ---- fight start and end, armour, statuses
     void GainArmour(int amount) override;
@@ -81,9 +132,35 @@ public:
     void RewardedAdResurrectionFinished();
     void Resurrect(float percentage);
 
-    // ---- card errors
+    // ---- card errors and flashes
     void ShowCardError(const std::string& text) { cardErrorText = text; }
     void HideCardError() { cardErrorText.clear(); }
+    eng::EntityRef StartProcEffect(const std::string& sprite, eng::Vec2 position, eng::ScreenObject* parent = nullptr);
 
+    // ---- the run's side of the combatant hooks
+    void AddRunStatistic(RunStatistic statistic, int amount) override;
+    bool IsLessHealChallengeOn() const override;
+    bool IsInEncounter() const override;
+
+    // ---- engine
+    void Update() override;     // health and mana bars, coin text, death popup fade
+    void OnDestroy() override;  // the relics go with the player
     const eng::HandlerTable& Handlers() const override;
+
+private:
+    // Adds a relic; `collected` counts it for the run's quests (not when a saved relic is
+    // re-created on loading the run).
+    void AddRelic(RelicType relicType, int X, bool collected);
+    void DestroyRelics();
+    void DestroySlime(CharacterBuffDebuff* slime);
+    void PlaceSlimes();
+    void RefreshManaText();
+    void RefreshCoinText();
+
+    std::vector<eng::EntityRef> relicRefs_;  // guards `relics`, index for index
+    std::unique_ptr<PlayerRelics> heldRelics_;
 };
+
+// Creates the player's entity ("Player") in the scene with its screen object and widgets and
+// initialises it from the run's numbers (RunRecord::current).
+PlayerManager& CreatePlayer(const std::string& sceneName = "PlayerScene");

@@ -1,0 +1,46 @@
+#pragma once
+// Which class implements each enemy, by class name ("BlueGeonid"), and the making of one enemy
+// from its class and definition. The enemy catalogue registers its classes on first use
+// (an explicit call: self-registering globals in a static library are dropped by the linker).
+#include "engine/Entity.h"
+#include "engine/ScreenObject.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+class Enemy;
+
+class EnemyFactory {
+public:
+    using Attach = std::function<Enemy&(eng::Entity&)>;
+
+    template <class T>
+    static void Register(const std::string& className) {
+        Register(className, [](eng::Entity& e) -> Enemy& { return e.template Add<T>(); });
+    }
+    static void Register(const std::string& className, Attach attach);
+    static bool IsRegistered(const std::string& className);
+    static std::vector<std::string> ClassNames();  // sorted
+
+    // Adds the class's component to `entity`; nullptr (logged) for an unknown class.
+    static Enemy* AttachTo(const std::string& className, eng::Entity& entity);
+
+    // A new enemy entity in the scene: the class's component, the definition's numbers and
+    // moves, a screen object at the canvas position (size 260 x 300) with its widgets, and an
+    // animated figure when the definition has one. The enemy sets itself up on its first
+    // frame. nullptr (logged, nothing left behind) for an unknown class or a missing or bad
+    // definition.
+    static Enemy* Spawn(const std::string& className, const std::string& definitionName, eng::Vec2 position,
+                        const std::string& sceneName);
+
+    static constexpr float kWidth = 260.0f;
+    static constexpr float kHeight = 300.0f;
+
+private:
+    static std::map<std::string, Attach>& Entries();
+};
+
+// Registers the enemy classes of the catalogue (enemies/).
+void RegisterEnemyCatalogue();

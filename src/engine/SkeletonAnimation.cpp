@@ -1,0 +1,74 @@
+#include "engine/SkeletonAnimation.h"
+
+#include "engine/Engine.h"
+
+namespace eng {
+
+namespace {
+const std::string kNothing;
+}
+
+void SkeletonAnimation::Play(const std::string& name, bool loop) {
+    queue_.clear();
+    current_ = Track{name, loop, 0.0f};
+    playing_ = true;
+}
+
+void SkeletonAnimation::Queue(const std::string& name, bool loop) {
+    if (!playing_) {
+        Play(name, loop);
+        return;
+    }
+    queue_.push_back(Track{name, loop, 0.0f});
+}
+
+void SkeletonAnimation::Clear() {
+    queue_.clear();
+    current_ = Track{};
+    playing_ = false;
+}
+
+void SkeletonAnimation::Advance(float seconds) {
+    if (!playing_ || seconds <= 0.0f) return;
+    float left = seconds;
+    // Hand over to queued tracks as long as the time reaches past the end of the current one.
+    while (true) {
+        const float duration = Duration(current_.name);
+        if (duration <= 0.0f) {
+            // A track without length ends at once when something waits behind it.
+            if (queue_.empty()) return;
+            current_ = queue_.front();
+            queue_.pop_front();
+            continue;
+        }
+        const float end = current_.loop ? (static_cast<float>(static_cast<int>(current_.time / duration)) + 1.0f) * duration
+                                         : duration;
+        if (current_.time + left < end || queue_.empty()) {
+            current_.time += left;
+            if (!current_.loop && current_.time > duration) current_.time = duration;
+            return;
+        }
+        left -= end - current_.time;
+        current_ = queue_.front();
+        queue_.pop_front();
+    }
+}
+
+const std::string& SkeletonAnimation::CurrentName() const { return playing_ ? current_.name : kNothing; }
+
+bool SkeletonAnimation::Finished() const {
+    return playing_ && !current_.loop && queue_.empty() && current_.time >= Duration(current_.name);
+}
+
+void SkeletonAnimation::SetDuration(const std::string& name, float seconds) { durations_[name] = seconds; }
+
+float SkeletonAnimation::Duration(const std::string& name) const {
+    auto it = durations_.find(name);
+    return it == durations_.end() ? kDefaultDuration : it->second;
+}
+
+void SkeletonAnimation::Update() {
+    if (advanceWithFrames && Engine::HasCurrent()) Advance(E().clock.deltaTime);
+}
+
+}  // namespace eng

@@ -1,0 +1,3 @@
+#include "run/RunRecord.h"
+
+RunRecord* RunRecord::current = nullptr;

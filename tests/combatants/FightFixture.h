@@ -1,0 +1,165 @@
+#pragma once
+// A fight without its flow for the player, enemy and encounter tests: an engine on the fixed
+// step, a board and a turn manager made directly, a run record, the real player and enemies
+// made by the factory or scripted in the test, and a recorder of bus events with their times.
+#include "combat/BoardManager.h"
+#include "combat/GameManager.h"
+#include "combat/ObserverManager.h"
+#include "combatants/CharacterBuffDebuff.h"
+#include "combatants/Enemy.h"
+#include "combatants/EnemyFactory.h"
+#include "combatants/PlayerManager.h"
+#include "engine/SkeletonAnimation.h"
+#include "run/MasterManager.h"
+#include "run/RandomManager.h"
+#include "run/RunRecord.h"
+#include "run/TuningValues.h"
+#include "support/EngineFixture.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace fighttest {
+
+// An enemy whose next move is whatever the test puts in `move`.
+class ScriptedEnemy : public Enemy {
+public:
+    EnemyAttack move;
+    int decisions = 0;
+    void DecideNextIntention() override {
+        ++decisions;
+        SetNextAttack(move);
+    }
+};
+
+// One bus delivery: key, the time it arrived, and the combatant or number it carried.
+struct Heard {
+    std::string key;
+    double time = 0.0;
+    int number = 0;
+    Character* who = nullptr;
+    bool whoWasDead = false;  // the combatant's isDead when the event arrived
+};
+
+class Listener : public eng::Component {
+public:
+    Listener(std::vector<Heard>* l, std::string k) : log(l), key(std::move(k)) {}
+    std::vector<Heard>* log;
+    std::string key;
+    void Hear(const eng::Payload& data) {
+        Heard h{key, eng::E().clock.time};
+        if (const int* i = std::any_cast<int>(&data)) h.number = *i;
+        if (Character* const* c = std::any_cast<Character*>(&data)) {
+            h.who = *c;
+            h.whoWasDead = *c && (*c)->isDead;
+        }
+        log->push_back(h);
+    }
+    const eng::HandlerTable& Handlers() const override {
+        static const eng::HandlerTable t = eng::HandlerTable::Of<Listener>().On("Hear", &Listener::Hear);
+        return t;
+    }
+};
+
+inline CardEffect Line(CardEffect::EffectType effect, const std::string& value, CardEffect::TargetType target,
+                       const std::string& repeat = "1", BuffDebuffType status = BuffDebuffType::POWER) {
+    CardEffect line;
+    line.effectType = effect;
+    line.value = value;
+    line.targetType = target;
+    line.repeatAmount = repeat;
+    line.buffDebuffType = status;
+    return line;
+}
+
+inline EnemyAttack Move(std::vector<CardEffect> lines,
+                        EnemyAttack::IntentionType intention = EnemyAttack::IntentionType::ATTACK,
+                        const std::string& name = "move") {
+    EnemyAttack move;
+    move.intentionType = intention;
+    move.name = name;
+    move.effects = std::move(lines);
+    return move;
+}
+
+class FightTest : public testsupport::EngineTest {
+protected:
+    FightTest() {
+        MasterManager::lockCount = 0;
+        TuningValues::Reset();
+        run.maxHealth = 80;
+        run.currentHealth = 80;
+        run.maxMana = 3;
+        run.coin = 30;
+        RunRecord::current = &run;
+        RandomManager::Get().InitializeFromSeed(1234);
+        board = &world().Create("Board", "BoardScene").Add<BoardManager>();
+        turns = &world().Create("Turns", "BoardScene").Add<GameManager>();
+        turns->currentState = GameState::PLAYERTURN;
+        player = &CreatePlayer();
+    }
+    ~FightTest() override {
+        RunRecord::current = nullptr;
+        TuningValues::Reset();
+        PlayerManager::onFinalDeath = nullptr;
+        engine.reset();
+        MasterManager::lockCount = 0;
+    }
+
+    // A scripted enemy with base health 40, set up at once (as a summoner would).
+    ScriptedEnemy& Scripted(EnemyAttack move, bool withFigure = false, int health = 40) {
+        eng::Entity& e = world().Create("Scripted", "Encounter");
+        e.Screen().position = {540.0f, 640.0f};
+        ScriptedEnemy& enemy = e.Add<ScriptedEnemy>();
+        if (withFigure) enemy.figure = &e.Add<eng::SkeletonAnimation>();
+        enemy.baseHealth = health;
+        enemy.creatureName = "Scripted";
+        enemy.move = std::move(move);
+        enemy.BindWidgets();
+        enemy.BindEnemyWidgets();
+        enemy.Initialize(false);
+        return enemy;
+    }
+    // An enemy of the catalogue from its definition, after its first frame.
+    Enemy& Catalogue(const std::string& className, eng::Vec2 at = {540.0f, 640.0f}) {
+        Enemy* enemy = EnemyFactory::Spawn(className, className, at, "Encounter");
+        EXPECT_NE(enemy, nullptr) << className;
+        Step();
+        return *enemy;
+    }
+
+    void Listen(std::initializer_list<std::string> keys) {
+        for (const auto& key : keys) {
+            eng::Entity& e = world().Create("Listener " + key);
+            e.Add<Listener>(&heard, key);
+            ObserverManager::GetInstance().AddObserver(key, "Hear", e);
+        }
+    }
+    int HeardCount(const std::string& key) const {
+        return static_cast<int>(std::count_if(heard.begin(), heard.end(), [&](const Heard& h) { return h.key == key; }));
+    }
+    static std::string K(ObserverManager::EventType t) { return ObserverManager::Key(t); }
+    static std::string K(ObserverManager::EventType t, const Character& c) { return ObserverManager::Key(t, c.id); }
+    static int X(const Character& c, BuffDebuffType t) {
+        const CharacterBuffDebuff* s = c.FindStatus(t);
+        return s ? s->X : 0;
+    }
+    // Frames until the lock counter falls to 0 (at most `limit`); returns the frames stepped.
+    int StepUntilUnlocked(int limit = 600) {
+        int frames = 0;
+        while (MasterManager::lockCount != 0 && frames < limit) {
+            Step();
+            ++frames;
+        }
+        return frames;
+    }
+
+    RunRecord run;
+    BoardManager* board = nullptr;
+    GameManager* turns = nullptr;
+    PlayerManager* player = nullptr;
+    std::vector<Heard> heard;
+};
+
+}  // namespace fighttest
