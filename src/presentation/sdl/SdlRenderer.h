@@ -1,0 +1,71 @@
+#pragma once
+// Draws the screen-object tree into an SDL renderer, letterboxed. Every visible object is
+// drawn in tree order with its world transform (position, scale and rotation of its whole
+// parent chain) and its alpha multiplied down the chain: first its shape (with its outline),
+// then its image, then its text.
+//
+// Shapes: Rect, RoundedRect (corner radius), Circle (an ellipse filling the box) and Line
+// (a bar across the box from its left-centre to its right-centre, as thick as the box is
+// tall, at least one pixel). The outline is a band of outlineWidth just inside the edge.
+// Images are pictures by key, stretched over the box and tinted by the object's colour: keys
+// registered in code, else assets/Images/<key>.png. A key never leaves that folder; a missing
+// picture draws nothing and is logged once. The renderer only draws: it never changes the tree.
+#include "engine/ScreenObject.h"
+#include "presentation/Letterbox.h"
+#include "presentation/sdl/SdlText.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Surface;
+struct SDL_Vertex;
+
+class SdlRenderer {
+public:
+    SdlRenderer(SDL_Renderer* renderer, std::filesystem::path imagesDir, const FontFiles& fonts = FontFiles::System());
+    ~SdlRenderer();
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    // Clears the output (bars and canvas background) and draws the tree; does not present.
+    void Draw(const eng::ScreenTree& tree, const Letterbox& box);
+
+    // A picture for a key, copied from the surface (the caller keeps the surface). Replaces a
+    // picture of the same key.
+    bool RegisterImage(const std::string& key, SDL_Surface* surface);
+    bool HasImage(const std::string& key);  // registered or loadable
+
+    // A key names a file under the images folder: letters, digits, '_', '-', '.', ' ' and '/'
+    // between non-empty parts, no part "." or "..", no leading '/'.
+    static bool IsSafeImageKey(const std::string& key);
+
+    eng::Color barColor{0.0f, 0.0f, 0.0f, 1.0f};          // outside the canvas
+    eng::Color backgroundColor{0.09f, 0.08f, 0.10f, 1.0f}; // the canvas behind every object
+
+    SdlText& Text() { return text_; }
+
+private:
+    struct Affine;  // local box coordinates to output pixels
+    void DrawObject(const eng::ScreenObject& o, const Letterbox& box);
+    void DrawShape(const eng::ScreenObject& o, const Affine& m, float alpha, float pixelScale);
+    void DrawQuadTexture(SDL_Texture* texture, const Affine& m, float left, float top, float right, float bottom,
+                         const eng::Color& tint, bool snap);
+    SDL_Texture* ImageFor(const std::string& key);
+    void Submit(SDL_Texture* texture, const SDL_Vertex* vertices, int vertexCount, const int* indices, int indexCount,
+                bool plainQuad);
+
+    SDL_Renderer* renderer_;
+    bool software_ = false;
+    std::filesystem::path imagesDir_;
+    SdlText text_;
+    std::map<std::string, SDL_Texture*> images_;
+    std::set<std::string> missing_;  // keys already reported
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
+};
