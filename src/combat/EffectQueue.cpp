@@ -216,7 +216,17 @@ int AbsorbWithRecuperate(PlayerManager& player, int amount) {
 
 }  // namespace
 
+namespace {
+// Tells the checked mode that an item has finished, however it ends.
+struct ItemFinished {
+    ~ItemFinished() {
+        if (BoardManager::onItemFinished) BoardManager::onItemFinished();
+    }
+};
+}  // namespace
+
 eng::Routine BoardManager::ProcessEffect(EffectResolver item) {
+    ItemFinished finished;
     // 1. An item for a card that is already leaving is dropped.
     CardObject* cardObject = item.cardObject;
     if (cardObject && (!item.cardRef || cardObject->isBeingDestroyed)) co_return;

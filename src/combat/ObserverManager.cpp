@@ -79,6 +79,7 @@ void ObserverManager::AddObserver(const std::string& key, const std::string& met
 
 void ObserverManager::PostMessage(const std::string& key, const eng::Payload& data) {
     std::lock_guard lock(lockObj);
+    if (onPost) onPost(key);
     auto it = observers.find(key);
     if (it == observers.end()) return;
     // The receivers subscribed when the delivery starts, in subscription order; handlers may

@@ -6,6 +6,7 @@
 // Subscriptions end when the subscriber entity is destroyed (ObserverRemover).
 #include "engine/Entity.h"
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -50,6 +51,9 @@ public:
     void RemoveAll();
 
     size_t ReceiverCount(const std::string& key) const;
+
+    // Hears every post, subscribers or not (the headless bot hashes the fight's event log).
+    static inline std::function<void(const std::string& key)> onPost;
 
 private:
     struct Receiver { eng::EntityRef entity; std::string methodName; };
