@@ -475,7 +475,7 @@ void Enemy::StartFadeIn() {
 
 void Enemy::ActivateHighlight(bool showOutline) {
     if (BoardManager* board = BoardManager::instance) {
-        if (board->hoveredCharacter && board->hoveredCharacter != this) board->hoveredCharacter->DeActivateHighlight();
+        if (board->hoveredCharacter && board->hoveredCharacter != this) board->ResetTarget();
         board->hoveredCharacter = this;
     }
     if (!showOutline) return;
@@ -488,6 +488,28 @@ void Enemy::ActivateHighlight(bool showOutline) {
 void Enemy::DeActivateHighlight() {
     isGlowing = false;
     if (eng::ScreenObject* marker = Screen(targetSprite)) marker->visible = false;
+}
+
+std::array<Enemy::InfoPanel, Enemy::kInfoPanels> Enemy::InformationPanels() const {
+    std::array<InfoPanel, kInfoPanels> panels{};
+    if (nextAttack) {
+        panels[0].visible = true;
+        panels[0].isIntention = true;
+        panels[0].intention = nextAttack->intentionType;
+    }
+    std::vector<const CharacterBuffDebuff*> shown(buffDebuffs.begin(), buffDebuffs.end());
+    shown.push_back(power.get());
+    shown.push_back(toughness.get());
+    for (size_t i = 0; i + 1 < panels.size() && i < shown.size(); ++i) {
+        InfoPanel& panel = panels[i + 1];
+        panel.status = shown[i];
+        panel.visible = !shown[i]->isCounter || shown[i]->X > 0;
+    }
+    return panels;
+}
+
+void Enemy::Show6BuffDebuff() {
+    if (showBuffDebuffGroup) showBuffDebuffGroup(*this, InformationPanels());
 }
 
 // ---- engine -------------------------------------------------------------------------

@@ -22,6 +22,7 @@
 #include "engine/Routine.h"
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -126,6 +127,21 @@ public:
     // ---- aiming feedback
     void ActivateHighlight(bool showOutline);
     void DeActivateHighlight();
+
+    // ---- long-press information: six panels, the intention of the next move first, then the
+    // first five of its statuses followed by POWER and TOUGHNESS (a counter at 0 or below
+    // leaves its panel hidden).
+    struct InfoPanel {
+        bool visible = false;
+        bool isIntention = false;
+        EnemyAttack::IntentionType intention = EnemyAttack::IntentionType::ATTACK;
+        const CharacterBuffDebuff* status = nullptr;
+    };
+    static constexpr int kInfoPanels = 6;
+    std::array<InfoPanel, kInfoPanels> InformationPanels() const;
+    // Hands the panels to the board's information group (the fight screen installs it).
+    void Show6BuffDebuff();
+    static inline std::function<void(Enemy&, const std::array<InfoPanel, kInfoPanels>&)> showBuffDebuffGroup;
 
     // ---- engine
     void Update() override;  // set-up on the first frame, bars, pulse, fades

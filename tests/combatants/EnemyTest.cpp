@@ -359,6 +359,25 @@ TEST_F(EnemyTest, AHitShakesTheFigureAndItComesBackToRest) {
     EXPECT_EQ(e.figure->position, (std::array<float, 3>{1.0f, 2.0f, 0.0f}));
 }
 
+TEST_F(EnemyTest, TheInformationPanelsShowTheIntentionThenStatusesThenCounters) {
+    ScriptedEnemy& e = Scripted(Move({Line(Fx::DAMAGE, "4", To::PICKEDTARGET)}, Intent::ATTACKANDDEBUFF));
+    e.ApplyBuffDebuff(T::WEAK, 1);
+    e.ApplyBuffDebuff(T::POWER, 2);
+    auto panels = e.InformationPanels();
+    EXPECT_TRUE(panels[0].isIntention);
+    EXPECT_EQ(panels[0].intention, Intent::ATTACKANDDEBUFF);
+    EXPECT_EQ(panels[1].status->type, T::WEAK);
+    EXPECT_EQ(panels[2].status->type, T::POWER);
+    EXPECT_TRUE(panels[2].visible);
+    EXPECT_EQ(panels[3].status->type, T::TOUGHNESS);
+    EXPECT_FALSE(panels[3].visible);  // at 0
+    EXPECT_FALSE(panels[4].visible);
+
+    for (T t : {T::EXPOSED, T::BARRIER, T::THORN, T::BERSERK}) e.ApplyBuffDebuff(t, 1);
+    panels = e.InformationPanels();
+    EXPECT_EQ(panels[5].status->type, T::BERSERK);  // five statuses leave no room for the counters
+}
+
 // ---- the catalogue's decisions
 
 struct PatternCase {

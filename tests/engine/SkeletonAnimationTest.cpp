@@ -1,0 +1,50 @@
+// The animated-figure stand-in: tracks hand over when they end, loops wait for their cycle.
+#include "engine/SkeletonAnimation.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(SkeletonAnimation, AQueuedTrackFollowsWhenTheCurrentOneEnds) {
+    eng::SkeletonAnimation figure;
+    figure.SetDuration("Attack", 0.5f);
+    figure.Play("Attack", false);
+    figure.Queue("idle", true);
+    figure.Advance(0.4f);
+    EXPECT_EQ(figure.CurrentName(), "Attack");
+    figure.Advance(0.2f);
+    EXPECT_EQ(figure.CurrentName(), "idle");
+    EXPECT_NEAR(figure.CurrentTime(), 0.1f, 1e-5f);
+    EXPECT_TRUE(figure.IsLooping());
+}
+
+TEST(SkeletonAnimation, ATrackQueuedBehindALoopWaitsForTheCycleToEnd) {
+    eng::SkeletonAnimation figure;
+    figure.SetDuration("idle", 1.0f);
+    figure.Play("idle", true);
+    figure.Advance(2.5f);  // a loop with nothing queued runs on
+    EXPECT_EQ(figure.CurrentName(), "idle");
+    figure.Queue("death", false);
+    figure.Advance(0.4f);
+    EXPECT_EQ(figure.CurrentName(), "idle");
+    figure.Advance(0.2f);  // the third cycle ended at 3.0
+    EXPECT_EQ(figure.CurrentName(), "death");
+    figure.Advance(5.0f);
+    EXPECT_TRUE(figure.Finished());
+    EXPECT_EQ(figure.CurrentName(), "death");  // stays on its last frame
+}
+
+TEST(SkeletonAnimation, PlayReplacesAndClearEmpties) {
+    eng::SkeletonAnimation figure;
+    figure.Queue("idle", true);  // nothing plays: starts at once
+    EXPECT_EQ(figure.CurrentName(), "idle");
+    figure.Queue("Attack", false);
+    figure.Play("stunned_1", true);
+    EXPECT_TRUE(figure.Queued().empty());
+    EXPECT_EQ(figure.CurrentName(), "stunned_1");
+    figure.Clear();
+    EXPECT_FALSE(figure.IsPlaying());
+    EXPECT_EQ(figure.CurrentName(), "");
+}
+
+}  // namespace
