@@ -64,6 +64,25 @@ TEST_F(EnemyTest, HealthIsDrawnWithinFivePercentFromTheEnemyStream) {
     EXPECT_GT(*std::max_element(seen.begin(), seen.end()), *std::min_element(seen.begin(), seen.end()));
 }
 
+TEST_F(EnemyTest, DailyChallengesStrengthenEveryEnemyAtSetUp) {
+    run.isDailyChallengeModeOn = true;
+    run.currentAct = 1;
+    run.dailyChallenge = DailyChallangeData::EMPOWER;
+    Enemy& empowered = Catalogue("SneakyGrung");
+    EXPECT_EQ(X(empowered, T::EMPOWER), 2);  // the act index + 1
+    EXPECT_FALSE(empowered.HasBuffDebuff(T::BARRIER));
+
+    run.dailyChallenge = DailyChallangeData::BULKY;
+    RandomManager::Get().InitializeFromSeed(99);
+    Enemy& bulky = Catalogue("MadGrung");
+    EXPECT_EQ(X(bulky, T::BARRIER), 1);
+    EXPECT_EQ(X(bulky, T::BERSERK), 1);  // the class's own status comes after the common set-up
+    run.isDailyChallengeModeOn = false;
+    RandomManager::Get().InitializeFromSeed(99);
+    Enemy& plain = Catalogue("MadGrung");
+    EXPECT_EQ(bulky.baseMaxHealth, static_cast<int>(static_cast<float>(plain.baseMaxHealth) * 1.15f));
+}
+
 // ---- damage and intention
 
 struct DamageCase {
