@@ -4,6 +4,7 @@
 #include "combat/Card.h"
 #include "combat/CardEffect.h"
 #include "combat/CardObject.h"
+#include "combat/DeckManager.h"
 #include "combat/ObserverManager.h"
 #include "combat/PlayerRelics.h"
 #include "combatants/Character.h"
@@ -182,7 +183,7 @@ void Remember(CustomEffectContext& ctx) {
     std::vector<std::string> names;
     names.swap(ctx.board.depletedCards);
     for (const std::string& name : names) {
-        const Card* card = CustomEffects::libraryCardLookup ? CustomEffects::libraryCardLookup(name) : nullptr;
+        const Card* card = DeckManager::FindCard(name);
         if (!card) {
             eng::LogInfo("Remember: no card named {} in the library, passed over", name);
             continue;

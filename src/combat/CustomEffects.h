@@ -9,11 +9,9 @@
 // card, no enemy, no slime, no matching class card) does nothing.
 #include "combat/EffectResolver.h"
 
-#include <functional>
 #include <string>
 
 class BoardManager;
-class Card;
 class CardEffect;
 class CardObject;
 class Character;
@@ -53,10 +51,6 @@ void BeforeCardEffects(BoardManager& board, CardObject& cardObject, Character* t
 // "Prey Upon" +3 maximum health, "Sin Greed" 20 coins, "Devour" +2 maximum health. Other names
 // get nothing.
 void OnEnemyDeath(CardObject& cardObject);
-
-// The card library's lookup by card name, for "REMEMBER" (the library installs it; unset, every
-// depleted name is passed over).
-inline std::function<const Card*(const std::string& name)> libraryCardLookup;
 
 // The method name the death listeners are subscribed with.
 inline constexpr const char* kEnemyDeathHandler = "OnEnemyDeath";
