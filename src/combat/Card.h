@@ -53,6 +53,9 @@ public:
     int copyCount = 0;                 // spare copies owned
     bool isFirstUpgrade = true;        // until the level-1 number is captured in originalValue
     std::string originalValue;         // the level-1 number of the upgraded field
+    // Which card of the run deck this is during a fight (1..deck size; 0 for cards that joined
+    // the fight from elsewhere). Never saved; the checked mode follows cards by it.
+    int instanceId = 0;
 
     // Localisation of rule texts: (text, mode) -> text with its bracketed keywords replaced.
     // The language manager installs itself here; until then texts pass through unchanged.

@@ -85,6 +85,9 @@ std::vector<Enemy*> BuildEncounter(eng::Engine& engine, const std::string& encou
 }
 
 void StartFight() {
+    // Number the run deck's cards so that the checked mode can follow each of them.
+    for (size_t i = 0; i < DeckManager::baseLibrary.size(); ++i)
+        DeckManager::baseLibrary[i].instanceId = static_cast<int>(i) + 1;
     DeckManager::InitializeLibrary();
     if (BoardManager::instance) BoardManager::instance->Initialize();
     if (GameManager::instance) GameManager::instance->Initialize();

@@ -1,0 +1,175 @@
+#include "app/Autoplay.h"
+
+#include "app/FightInvariants.h"
+#include "combat/BoardManager.h"
+#include "combat/CardObject.h"
+#include "combat/DeckManager.h"
+#include "combat/GameManager.h"
+#include "combat/ObserverManager.h"
+#include "combatants/Enemy.h"
+#include "combatants/PlayerManager.h"
+#include "engine/Game.h"
+#include "engine/Log.h"
+#include "run/FightSetup.h"
+#include "run/MasterManager.h"
+#include "run/RandomManager.h"
+#include "run/RunRecord.h"
+#include "combat/ClassProperties.h"
+#include "combat/CardCatalog.h"
+
+#include <ostream>
+#include <sstream>
+
+namespace {
+
+constexpr int kMaxTurns = 500;
+constexpr uint64_t kMaxFrames = 200000;
+
+// FNV-1a over every event key posted during the fight, in order.
+struct EventLogHash {
+    uint64_t value = 1469598103934665603ull;
+    void Add(const std::string& key) {
+        for (unsigned char ch : key) {
+            value ^= ch;
+            value *= 1099511628211ull;
+        }
+        value ^= 0xff;
+        value *= 1099511628211ull;
+    }
+};
+
+}  // namespace
+
+std::string FightResult::Line() const {
+    std::ostringstream s;
+    s << "seed=" << seed << " class=" << playerClass << " encounter=" << encounter << " result=" << result
+      << " turns=" << turns << " hp=" << healthLeft << " cards=" << cardsPlayed << " hash=" << std::hex << eventHash;
+    for (const std::string& f : failures) s << "\n  failure: " << f;
+    return s.str();
+}
+
+FightResult PlayOneFight(const AutoplayOptions& options, int seed, const std::string& playerClass,
+                         const std::string& encounter) {
+    FightResult r;
+    r.seed = seed;
+    r.playerClass = playerClass;
+    r.encounter = encounter;
+
+    ObserverManager::Shutdown();
+    MasterManager::lockCount = 0;
+    MasterManager::isSceneUnloading = false;
+    CardObject::currentHandSize = 0;
+    eng::Game game({.assets = options.assets, .clockJump = options.clockJump});
+    auto& engine = game.GetEngine();
+    RandomManager::Get().InitializeFromSeed(seed);
+    FightSetup::LoadContent(engine);
+
+    const Card::Class cls = playerClass == "SLIME" ? Card::Class::SLIME : Card::Class::KOBOLD;
+    RunRecord run;
+    run.playerClass = cls;
+    std::vector<std::string> deck;
+    if (auto props = CardCatalog::LoadClassProperties(engine.assets, cls)) {
+        run.maxHealth = props->startingHP;
+        run.currentHealth = props->startingHP;
+        run.maxMana = props->startingMana;
+        deck = props->startingCardNames;
+    }
+    RunRecord::current = &run;
+
+    EventLogHash hash;
+    ObserverManager::onPost = [&hash](const std::string& key) { hash.Add(key); };
+
+    DeckManager::SetBaseLibrary(deck);
+    FightSetup::BuildBoardScene(engine);
+    PlayerManager& player = CreatePlayer(FightSetup::kPlayerScene);
+    FightSetup::BuildEncounter(engine, encounter, encounter);
+    FightSetup::StartFight();
+
+    Bot bot(options.policy, static_cast<uint64_t>(seed) * 2654435761ull + 17);
+    auto fail = [&](const std::string& why) {
+        if (r.failures.size() < 10) r.failures.push_back(why);
+    };
+    FightInvariants checker(engine);
+    if (options.check) {
+        BoardManager::onItemFinished = [&] {
+            for (auto& f : checker.Check()) fail("after a queue item: " + f);
+        };
+    }
+    try {
+        for (;;) {
+            GameManager* gm = GameManager::instance;
+            if (gm && gm->currentState == GameState::ENDOFCOMBAT) {
+                r.result = "WIN";
+                break;
+            }
+            if (player.isDead) {
+                r.result = "LOSS";
+                break;
+            }
+            if (player.deathPopupOpen) {
+                player.OnGiveUpPressed();
+            } else if (bot.Act(game)) {
+                if (options.check)
+                    for (auto& f : checker.CheckIdle()) fail(f);
+            } else {
+                game.Tick();
+            }
+            if (options.check)
+                for (auto& f : checker.Check()) fail("after a frame: " + f);
+            if (gm && gm->turnCount > kMaxTurns) {
+                fail("the fight ran past " + std::to_string(kMaxTurns) + " turns");
+                break;
+            }
+            if (game.framesRun > kMaxFrames) {
+                fail("the fight ran past " + std::to_string(kMaxFrames) + " frames (a hang)");
+                break;
+            }
+            if (!r.failures.empty()) break;
+        }
+    } catch (const std::exception& ex) {
+        fail(std::string("exception: ") + ex.what());
+    }
+    if (!r.failures.empty()) r.result = "FAIL";
+    r.turns = GameManager::instance ? GameManager::instance->turnCount + 1 : 0;
+    r.healthLeft = player.currentHealth;
+    r.cardsPlayed = bot.cardsPlayed;
+    r.endTurns = bot.endTurns;
+    r.frames = game.framesRun;
+    r.eventHash = hash.value;
+    ObserverManager::onPost = nullptr;
+    BoardManager::onItemFinished = nullptr;
+    RunRecord::current = nullptr;
+    return r;
+}
+
+AutoplaySummary RunAutoplay(const AutoplayOptions& options, std::ostream& out) {
+    AutoplaySummary sum;
+    std::vector<std::string> encounters;
+    if (!options.encounter.empty()) {
+        encounters.push_back(options.encounter);
+    } else {
+        eng::AssetStore assets(options.assets);
+        encounters = assets.List("Encounters");
+    }
+    if (encounters.empty()) {
+        out << "no encounters found under " << options.assets.string() << "/Encounters\n";
+        sum.failures = 1;
+        return sum;
+    }
+    for (int i = 0; i < options.fights; ++i) {
+        const std::string cls = !options.playerClass.empty() ? options.playerClass : (i % 2 == 0 ? "SLIME" : "KOBOLD");
+        const std::string& enc = encounters[static_cast<size_t>(i) % encounters.size()];
+        FightResult r = PlayOneFight(options, options.seed + i, cls, enc);
+        out << r.Line() << "\n";
+        if (r.result == "WIN") ++sum.wins;
+        else if (r.result == "LOSS") ++sum.losses;
+        else ++sum.failures;
+        sum.frames += r.frames;
+        sum.cardsPlayed += r.cardsPlayed;
+        sum.endTurns += r.endTurns;
+    }
+    out << "summary: fights=" << options.fights << " wins=" << sum.wins << " losses=" << sum.losses
+        << " failures=" << sum.failures << " cards=" << sum.cardsPlayed << " endturns=" << sum.endTurns
+        << " frames=" << sum.frames << "\n";
+    return sum;
+}

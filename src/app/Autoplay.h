@@ -1,0 +1,50 @@
+#pragma once
+// Headless fights played by the bot: one line per fight and a summary. A fight that breaks a
+// rule (checked mode), hangs (past 500 turns or 200,000 frames) or throws is a failure, printed
+// with the seed that reproduces it.
+#include "app/Bot.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+struct AutoplayOptions {
+    std::filesystem::path assets;
+    Bot::Policy policy = Bot::Policy::GREEDY;
+    int seed = 1;          // the first fight's seed; fight i uses seed + i
+    int fights = 1;
+    std::string playerClass;  // "SLIME", "KOBOLD" or "" (alternate)
+    std::string encounter;    // "" = every encounter in turn
+    bool check = false;
+    bool clockJump = true;    // skip idle frames (outcomes are unchanged)
+};
+
+struct FightResult {
+    int seed = 0;
+    std::string playerClass;
+    std::string encounter;
+    std::string result;  // "WIN", "LOSS" or "FAIL"
+    int turns = 0;
+    int healthLeft = 0;
+    int cardsPlayed = 0;
+    int endTurns = 0;
+    uint64_t frames = 0;
+    uint64_t eventHash = 0;  // hash of the fight's event log
+    std::vector<std::string> failures;
+    std::string Line() const;
+};
+
+struct AutoplaySummary {
+    int wins = 0, losses = 0, failures = 0;
+    uint64_t frames = 0;
+    long long cardsPlayed = 0, endTurns = 0;
+};
+
+// Plays one fight in a fresh engine.
+FightResult PlayOneFight(const AutoplayOptions& options, int seed, const std::string& playerClass,
+                         const std::string& encounter);
+
+// Plays every fight, printing each line and the summary to `out`; returns the summary.
+AutoplaySummary RunAutoplay(const AutoplayOptions& options, std::ostream& out);

@@ -1,0 +1,20 @@
+# Runs the same seeded autoplay in two processes and fails unless their outputs are identical.
+file(MAKE_DIRECTORY ${WORK})
+foreach(run 1 2)
+  execute_process(
+    COMMAND ${CARDMIRE} --assets ${ASSETS} --data-dir ${WORK}/data --autoplay --policy greedy --fights 24 --seed 4242
+    OUTPUT_FILE ${WORK}/run${run}.txt RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "autoplay run ${run} failed with ${rc}")
+  endif()
+endforeach()
+file(READ ${WORK}/run1.txt first)
+file(READ ${WORK}/run2.txt second)
+if(NOT first STREQUAL second)
+  message(FATAL_ERROR "two runs with the same seed differ:\n${first}\n---\n${second}")
+endif()
+string(LENGTH "${first}" size)
+if(size LESS 100)
+  message(FATAL_ERROR "autoplay printed too little: ${first}")
+endif()
+message(STATUS "identical output (${size} bytes)")
