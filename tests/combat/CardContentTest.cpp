@@ -3,9 +3,11 @@
 #include "combat/Card.h"
 #include "combat/CardCatalog.h"
 #include "combat/ClassProperties.h"
+#include "combat/ObserverManager.h"
 #include "engine/AssetStore.h"
 #include "engine/Log.h"
 #include "progression/LanguageManager.h"
+#include "support/Fight.h"
 
 #include <gtest/gtest.h>
 
@@ -186,3 +188,52 @@ TEST(CardContent, EveryCardHasItsEnglishTexts) {
         }
     }
 }
+
+// Every card of the pool, played in a real fight: it resolves (ONCARDUSE) and the board goes
+// idle again.
+namespace {
+struct CardUseCounter : eng::Component {
+    int uses = 0;
+    void Count() { ++uses; }
+    const eng::HandlerTable& Handlers() const override {
+        static const eng::HandlerTable t = eng::HandlerTable::Of<CardUseCounter>().On("Count", &CardUseCounter::Count);
+        return t;
+    }
+};
+}  // namespace
+
+class CardContentPlay : public ::testing::TestWithParam<Card::Class> {};
+
+TEST_P(CardContentPlay, EveryCardPlaysThroughInAFight) {
+    const Card::Class cls = GetParam();
+    int played = 0;
+    for (const Card& c : Shipped().cards) {
+        if (c.cardClass != cls || c.type == Card::Type::HANDICAP) continue;
+        SCOPED_TRACE(c.name);
+        testsupport::FightOptions options;
+        options.playerClass = cls;
+        options.seed = 11;
+        options.health = 200;
+        options.mana = 9;
+        testsupport::Fight f = testsupport::Fight::encounter({c.name, c.name, c.name, c.name}, "Act1_1", options);
+        ASSERT_TRUE(f.Begin());
+        // Meet the cards' conditions: a slime to spend, one absorbed, three attacks this turn.
+        f.player->Split(BuffDebuffType::BRUTESLIME);
+        f.board->absorbCount = 1;
+        f.board->numberOfAttackCardsUsed = 3;
+        CardObject* card = f.HandCard(c.name);
+        ASSERT_NE(card, nullptr);
+        if (!card->CanBePlayed(false)) continue;  // waits on the enemy's intention
+        auto& counter = f.E().world.Create("CardUseCounter").Add<CardUseCounter>();
+        ObserverManager::GetInstance().AddObserver(ObserverManager::Key(ObserverManager::EventType::ONCARDUSE), "Count",
+                                                   counter.GetEntity());
+        f.PlayCard(card, f.board->enemyList.empty() ? nullptr : f.board->enemyList.front());
+        EXPECT_TRUE(f.IsPlayerTurnIdle() || f.Over());
+        EXPECT_GE(counter.uses, 1);
+        ++played;
+    }
+    EXPECT_GT(played, 25);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothClasses, CardContentPlay, ::testing::Values(Card::Class::SLIME, Card::Class::KOBOLD),
+                         [](const auto& info) { return std::string(Card::ClassName(info.param)); });
