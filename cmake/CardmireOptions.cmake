@@ -1,6 +1,10 @@
 # Shared compile settings, applied per target through cardmire_settings().
 add_library(cardmire_settings INTERFACE)
 target_compile_options(cardmire_settings INTERFACE -Wall -Wextra -Wpedantic -Wno-unused-parameter)
+# GCC 12 reports std::string copies at -O3 as overlapping memcpy (a known false positive).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(cardmire_settings INTERFACE -Wno-restrict)
+endif()
 if(CARDMIRE_WARNINGS_AS_ERRORS)
   target_compile_options(cardmire_settings INTERFACE -Werror)
 endif()
