@@ -13,8 +13,9 @@ namespace eng {
 class Game {
 public:
     struct Options {
-        std::filesystem::path assets;
-        std::filesystem::path dataDir;    // empty: an in-memory store, no log file
+        // Every member has an initialiser so that designated initialisers may leave any out.
+        std::filesystem::path assets = {};
+        std::filesystem::path dataDir = {};  // empty: an in-memory store, no log file
         float fixedStep = 1.0f / 60.0f;
         // Jump the clock over frames in which nothing can happen (no input, no tween, every
         // routine waiting on time). Outcomes are unchanged; only idle frames are skipped.
