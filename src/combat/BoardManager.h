@@ -7,7 +7,9 @@
 #include "combat/GameState.h"
 #include "engine/Entity.h"
 #include "engine/Routine.h"
+#include "engine/ScreenObject.h"
 
+#include <array>
 #include <deque>
 #include <functional>
 #include <string>
@@ -85,6 +87,38 @@ public:
     void DepleteRandomCardFromHand(CardObject* cardObject);
     void DepleteAllCardsInHand(CardObject* except);
     bool CheckIfAnyCardIsPlayable();
+    // The deal at the start of the player's turn and the discard at its end; each holds the
+    // queue lock while it runs (started by ChangeState).
+    eng::Routine DrawCards();
+    eng::Routine DiscardCards();
+    // Per-frame hand upkeep: in WAITING, one card is drawn while the hand holds fewer than 4,
+    // and the card at index 4 is discarded while it holds more.
+    void HandUpkeep();
+    // Aiming: the living enemy nearest the pointer's x becomes the aimed one / none is aimed.
+    void UpdateTarget(bool showOutline);
+    void ResetTarget();
+    // The card the player has just picked up; the one held before goes back to the hand.
+    void UpdateSelectedCard(CardObject* card);
+    // Keyword panels of the held card, as plain data that the fight screen draws.
+    struct InfoPanel {
+        bool visible = false;
+        std::string title;
+        std::string text;
+    };
+    std::array<InfoPanel, 2> cardInfoPanels{};
+    void ShowCardInfoWithDelay(CardObject* card, std::vector<std::string> keywords);
+    void HideCardInfo();
+    // The card spots of the fight screen, made on first use under the board's screen object:
+    // the hand area (its children are the laid-out hand), the container of a card being read
+    // or played, the container of cards flying to the discard pile, and the two pile spots.
+    eng::ScreenObject& HandArea();
+    eng::ScreenObject& PlayedCardContainer();
+    eng::ScreenObject& DiscardContainer();
+    eng::ScreenObject& DrawPileSpot();
+    eng::ScreenObject& DiscardPileSpot();
+    eng::ScreenRef handArea, playedCardContainer, discardContainer, drawPileSpot, discardPileSpot;
+    // The draw sound (the sound manager installs it).
+    static inline std::function<void()> onDrawCardSound;
 
     // Presentation hooks for the hit and heal effects (the fight screen installs them).
     std::function<void(Character& target, int amount, const std::string& cardName, bool fromCard)> onShowHit;

@@ -1,0 +1,155 @@
+#pragma once
+// A small fight for the piles and the hand cards: a board and a turn manager in the board scene,
+// the player from a run record, enemies standing side by side, the English texts, the live card
+// values and a fake relic set. Nothing runs by itself: a test sets the turn state it needs.
+#include "combat/BoardManager.h"
+#include "combat/CardObject.h"
+#include "combat/DeckManager.h"
+#include "combat/GameManager.h"
+#include "combat/LiveValues.h"
+#include "combat/PlayerRelics.h"
+#include "combat/ValueSource.h"
+#include "combatants/CharacterBuffDebuff.h"
+#include "combatants/Enemy.h"
+#include "combatants/PlayerManager.h"
+#include "progression/LanguageManager.h"
+#include "run/MasterManager.h"
+#include "run/RandomManager.h"
+#include "run/RunRecord.h"
+#include "support/EngineFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace handtest {
+
+using Effect = CardEffect::EffectType;
+using Target = CardEffect::TargetType;
+using State = CardObject::State;
+
+class FakeRelics : public PlayerRelics {
+public:
+    std::set<RelicType> held;
+    bool Has(RelicType type) const override { return held.count(type) != 0; }
+};
+
+inline CardEffect Line(Effect effect, Target target, std::string value = "", std::string customId = "") {
+    CardEffect e;
+    e.effectType = effect;
+    e.targetType = target;
+    e.value = std::move(value);
+    e.customId = std::move(customId);
+    return e;
+}
+
+inline Card MakeCard(std::string name, std::string cost, std::vector<CardEffect> lines = {},
+                     Card::Type type = Card::Type::ATTACK) {
+    Card c;
+    c.name = std::move(name);
+    c.title = c.name;
+    c.description = "";
+    c.manaCost = std::move(cost);
+    c.effects = std::move(lines);
+    c.type = type;
+    c.usage = Card::Usage::DIRECT;
+    c.cardClass = Card::Class::SLIME;
+    return c;
+}
+
+// A plain attack aimed at one enemy.
+inline Card Strike(std::string name = "Strike", std::string cost = "1") {
+    Card c = MakeCard(std::move(name), std::move(cost), {Line(Effect::DAMAGE, Target::PICKEDTARGET, "6")});
+    c.usage = Card::Usage::TARGETENEMY;
+    return c;
+}
+
+class HandTest : public testsupport::EngineTest {
+protected:
+    HandTest() {
+        RandomManager::Get().InitializeFromSeed(4242);
+        LiveValues::Install();
+        language = std::make_unique<LanguageManager>(engine->assets);
+        language->InitializeLanguage("english");
+        run.maxHealth = 50;
+        run.currentHealth = 50;
+        run.maxMana = 3;
+        run.playerClass = Card::Class::SLIME;
+        RunRecord::current = &run;
+
+        board = &world().Create("Board", "BoardScene").Add<BoardManager>();
+        turns = &world().Create("Turns", "BoardScene").Add<GameManager>();
+        player = &CreatePlayer("PlayerScene");
+        PlayerRelics::SetCurrent(&relics);
+        player->currentMana = 3;
+        board->Initialize();
+        DeckManager::SetClassCards({});
+        DeckManager::baseLibrary.clear();
+        DeckManager::InitializeLibrary();
+    }
+    ~HandTest() override {
+        PlayerRelics::SetCurrent(nullptr);
+        ValueSource::SetCurrent(nullptr);
+        RunRecord::current = nullptr;
+        DeckManager::SetClassCards({});
+        DeckManager::baseLibrary.clear();
+        DeckManager::InitializeLibrary();
+        CardObject::currentHandSize = 0;
+        MasterManager::lockCount = 0;
+    }
+
+    Enemy* AddEnemy(float x, int health = 40) {
+        Enemy& e = world().Create("Enemy", "BoardScene").Add<Enemy>();
+        e.GetEntity().Screen().position = {x, 700.0f};
+        e.baseMaxHealth = health;
+        e.currentHealth = health;
+        e.creatureName = "Dummy";
+        e.Character::Initialize();
+        board->enemyList.push_back(&e);
+        return &e;
+    }
+
+    void SetDeck(std::vector<Card> cards) {
+        DeckManager::baseLibrary = std::move(cards);
+        DeckManager::InitializeLibrary();
+    }
+
+    CardObject* Give(const Card& card, const std::string& cost = "-1") {
+        return board->DrawCardFromMainDeck(card, cost);
+    }
+
+    // Long enough for every 0.3 s movement to land.
+    void Settle() { Step(24); }
+    bool RunUntil(const std::function<bool()>& done, int maxFrames = 600) {
+        for (int i = 0; i < maxFrames && !done(); ++i) Step();
+        return done();
+    }
+
+    static eng::Vec2 At(const CardObject* c) { return c->GetEntity().Screen().WorldPosition(); }
+
+    std::vector<std::string> HandNames() const {
+        std::vector<std::string> names;
+        for (const CardObject* c : board->hand) names.push_back(c->card.name);
+        return names;
+    }
+    static std::vector<std::string> Names(const std::vector<Card>& pile) {
+        std::vector<std::string> names;
+        for (const Card& c : pile) names.push_back(c.name);
+        return names;
+    }
+    std::string Text(const std::string& key) const { return language->Text(key); }
+    int Power() const { return player->power ? player->power->X : 0; }
+
+    RunRecord run;
+    FakeRelics relics;
+    std::unique_ptr<LanguageManager> language;
+    BoardManager* board = nullptr;
+    GameManager* turns = nullptr;
+    PlayerManager* player = nullptr;
+};
+
+}  // namespace handtest
