@@ -1,6 +1,7 @@
 #include "app/AppMain.h"
 
 #include "app/Autoplay.h"
+#include "app/DevFight.h"
 #include "engine/Game.h"
 #include "engine/Log.h"
 
@@ -25,6 +26,7 @@ int RunApp(const AppOptions& options) {
         const AutoplaySummary sum = RunAutoplay(a, std::cout);
         return sum.failures == 0 ? 0 : 1;
     }
+    if (!options.fight.empty()) return RunDevFight(options);
     eng::Game game({.assets = options.assets, .dataDir = options.dataDir});
     game.RunFrames(3);
     eng::LogInfo("Cardmire stopped after {} frames", game.framesRun);

@@ -31,6 +31,7 @@ AppOptions ParseCommandLine(int argc, char** argv) {
         ->check(CLI::IsMember({"SLIME", "KOBOLD"}));
     app.add_option("--encounter", o.encounter, "the encounter to fight (default: every encounter in turn)");
     app.add_flag("--check", o.check, "check the fight's invariants after every queue item and frame");
+    app.add_option("--fight", o.fight, "open straight into a fight with this encounter (with --class)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

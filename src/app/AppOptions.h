@@ -17,6 +17,7 @@ struct AppOptions {
     std::string playerClass;        // --class SLIME|KOBOLD ("" = alternate)
     std::string encounter;          // --encounter NAME ("" = every encounter in turn)
     bool check = false;             // --check: invariant checks after every queue item and frame
+    std::string fight;              // --fight NAME: open the window straight into that encounter
     bool exitRequested = false;     // --help or --version was answered
     int exitCode = 0;
 };

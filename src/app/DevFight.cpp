@@ -1,0 +1,46 @@
+#include "app/DevFight.h"
+
+#include "app/WindowApp.h"
+#include "combat/CardCatalog.h"
+#include "combat/CardObject.h"
+#include "combat/DeckManager.h"
+#include "combatants/PlayerManager.h"
+#include "engine/Game.h"
+#include "engine/Log.h"
+#include "run/FightSetup.h"
+#include "run/RandomManager.h"
+#include "run/RunRecord.h"
+
+#include <iostream>
+
+int RunDevFight(const AppOptions& options) {
+    if (!DisplayAvailable()) {
+        std::cerr << "No display is available for the window. Try a headless bot fight instead:\n"
+                  << "  ./play --autoplay --fights 10\n";
+        return 1;
+    }
+    eng::Game game({.assets = options.assets});
+    auto& engine = game.GetEngine();
+    RandomManager::Get().InitializeFromSeed(options.seed.value_or(1));
+    FightSetup::LoadContent(engine);
+    const Card::Class cls = options.playerClass == "SLIME" ? Card::Class::SLIME : Card::Class::KOBOLD;
+    RunRecord run;
+    run.playerClass = cls;
+    std::vector<std::string> deck;
+    if (auto props = CardCatalog::LoadClassProperties(engine.assets, cls)) {
+        run.maxHealth = run.currentHealth = props->startingHP;
+        run.maxMana = props->startingMana;
+        deck = props->startingCardNames;
+    }
+    RunRecord::current = &run;
+    DeckManager::SetBaseLibrary(deck);
+    FightSetup::BuildBoardScene(engine);
+    CreatePlayer(FightSetup::kPlayerScene);
+    FightSetup::BuildEncounter(engine, options.fight, options.fight);
+    FightSetup::StartFight();
+    WindowOptions w;
+    w.title = "Cardmire - " + options.fight;
+    const int rc = RunWindowed(game, w);
+    RunRecord::current = nullptr;
+    return rc;
+}
