@@ -32,6 +32,7 @@ public:
     std::vector<std::string> depletedCards;
     std::deque<EffectResolver> effectQueue;
     bool isInitialized = false;
+    bool firstDealDone = false;  // the hand upkeep waits for the fight's first deal
     BoardState currentState = BoardState::WAITING;
     CardObject* selectedCard = nullptr;
     Enemy* hoveredCharacter = nullptr;
@@ -70,6 +71,8 @@ public:
 
     // Runs one item; a routine so that its waits pace the fight.
     eng::Routine ProcessEffect(EffectResolver item);
+    // Called whenever an item has finished (the checked mode runs its invariants here).
+    static inline std::function<void()> onItemFinished;
 
     // --- piles and drawing (BoardPiles.cpp)
     void DrawNewCard(const std::string& customManaCost, bool customDeplete = false, bool customFading = false);

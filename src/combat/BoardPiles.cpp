@@ -261,6 +261,9 @@ bool BoardManager::CheckIfAnyCardIsPlayable() {
 }
 
 void BoardManager::HandUpkeep() {
+    // The board is idle before the fight's first deal too; topping the hand up then would deal
+    // the first hand outside the deal (and the deal would find nothing left to draw).
+    if (GameManager::instance && !firstDealDone) return;
     if (currentState == BoardState::WAITING && hand.size() < static_cast<size_t>(CardObject::kHandLimit))
         DrawNewCard("-1");
     if (currentState == BoardState::WAITING && hand.size() > static_cast<size_t>(CardObject::kHandLimit)) {
@@ -282,6 +285,7 @@ eng::Routine BoardManager::DrawCards() {
         if (i > 0) co_await eng::Seconds{kDealInterval};
         DrawNewCard("-1");
     }
+    firstDealDone = true;
     ChangeState(BoardState::WAITING);
     if (GameManager::instance) GameManager::instance->ChangeState(GameState::PLAYERTURN);
     UpdateHandParameters();

@@ -1,5 +1,7 @@
 #include "combatants/Enemy.h"
 
+#include "combat/DeckManager.h"
+
 #include "combat/BoardManager.h"
 #include "combat/CardJson.h"
 #include "combat/GameManager.h"
@@ -115,7 +117,14 @@ bool Enemy::ApplyDefinition(const EnemyDefinition& definition) {
             eng::LogError("{}: card '{}' for '{}' cannot be looked up", asset, it->second, fieldName);
             continue;
         }
-        std::optional<nlohmann::json> data = eng::E().assets.LoadJson("Cards", it->second);
+        // The card library knows every card; without one (tools, some tests) read the file.
+        if (const Card* known = DeckManager::FindCard(it->second)) {
+            *field = *known;
+            continue;
+        }
+        std::optional<nlohmann::json> data;
+        for (const char* folder : {"Cards/Classes", "Cards"})
+            if (eng::E().assets.Exists(folder, it->second)) data = eng::E().assets.LoadJson(folder, it->second);
         if (!data) {
             eng::LogWarn("{}: card '{}' for '{}' is missing; that card is never added", asset, it->second, fieldName);
             continue;

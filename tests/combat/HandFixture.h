@@ -87,6 +87,7 @@ protected:
         PlayerRelics::SetCurrent(&relics);
         player->currentMana = 3;
         board->Initialize();
+        board->firstDealDone = true;  // these tests fill the hand through the upkeep, without a deal
         DeckManager::SetClassCards({});
         DeckManager::baseLibrary.clear();
         DeckManager::InitializeLibrary();
