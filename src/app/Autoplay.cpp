@@ -13,7 +13,7 @@
 #include "run/FightSetup.h"
 #include "run/MasterManager.h"
 #include "run/RandomManager.h"
-#include "run/RunRecord.h"
+#include "run/RunData.h"
 #include "combat/ClassProperties.h"
 #include "combat/CardCatalog.h"
 
@@ -65,16 +65,16 @@ FightResult PlayOneFight(const AutoplayOptions& options, int seed, const std::st
     FightSetup::LoadContent(engine);
 
     const Card::Class cls = playerClass == "SLIME" ? Card::Class::SLIME : Card::Class::KOBOLD;
-    RunRecord run;
+    GameData run;
     run.playerClass = cls;
     std::vector<std::string> deck;
     if (auto props = CardCatalog::LoadClassProperties(engine.assets, cls)) {
-        run.maxHealth = props->startingHP;
-        run.currentHealth = props->startingHP;
+        run.maxHp = props->startingHP;
+        run.currentHp = props->startingHP;
         run.maxMana = props->startingMana;
         deck = props->startingCardNames;
     }
-    RunRecord::current = &run;
+    RunData::current = &run;
 
     EventLogHash hash;
     ObserverManager::onPost = [&hash](const std::string& key) { hash.Add(key); };
@@ -138,7 +138,7 @@ FightResult PlayOneFight(const AutoplayOptions& options, int seed, const std::st
     r.eventHash = hash.value;
     ObserverManager::onPost = nullptr;
     BoardManager::onItemFinished = nullptr;
-    RunRecord::current = nullptr;
+    RunData::current = nullptr;
     return r;
 }
 

@@ -9,7 +9,7 @@
 #include "engine/Log.h"
 #include "run/FightSetup.h"
 #include "run/RandomManager.h"
-#include "run/RunRecord.h"
+#include "run/RunData.h"
 
 #include <iostream>
 
@@ -24,15 +24,15 @@ int RunDevFight(const AppOptions& options) {
     RandomManager::Get().InitializeFromSeed(options.seed.value_or(1));
     FightSetup::LoadContent(engine);
     const Card::Class cls = options.playerClass == "SLIME" ? Card::Class::SLIME : Card::Class::KOBOLD;
-    RunRecord run;
+    GameData run;
     run.playerClass = cls;
     std::vector<std::string> deck;
     if (auto props = CardCatalog::LoadClassProperties(engine.assets, cls)) {
-        run.maxHealth = run.currentHealth = props->startingHP;
+        run.maxHp = run.currentHp = props->startingHP;
         run.maxMana = props->startingMana;
         deck = props->startingCardNames;
     }
-    RunRecord::current = &run;
+    RunData::current = &run;
     DeckManager::SetBaseLibrary(deck);
     FightSetup::BuildBoardScene(engine);
     CreatePlayer(FightSetup::kPlayerScene);
@@ -41,6 +41,6 @@ int RunDevFight(const AppOptions& options) {
     WindowOptions w;
     w.title = "Cardmire - " + options.fight;
     const int rc = RunWindowed(game, w);
-    RunRecord::current = nullptr;
+    RunData::current = nullptr;
     return rc;
 }

@@ -15,7 +15,7 @@
 #include "engine/Log.h"
 #include "engine/SkeletonAnimation.h"
 #include "run/RandomManager.h"
-#include "run/RunRecord.h"
+#include "run/RunData.h"
 #include "run/TuningValues.h"
 
 #include <algorithm>
@@ -156,9 +156,9 @@ void Enemy::BindEnemyWidgets() {
 void Enemy::SetUp() {
     Initialize(false);
     if (eng::ScreenObject* marker = Screen(targetSprite)) marker->visible = false;
-    if (RunRecord::ChallengeOn(DailyChallangeData::BULKY)) ApplyBuffDebuff(BuffDebuffType::BARRIER, 1);
-    if (RunRecord::ChallengeOn(DailyChallangeData::EMPOWER))
-        ApplyBuffDebuff(BuffDebuffType::EMPOWER, RunRecord::current->currentAct + 1);
+    if (RunData::ChallengeOn(DailyChallangeData::BULKY)) ApplyBuffDebuff(BuffDebuffType::BARRIER, 1);
+    if (RunData::ChallengeOn(DailyChallangeData::EMPOWER))
+        ApplyBuffDebuff(BuffDebuffType::EMPOWER, RunData::Get()->currentAct + 1);
 }
 
 int Enemy::ScaledHealth(int h1, int difficulty, float hpMultiplier, bool bulky) {
@@ -183,8 +183,8 @@ void Enemy::Initialize(bool updateNextIntention) {
 
     const float h = static_cast<float>(baseHealth);
     const float drawn = RandomManager::Get().Range(0.95f * h, 1.05f * h, RandomManager::RandomType::Enemy);
-    const int h3 = ScaledHealth(static_cast<int>(drawn), RunRecord::Difficulty(), TuningValues::Get().enemyHpMultiplier,
-                                RunRecord::ChallengeOn(DailyChallangeData::BULKY));
+    const int h3 = ScaledHealth(static_cast<int>(drawn), RunData::Difficulty(), TuningValues::Get().enemyHpMultiplier,
+                                RunData::ChallengeOn(DailyChallangeData::BULKY));
     baseMaxHealth = h3;
     currentHealth = h3;
 
@@ -268,8 +268,8 @@ int Enemy::PreCalculateDamage() const {
 
 int Enemy::CalculateDamage() const {
     const int a = PreCalculateDamage();
-    if (!RunRecord::current) return 0;
-    const int level = RunRecord::current->difficulty;
+    if (!RunData::Get()) return 0;
+    const int level = RunData::Get()->difficultyLevel;
     const float fa = static_cast<float>(a);
     const float g = level >= 1 ? std::pow(1.05f, static_cast<float>(level)) * fa - fa : 0.0f;
     const int n = std::max(0, TuningValues::Get().enemy_initial_damage_nerf - 10 * level);
@@ -278,7 +278,7 @@ int Enemy::CalculateDamage() const {
 }
 
 float Enemy::CalculateAdditionalDamage() {
-    const int level = RunRecord::Difficulty();
+    const int level = RunData::Difficulty();
     if (level <= 0) return 0.0f;
     return static_cast<float>(level) * 0.05f * static_cast<float>(PreCalculateDamage());
 }
@@ -440,7 +440,7 @@ void Enemy::Die(int damage) {
     Character* self = this;
     Post(ObserverManager::Key(Event::ONENEMYDEATH), self);
     Post(ObserverManager::Key(Event::ONENEMYDEATH, id), self);
-    if (RunRecord::current) RunRecord::current->enemiesKilled += 1;
+    if (RunData::Get()) RunData::Get()->questDataFromRun.enemiesKilled += 1;
     if (!HasBuffDebuff(BuffDebuffType::MINION)) {
         Post(ObserverManager::Key(Event::ONNONMINIONENEMYDEATH, id), self);
         Post(ObserverManager::Key(Event::ONNONMINIONENEMYDEATH), self);

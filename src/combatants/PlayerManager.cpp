@@ -11,7 +11,7 @@
 #include "engine/Log.h"
 #include "progression/RewardedAdvert.h"
 #include "run/MasterManager.h"
-#include "run/RunRecord.h"
+#include "run/RunData.h"
 
 #include <algorithm>
 #include <cmath>
@@ -124,10 +124,10 @@ void PlayerManager::Initialize(bool decideNextIntention) {
     bus.AddObserver(ObserverManager::Key(Event::STARTOFCOMBAT), "StartOfCombat", GetEntity());
     bus.AddObserver(ObserverManager::Key(Event::ENDOFCOMBAT), "EndOfCombat", GetEntity());
 
-    RunRecord* run = RunRecord::current;
+    GameData* run = RunData::Get();
     if (run) {
         baseMaxMana = run->maxMana;
-        baseMaxHealth = run->maxHealth;
+        baseMaxHealth = run->maxHp;
         playerClass = run->playerClass;
     } else {
         eng::LogWarn("the player is set up without run data: it keeps its own numbers");
@@ -136,10 +136,10 @@ void PlayerManager::Initialize(bool decideNextIntention) {
     // The saved relics are re-created in order; a second set-up does not double them.
     DestroyRelics();
     if (run)
-        for (const RunRecord::RelicEntry& saved : run->relics) AddRelic(saved.type, saved.X, false);
+        for (const RelicData& saved : run->relicDataList) AddRelic(saved.relicType, saved.X, false);
 
     adShowing = false;
-    const int savedHealth = run ? run->currentHealth : currentHealth;
+    const int savedHealth = run ? run->currentHp : currentHealth;
     currentHealth = std::min(savedHealth, GetMaxHealth());
     Character::Initialize(false);
     BindPlayerWidgets();
@@ -192,10 +192,10 @@ void PlayerManager::RefreshManaText() {
 
 // ---- coins --------------------------------------------------------------------------
 
-int PlayerManager::GetCoinAmount() const { return RunRecord::current ? RunRecord::current->coin : 0; }
+int PlayerManager::GetCoinAmount() const { return RunData::Get() ? RunData::Get()->coin : 0; }
 
 void PlayerManager::GainCoinAmount(int amount) {
-    RunRecord* run = RunRecord::current;
+    GameData* run = RunData::Get();
     if (!run) {
         eng::LogWarn("{} coins gained without a run: nothing to add them to", amount);
         return;
@@ -206,7 +206,7 @@ void PlayerManager::GainCoinAmount(int amount) {
 }
 
 int PlayerManager::LoseCoin(int amount) {
-    RunRecord* run = RunRecord::current;
+    GameData* run = RunData::Get();
     if (!run) return 0;
     // Never more than is held (a thief cannot drive the coins below 0), never a gain.
     const int taken = std::clamp(amount, 0, std::max(0, run->coin));
@@ -254,7 +254,7 @@ void PlayerManager::AddRelic(RelicType relicType, int X, bool collected) {
     relics.push_back(&relic);
     relicRefs_.push_back(eng::EntityRef(&entity));
 
-    if (collected && RunRecord::current) RunRecord::current->relicsCollected += 1;
+    if (collected && RunData::Get()) RunData::Get()->questDataFromRun.collectedRelicCount += 1;
     if (onRelicGained) onRelicGained(relicType);
 }
 
@@ -386,10 +386,10 @@ void PlayerManager::RemoveAllBuffDebuff() {
 void PlayerManager::StartOfCombat() {
     lickCount = 0;
     lickCardList.clear();
-    if (RunRecord::ChallengeOn(DailyChallangeData::WEAK)) {
+    if (RunData::ChallengeOn(DailyChallangeData::WEAK)) {
         ApplyBuffDebuff(BuffDebuffType::WEAK, 2);
         ApplyBuffDebuff(BuffDebuffType::EXPOSED, 2);
-    } else if (RunRecord::ChallengeOn(DailyChallangeData::DECAY)) {
+    } else if (RunData::ChallengeOn(DailyChallangeData::DECAY)) {
         if (BoardManager* board = BoardManager::instance) {
             CardEffect decay;
             decay.effectType = CardEffect::EffectType::DAMAGE;
@@ -422,7 +422,7 @@ void PlayerManager::Die(int damage) {
         isDead = false;
         return;
     }
-    RunRecord* run = RunRecord::current;
+    GameData* run = RunData::Get();
     if (run && !run->isResurrected) {
         OpenDeathPopup(damage);
         return;
@@ -450,7 +450,7 @@ void PlayerManager::OnGiveUpPressed() {
     deathPopupOpen = false;
     if (eng::ScreenObject* panel = Screen(resurrectionPanel)) panel->visible = false;
     SetTimeScale(1.0f);
-    if (RunRecord::current) RunRecord::current->isResurrected = true;
+    if (RunData::Get()) RunData::Get()->isResurrected = true;
     if (IsInEncounter()) {
         // Nothing may hurt the player while the run ends (a dead combatant takes no status).
         isDead = false;
@@ -484,7 +484,7 @@ void PlayerManager::RewardedAdResurrectionFinished() {
     deathPopupOpen = false;
     adShowing = false;
     if (eng::ScreenObject* panel = Screen(resurrectionPanel)) panel->visible = false;
-    if (RunRecord::current) RunRecord::current->isResurrected = true;
+    if (RunData::Get()) RunData::Get()->isResurrected = true;
     if (BoardManager::instance && setHandVisible) setHandVisible(true);
 }
 
@@ -499,17 +499,17 @@ void PlayerManager::Resurrect(float percentage) {
 // ---- the run's side -----------------------------------------------------------------
 
 void PlayerManager::AddRunStatistic(RunStatistic statistic, int amount) {
-    RunRecord* run = RunRecord::current;
+    GameData* run = RunData::Get();
     if (!run) return;
     switch (statistic) {
-        case RunStatistic::DAMAGEDEALT: run->damageDealt += amount; break;
-        case RunStatistic::ARMORGAINED: run->armorGained += amount; break;
-        case RunStatistic::POWERGAINED: run->powerGained += amount; break;
-        case RunStatistic::HEALRESTORED: run->healRestored += amount; break;
+        case RunStatistic::DAMAGEDEALT: run->questDataFromRun.damageDealt += amount; break;
+        case RunStatistic::ARMORGAINED: run->questDataFromRun.armorGained += amount; break;
+        case RunStatistic::POWERGAINED: run->questDataFromRun.powerGained += amount; break;
+        case RunStatistic::HEALRESTORED: run->questDataFromRun.healRestored += amount; break;
     }
 }
 
-bool PlayerManager::IsLessHealChallengeOn() const { return RunRecord::ChallengeOn(DailyChallangeData::LESSHEAL); }
+bool PlayerManager::IsLessHealChallengeOn() const { return RunData::ChallengeOn(DailyChallangeData::LESSHEAL); }
 
 bool PlayerManager::IsInEncounter() const {
     if (MasterManager::instance) return MasterManager::instance->currentState == MasterManager::State::ENCOUNTER;

@@ -6,7 +6,7 @@
 //
 // Owns: mana, the relic entities (no scene: they outlive fight scenes, and go with the player),
 // the slime slots, the lick list, the death popup state. Reads and writes the run's numbers
-// (RunRecord::current): maximum health and mana, class, coins, the resurrection offer.
+// (RunData::Get()): maximum health and mana, class, coins, the resurrection offer.
 // Called by: the turn flow (RefillMana, fight start and end through the bus), the effect
 // queue (mana, Absorb, statuses, health), hand cards (TryUseMana, card errors), rewards, shop,
 // rest site and events (coins, relics, maximum health).
@@ -26,7 +26,7 @@
 
 class PlayerRelics;
 class Relic;
-struct RunRecord;
+class GameData;
 
 class PlayerManager : public Character {
 public:
@@ -81,7 +81,7 @@ public:
     static inline std::function<void(RelicType)> onRelicGained;
 
     // ---- set-up
-    // Takes the run's numbers from RunRecord::current, re-creates the saved relics and takes
+    // Takes the run's numbers from RunData::Get(), re-creates the saved relics and takes
     // the next id.
     void Initialize(bool decideNextIntention = false) override;
     Card::Class GetClass() const { return playerClass; }
@@ -162,5 +162,5 @@ private:
 };
 
 // Creates the player's entity ("Player") in the scene with its screen object and widgets and
-// initialises it from the run's numbers (RunRecord::current).
+// initialises it from the run's numbers (RunData::Get()).
 PlayerManager& CreatePlayer(const std::string& sceneName = "PlayerScene");

@@ -13,7 +13,7 @@
 #include "engine/Log.h"
 #include "run/MasterManager.h"
 #include "run/RandomManager.h"
-#include "run/RunRecord.h"
+#include "run/RunData.h"
 #include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>
@@ -69,7 +69,7 @@ protected:
         turns = &world().Create("Turns").Add<GameManager>();
         GameManager::instance = turns;
         turns->currentState = GameState::PLAYERTURN;
-        RunRecord::current = &run;
+        RunData::current = &run;
 
         player = &world().Create("Player").Add<PlayerManager>();
         player->baseMaxHealth = 70;
@@ -93,7 +93,7 @@ protected:
     }
     ~CustomEffectsTest() override {
         PlayerRelics::SetCurrent(nullptr);
-        RunRecord::current = nullptr;
+        RunData::current = nullptr;
         BoardManager::instance = nullptr;
         GameManager::instance = nullptr;
         DeckManager::SetClassCards({});
@@ -142,7 +142,7 @@ protected:
         for (BuffDebuffType f : forms) player->Split(f);
     }
 
-    RunRecord run;
+    GameData run;
     FakeRelics relics;
     BoardManager* board = nullptr;
     GameManager* turns = nullptr;

@@ -15,7 +15,7 @@
 #include "progression/LanguageManager.h"
 #include "run/MasterManager.h"
 #include "run/RandomManager.h"
-#include "run/RunRecord.h"
+#include "run/RunData.h"
 #include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>
@@ -75,11 +75,11 @@ protected:
         LiveValues::Install();
         language = std::make_unique<LanguageManager>(engine->assets);
         language->InitializeLanguage("english");
-        run.maxHealth = 50;
-        run.currentHealth = 50;
+        run.maxHp = 50;
+        run.currentHp = 50;
         run.maxMana = 3;
         run.playerClass = Card::Class::SLIME;
-        RunRecord::current = &run;
+        RunData::current = &run;
 
         board = &world().Create("Board", "BoardScene").Add<BoardManager>();
         turns = &world().Create("Turns", "BoardScene").Add<GameManager>();
@@ -95,7 +95,7 @@ protected:
     ~HandTest() override {
         PlayerRelics::SetCurrent(nullptr);
         ValueSource::SetCurrent(nullptr);
-        RunRecord::current = nullptr;
+        RunData::current = nullptr;
         DeckManager::SetClassCards({});
         DeckManager::baseLibrary.clear();
         DeckManager::InitializeLibrary();
@@ -145,7 +145,7 @@ protected:
     std::string Text(const std::string& key) const { return language->Text(key); }
     int Power() const { return player->power ? player->power->X : 0; }
 
-    RunRecord run;
+    GameData run;
     FakeRelics relics;
     std::unique_ptr<LanguageManager> language;
     BoardManager* board = nullptr;

@@ -65,19 +65,19 @@ TEST_F(EnemyTest, HealthIsDrawnWithinFivePercentFromTheEnemyStream) {
 }
 
 TEST_F(EnemyTest, DailyChallengesStrengthenEveryEnemyAtSetUp) {
-    run.isDailyChallengeModeOn = true;
+    run.isDailyChallangeModeOn = true;
     run.currentAct = 1;
-    run.dailyChallenge = DailyChallangeData::EMPOWER;
+    run.dailyChallange = DailyChallangeData::EMPOWER;
     Enemy& empowered = Catalogue("SneakyGrung");
     EXPECT_EQ(X(empowered, T::EMPOWER), 2);  // the act index + 1
     EXPECT_FALSE(empowered.HasBuffDebuff(T::BARRIER));
 
-    run.dailyChallenge = DailyChallangeData::BULKY;
+    run.dailyChallange = DailyChallangeData::BULKY;
     RandomManager::Get().InitializeFromSeed(99);
     Enemy& bulky = Catalogue("MadGrung");
     EXPECT_EQ(X(bulky, T::BARRIER), 1);
     EXPECT_EQ(X(bulky, T::BERSERK), 1);  // the class's own status comes after the common set-up
-    run.isDailyChallengeModeOn = false;
+    run.isDailyChallangeModeOn = false;
     RandomManager::Get().InitializeFromSeed(99);
     Enemy& plain = Catalogue("MadGrung");
     EXPECT_EQ(bulky.baseMaxHealth, static_cast<int>(static_cast<float>(plain.baseMaxHealth) * 1.15f));
@@ -102,7 +102,7 @@ class MoveDamage : public EnemyTest, public ::testing::WithParamInterface<Damage
 
 TEST_P(MoveDamage, ShownAndDealtAlike) {
     const DamageCase& c = GetParam();
-    run.difficulty = c.difficulty;
+    run.difficultyLevel = c.difficulty;
     TuningValues::Get().enemy_initial_damage_nerf = c.nerf;
     if (c.quill) player->GainRelic(RelicType::QUILL, 0);
     if (c.diamondBody) player->ApplyBuffDebuff(T::DIAMONDBODY, 1);
@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(EnemyTest, NoRunMeansNoDamage) {
     ScriptedEnemy& e = Scripted(Move({Line(Fx::DAMAGE, "10", To::PICKEDTARGET)}));
-    RunRecord::current = nullptr;
+    RunData::current = nullptr;
     EXPECT_EQ(e.PreCalculateDamage(), 10);
     EXPECT_EQ(e.CalculateDamage(), 0);
 }
@@ -309,7 +309,7 @@ TEST_F(EnemyTest, TheLastNonMinionDyingEndsTheFightAndMinionsNeverActAgain) {
         EXPECT_FALSE(h.whoWasDead);  // the handlers still see it alive
     }
     EXPECT_TRUE(leader.isDead);
-    EXPECT_EQ(run.enemiesKilled, 1);
+    EXPECT_EQ(run.questDataFromRun.enemiesKilled, 1);
     EXPECT_EQ(board->enemyList, (std::vector<Enemy*>{minions[0], minions[1]}));
     ASSERT_FALSE(board->effectQueue.empty());
     EXPECT_TRUE(board->effectQueue.back().changeGameState);

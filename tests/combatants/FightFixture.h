@@ -12,7 +12,7 @@
 #include "engine/SkeletonAnimation.h"
 #include "run/MasterManager.h"
 #include "run/RandomManager.h"
-#include "run/RunRecord.h"
+#include "run/RunData.h"
 #include "run/TuningValues.h"
 #include "support/EngineFixture.h"
 
@@ -88,11 +88,11 @@ protected:
     FightTest() {
         MasterManager::lockCount = 0;
         TuningValues::Reset();
-        run.maxHealth = 80;
-        run.currentHealth = 80;
+        run.maxHp = 80;
+        run.currentHp = 80;
         run.maxMana = 3;
         run.coin = 30;
-        RunRecord::current = &run;
+        RunData::current = &run;
         RandomManager::Get().InitializeFromSeed(1234);
         board = &world().Create("Board", "BoardScene").Add<BoardManager>();
         turns = &world().Create("Turns", "BoardScene").Add<GameManager>();
@@ -100,7 +100,7 @@ protected:
         player = &CreatePlayer();
     }
     ~FightTest() override {
-        RunRecord::current = nullptr;
+        RunData::current = nullptr;
         TuningValues::Reset();
         PlayerManager::onFinalDeath = nullptr;
         engine.reset();
@@ -155,7 +155,7 @@ protected:
         return frames;
     }
 
-    RunRecord run;
+    GameData run;
     BoardManager* board = nullptr;
     GameManager* turns = nullptr;
     PlayerManager* player = nullptr;

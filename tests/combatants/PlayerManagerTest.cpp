@@ -23,11 +23,11 @@ std::vector<T> SlotTypes(const PlayerManager& p) {
 }
 
 TEST_F(PlayerTest, SetUpTakesTheRunsNumbersAndRecreatesItsRelicsInOrder) {
-    run.maxHealth = 70;
-    run.currentHealth = 95;  // more than the maximum: capped
+    run.maxHp = 70;
+    run.currentHp = 95;  // more than the maximum: capped
     run.maxMana = 4;
     run.playerClass = Card::Class::KOBOLD;
-    run.relics = {{RelicType::COGWHEEL, 0}, {RelicType::PIPE, 3}};
+    run.relicDataList = {{RelicType::COGWHEEL, 0}, {RelicType::PIPE, 3}};
     player->Initialize();
     player->Initialize();  // a second set-up does not double the relics
 
@@ -40,13 +40,13 @@ TEST_F(PlayerTest, SetUpTakesTheRunsNumbersAndRecreatesItsRelicsInOrder) {
     EXPECT_EQ(player->relics[1]->type, RelicType::PIPE);
     EXPECT_EQ(player->GetRelicFromType(RelicType::PIPE)->X, 3);
     EXPECT_EQ(player->GetRelicFromType(RelicType::GARLIC), nullptr);
-    EXPECT_EQ(run.relicsCollected, 0);  // re-created, not collected
+    EXPECT_EQ(run.questDataFromRun.collectedRelicCount, 0);  // re-created, not collected
     // The fight's relic questions are answered from the player's list.
     EXPECT_TRUE(PlayerRelics::PlayerHas(RelicType::PIPE));
     EXPECT_EQ(PlayerRelics::Current()->GetX(RelicType::PIPE), 3);
 
     player->GainRelic(RelicType::GARLIC, 0);
-    EXPECT_EQ(run.relicsCollected, 1);
+    EXPECT_EQ(run.questDataFromRun.collectedRelicCount, 1);
     ASSERT_NE(player->GetRelicFromType(RelicType::GARLIC), nullptr);
     // Relics outlive the fight scenes.
     EXPECT_EQ(player->GetRelicFromType(RelicType::GARLIC)->GetEntity().scene, "");
@@ -106,7 +106,7 @@ TEST_F(PlayerTest, CoinsNeverGoBelowZero) {
     Step();
     EXPECT_EQ(player->WidgetText(player->coinText), "12");
 
-    RunRecord::current = nullptr;
+    RunData::current = nullptr;
     EXPECT_EQ(player->GetCoinAmount(), 0);
     EXPECT_EQ(player->LoseCoin(5), 0);
 }
@@ -219,13 +219,13 @@ TEST_F(PlayerTest, TheEndOfAFightUndoesTheFightsMaximumAndKeepsTheProportion) {
 }
 
 TEST_F(PlayerTest, DailyChallengesAtTheStartOfAFight) {
-    run.isDailyChallengeModeOn = true;
-    run.dailyChallenge = DailyChallangeData::WEAK;
+    run.isDailyChallangeModeOn = true;
+    run.dailyChallange = DailyChallangeData::WEAK;
     ObserverManager::GetInstance().PostMessage(K(E::STARTOFCOMBAT));
     EXPECT_EQ(X(*player, T::WEAK), 2);
     EXPECT_EQ(X(*player, T::EXPOSED), 2);
 
-    run.dailyChallenge = DailyChallangeData::DECAY;
+    run.dailyChallange = DailyChallangeData::DECAY;
     ObserverManager::GetInstance().PostMessage(K(E::STARTOFCOMBAT));
     ASSERT_FALSE(board->effectQueue.empty());
     const CardEffect& decay = board->effectQueue.front().effects.at(0);

@@ -15,7 +15,7 @@
 #include "run/FightSetup.h"
 #include "run/MasterManager.h"
 #include "run/RandomManager.h"
-#include "run/RunRecord.h"
+#include "run/RunData.h"
 
 #include <string>
 #include <vector>
@@ -44,7 +44,7 @@ public:
     }
 
     ~Fight() {
-        RunRecord::current = nullptr;
+        RunData::current = nullptr;
         game.reset();
         ObserverManager::Shutdown();
         MasterManager::lockCount = 0;
@@ -97,7 +97,7 @@ public:
     }
 
     std::unique_ptr<eng::Game> game;
-    RunRecord run;
+    GameData run;
     PlayerManager* player = nullptr;
     BoardManager* board = nullptr;
     std::vector<Enemy*> enemies;
@@ -112,11 +112,11 @@ private:
         game = std::make_unique<eng::Game>(eng::Game::Options{.assets = CARDMIRE_TEST_ASSETS});
         RandomManager::Get().InitializeFromSeed(options.seed);
         run.playerClass = options.playerClass;
-        run.maxHealth = options.health;
-        run.currentHealth = options.health;
+        run.maxHp = options.health;
+        run.currentHp = options.health;
         run.maxMana = options.mana;
-        run.difficulty = options.difficulty;
-        RunRecord::current = &run;
+        run.difficultyLevel = options.difficulty;
+        RunData::current = &run;
         auto& engine = game->GetEngine();
         FightSetup::LoadContent(engine);
         DeckManager::SetBaseLibrary(deck);

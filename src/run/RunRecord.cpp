@@ -1,3 +1,0 @@
-#include "run/RunRecord.h"
-
-RunRecord* RunRecord::current = nullptr;
