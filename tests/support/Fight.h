@@ -28,7 +28,7 @@ struct FightOptions {
     int health = 80;
     int mana = 3;
     int difficulty = 0;
-    std::string encounter;  // an encounter asset instead of the enemy list
+    std::string encounter = {};  // an encounter asset instead of the enemy list
 };
 
 class Fight {
