@@ -2,6 +2,9 @@
 
 #include "app/Autoplay.h"
 #include "app/DevFight.h"
+#include "app/GameBoot.h"
+#include "app/WindowApp.h"
+#include "run/MasterManager.h"
 #include "engine/Game.h"
 #include "engine/Log.h"
 
@@ -27,8 +30,24 @@ int RunApp(const AppOptions& options) {
         return sum.failures == 0 ? 0 : 1;
     }
     if (!options.fight.empty()) return RunDevFight(options);
-    eng::Game game({.assets = options.assets, .dataDir = options.dataDir});
-    game.RunFrames(3);
+
+    if (!options.headless && !DisplayAvailable()) {
+        std::cerr << "No display is available for the game window; play headless instead: "
+                     "./play --autoplay --fights 10 --policy greedy\n";
+        return 2;
+    }
+    eng::Game game({.assets = options.assets, .dataDir = options.dataDir, .clockJump = options.headless});
+    GameBoot::Boot(game);
+    if (options.headless) {
+        // Without a window nobody can press anything: boot to the main menu and stop there.
+        const bool reached = GameBoot::RunUntilSettled(game, static_cast<int>(MasterManager::State::MAINMENU), 60.0);
+        eng::LogInfo("Cardmire headless: {} after {} frames", reached ? "main menu reached" : "main menu NOT reached",
+                     game.framesRun);
+        return reached ? 0 : 1;
+    }
+    WindowOptions window;
+    window.title = "Cardmire";
+    const int rc = RunWindowed(game, window);
     eng::LogInfo("Cardmire stopped after {} frames", game.framesRun);
-    return 0;
+    return rc;
 }

@@ -1,6 +1,7 @@
 #include "engine/Game.h"
 
 #include "engine/Log.h"
+#include "engine/StoreOpener.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,11 +11,12 @@ namespace eng {
 Game::Game(Options options) : options_(std::move(options)) {
     std::unique_ptr<PreferenceStore> store;
     if (!options_.dataDir.empty()) {
-        try {
-            store = std::make_unique<PreferenceStore>(PreferenceStore::FileIn(options_.dataDir));
-        } catch (const std::exception& ex) {
-            LogError("the preference store could not be opened ({}); progress will not be kept", ex.what());
-        }
+        // Sets a damaged file aside and falls back to a backup or to memory; never throws.
+        OpenedStore opened = OpenPreferenceStore(options_.dataDir);
+        store = std::move(opened.store);
+        storeOpening = std::move(opened.opening);
+    } else {
+        storeOpening.persistent = false;
     }
     engine_ = std::make_unique<Engine>(options_.assets, std::move(store));
 }

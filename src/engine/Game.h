@@ -3,6 +3,7 @@
 // fixed clock, injects pointer and key input in canvas coordinates and runs until a condition
 // or a time limit. Tests, benchmarks, the bot and the window all drive the game through it.
 #include "engine/Engine.h"
+#include "engine/StoreOpener.h"
 
 #include <filesystem>
 #include <functional>
@@ -48,6 +49,8 @@ public:
     bool IsIdle() const { return !isIdle || isIdle(); }
 
     uint64_t framesRun = 0;
+    // How the store file was found (damaged and set aside, restored from a backup, in memory).
+    StoreOpening storeOpening;
 
 private:
     float NextStep() const;

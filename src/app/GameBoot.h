@@ -1,0 +1,30 @@
+#pragma once
+// Boots the whole game on an engine: the long-lived managers (flow, saves, texts, random
+// streams), the start-up steps, every scene of the loop, and the hooks between the flow, the
+// saves and the fight. The window, the headless modes and the tests all boot through here.
+//
+// Screens that are not built yet (main menu, map, event, rest site, shop, pack opening) are
+// plain titled screens with the buttons that lead on; the map's "Fight" starts "Act1_1".
+#include "engine/Game.h"
+
+#include <string>
+#include <vector>
+
+class MasterManager;
+
+namespace GameBoot {
+
+// Creates the master entity and registers every scene; the start-up runs on the next frames.
+MasterManager& Boot(eng::Game& game);
+
+// The analytics events sent so far (a recorder until the analytics service exists).
+const std::vector<std::string>& AnalyticsEvents();
+
+// Runs frames until the flow has settled in `state` (no scene operation or wipe in flight);
+// false when that takes longer than maxSeconds of game time.
+bool RunUntilSettled(eng::Game& game, int state, double maxSeconds = 30.0);
+
+// Taps the placeholder button with that label; false when there is none on screen.
+bool TapButton(eng::Game& game, const std::string& label);
+
+}  // namespace GameBoot

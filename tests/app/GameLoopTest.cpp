@@ -1,0 +1,123 @@
+// The whole loop, headless and by input only: the process starts up, reaches the main menu,
+// starts a run, goes from the map into "Act1_1", wins it, and returns to the map; a second
+// process on the same data directory continues the stored run at the same place.
+#include "app/Bot.h"
+#include "app/GameBoot.h"
+#include "combat/GameManager.h"
+#include "combat/ObserverManager.h"
+#include "combatants/PlayerManager.h"
+#include "engine/Log.h"
+#include "progression/SaveLoadManager.h"
+#include "run/MasterManager.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using State = MasterManager::State;
+namespace fs = std::filesystem;
+
+fs::path FreshDir(const std::string& tag) {
+    fs::path dir = fs::temp_directory_path() / ("cardmire-loop-" + tag + "-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+int StateOf(State s) { return static_cast<int>(s); }
+
+// The first process: a new run of the kobold, into "Act1_1", won by the bot through input.
+// Returns an empty string when all went well, else what went wrong.
+std::string PlayFirstSession(const fs::path& dir) {
+    eng::InitLogging(dir, /*quietStderr=*/true);
+    eng::LogCapture log;
+    eng::Game game({.assets = CARDMIRE_TEST_ASSETS, .dataDir = dir, .clockJump = true});
+    GameBoot::Boot(game);
+    if (!GameBoot::RunUntilSettled(game, StateOf(State::MAINMENU))) return "the main menu was never reached";
+    // The start-up steps ran in their order.
+    const std::vector<std::string> order = {"start-up: settings loaded", "start-up: language table loaded",
+                                            "start-up: player data loaded", "start-up: run data loaded",
+                                            "start-up: card library", "start-up: relic table"};
+    size_t at = 0;
+    for (const std::string& line : log.Lines())
+        if (at < order.size() && line.find(order[at]) != std::string::npos) ++at;
+    if (at != order.size()) return "start-up step missing or out of order: " + order[at];
+
+    if (!GameBoot::TapButton(game, "New Run: Kobold")) return "no new-run button";
+    if (!GameBoot::RunUntilSettled(game, StateOf(State::MAP))) return "the map was never reached";
+    if (!PlayerManager::instance) return "no player on the map";
+    if (PlayerManager::instance->currentArmour != 0) return "armour on the map";
+    if (!GameBoot::TapButton(game, "Fight")) return "no fight button on the map";
+    if (!GameBoot::RunUntilSettled(game, StateOf(State::ENCOUNTER))) return "the fight never started";
+
+    Bot bot(Bot::Policy::GREEDY, 99);
+    const bool won = game.RunUntil(
+        [&] {
+            if (GameManager::instance && GameManager::instance->currentState == GameState::ENDOFCOMBAT) return true;
+            if (!bot.Act(game)) game.Tick();
+            return false;
+        },
+        600.0);
+    if (!won) return "the fight was not won";
+    if (bot.cardsPlayed == 0) return "the bot played no card";
+    if (!GameBoot::RunUntilSettled(game, StateOf(State::MAP))) return "no return to the map after the fight";
+    const auto& run = SaveLoadManager::instance->gameData;
+    if (!run || run->mapStateData.currentStep != 1) return "the map did not move on";
+    std::ofstream(dir / "expected.txt") << run->mapStateData.seed << " " << run->currentHp << "\n";
+    return "";
+}
+
+}  // namespace
+
+TEST(GameLoopTest, ARunStartsIsWonAndContinuesInASecondProcess) {
+    const fs::path dir = FreshDir("walk");
+    int pipeFd[2];
+    ASSERT_EQ(::pipe(pipeFd), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(pipeFd[0]);
+        const std::string problem = PlayFirstSession(dir);
+        (void)!::write(pipeFd[1], problem.data(), problem.size());
+        ::close(pipeFd[1]);
+        ::_exit(problem.empty() ? 0 : 1);
+    }
+    ::close(pipeFd[1]);
+    std::string problem;
+    char buf[256];
+    for (ssize_t n; (n = ::read(pipeFd[0], buf, sizeof buf)) > 0;) problem.append(buf, static_cast<size_t>(n));
+    ::close(pipeFd[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "first session: " << problem;
+
+    int seed = -1, health = -1;
+    std::ifstream(dir / "expected.txt") >> seed >> health;
+
+    // The second process: the stored run is offered and continues on the same map step.
+    ObserverManager::Shutdown();
+    MasterManager::lockCount = 0;
+    {
+        eng::Game game({.assets = CARDMIRE_TEST_ASSETS, .dataDir = dir, .clockJump = true});
+        GameBoot::Boot(game);
+        ASSERT_TRUE(GameBoot::RunUntilSettled(game, StateOf(State::MAINMENU)));
+        ASSERT_TRUE(GameBoot::TapButton(game, "Continue")) << "a stored run is offered";
+        ASSERT_TRUE(GameBoot::RunUntilSettled(game, StateOf(State::MAP)));
+        const auto& run = SaveLoadManager::instance->gameData;
+        ASSERT_TRUE(run.has_value());
+        EXPECT_EQ(run->mapStateData.currentStep, 1);
+        EXPECT_EQ(run->mapStateData.seed, seed);
+        EXPECT_EQ(run->playerClass, Card::Class::KOBOLD);
+        ASSERT_NE(PlayerManager::instance, nullptr);
+        EXPECT_EQ(PlayerManager::instance->currentHealth, health);
+    }
+    ObserverManager::Shutdown();
+    MasterManager::lockCount = 0;
+    fs::remove_all(dir);
+}
