@@ -11,6 +11,9 @@ endif()
 if(CARDMIRE_SANITIZE)
   target_compile_options(cardmire_settings INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(cardmire_settings INTERFACE -fsanitize=address,undefined)
+  # The sanitizers' instrumentation makes GCC 12 see uninitialised reads in std::regex and
+  # std::function that are not there.
+  target_compile_options(cardmire_settings INTERFACE -Wno-maybe-uninitialized)
 endif()
 
 # The folder the game reads its content from when --assets is not given.
