@@ -17,6 +17,7 @@
 #include "combat/ClassProperties.h"
 #include "combat/CardCatalog.h"
 
+#include <cctype>
 #include <ostream>
 #include <sstream>
 
@@ -25,16 +26,33 @@ namespace {
 constexpr int kMaxTurns = 500;
 constexpr uint64_t kMaxFrames = 200000;
 
-// FNV-1a over every event key posted during the fight, in order.
+// FNV-1a over every event key posted during the fight, in order. Combatant ids grow across
+// the fights of one process, so numbers in keys are taken relative to the fight's first id:
+// the same fight hashes the same in any process and after any number of earlier fights.
 struct EventLogHash {
     uint64_t value = 1469598103934665603ull;
-    void Add(const std::string& key) {
-        for (unsigned char ch : key) {
-            value ^= ch;
-            value *= 1099511628211ull;
-        }
-        value ^= 0xff;
+    int idBase = 0;
+    void Byte(unsigned char ch) {
+        value ^= ch;
         value *= 1099511628211ull;
+    }
+    std::vector<std::string>* log = nullptr;
+    void Add(const std::string& key) {
+        // key = event name [+ combatant id [+ status name]]; only the id is made relative.
+        size_t nameLength = 0;
+        for (int t = 0; t < ObserverManager::kEventTypeCount; ++t) {
+            const std::string_view name = ObserverManager::Name(static_cast<ObserverManager::EventType>(t));
+            if (name.size() > nameLength && key.compare(0, name.size(), name) == 0) nameLength = name.size();
+        }
+        std::string relative = key.substr(0, nameLength);
+        size_t i = nameLength;
+        size_t j = i;
+        while (j < key.size() && std::isdigit(static_cast<unsigned char>(key[j]))) ++j;
+        if (j > i) relative += std::to_string(std::stol(key.substr(i, j - i)) - idBase);
+        relative += key.substr(j);
+        for (char ch : relative) Byte(static_cast<unsigned char>(ch));
+        Byte(0xff);
+        if (log) log->push_back(relative);
     }
 };
 
@@ -61,6 +79,7 @@ FightResult PlayOneFight(const AutoplayOptions& options, int seed, const std::st
     CardObject::currentHandSize = 0;
     eng::Game game({.assets = options.assets, .clockJump = options.clockJump});
     auto& engine = game.GetEngine();
+    game.needsFrames = FightSetup::NeedsFrames;
     RandomManager::Get().InitializeFromSeed(seed);
     FightSetup::LoadContent(engine);
 
@@ -77,6 +96,8 @@ FightResult PlayOneFight(const AutoplayOptions& options, int seed, const std::st
     RunData::current = &run;
 
     EventLogHash hash;
+    hash.idBase = Character::idCounter;
+    hash.log = options.eventLog;
     ObserverManager::onPost = [&hash](const std::string& key) { hash.Add(key); };
 
     DeckManager::SetBaseLibrary(deck);

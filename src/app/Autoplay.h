@@ -19,6 +19,7 @@ struct AutoplayOptions {
     std::string encounter;    // "" = every encounter in turn
     bool check = false;
     bool clockJump = true;    // skip idle frames (outcomes are unchanged)
+    std::vector<std::string>* eventLog = nullptr;  // when set, every posted key (ids relative), in order
 };
 
 struct FightResult {

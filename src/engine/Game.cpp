@@ -28,6 +28,7 @@ float Game::NextStep() const {
     if (!options_.clockJump) return step;
     const Engine& e = *engine_;
     if (e.input.HasPendingEvents() || e.tweens.AnyRunning() || e.scenes.Busy()) return step;
+    if (needsFrames && needsFrames()) return step;
     const auto wake = e.routines.NextWakeUp();
     if (wake.needsFrames || wake.unscaled || !wake.scaled || e.clock.timeScale <= 0.0f) return step;
     // Land exactly on the earliest wake-up, a whole number of steps ahead.

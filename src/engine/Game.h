@@ -44,6 +44,10 @@ public:
     void Drag(float fromX, float fromY, float toX, float toY, int steps = 8);  // down, moves, up
     void KeyDown(Key key) { engine_->input.KeyDown(key); }
 
+    // The game layer's answer to "does anything run frame by frame right now"; while it says
+    // yes the clock never jumps.
+    std::function<bool()> needsFrames;
+
     // The game's answer to "is the board idle" (installed by the game layer).
     std::function<bool()> isIdle;
     bool IsIdle() const { return !isIdle || isIdle(); }

@@ -12,6 +12,9 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "progression/LanguageManager.h"
+#include "run/MasterManager.h"
+
+#include <algorithm>
 
 #include <memory>
 
@@ -91,6 +94,19 @@ void StartFight() {
     DeckManager::InitializeLibrary();
     if (BoardManager::instance) BoardManager::instance->Initialize();
     if (GameManager::instance) GameManager::instance->Initialize();
+}
+
+bool NeedsFrames() {
+    BoardManager* board = BoardManager::instance;
+    if (!board) return false;
+    if (!board->effectQueue.empty() && MasterManager::lockCount == 0) return true;
+    if (board->currentState == BoardState::WAITING || board->currentState == BoardState::PLAYINGCARDS) return true;
+    for (Character* c : Character::AllCharacters()) {
+        if (c->isPlayer) continue;
+        const bool inList = std::find(board->enemyList.begin(), board->enemyList.end(), c) != board->enemyList.end();
+        if (c->isDead || !inList) return true;  // fading out, or not set up yet
+    }
+    return false;
 }
 
 std::vector<std::string> EncounterNames(eng::Engine& engine) { return engine.assets.List(EncounterData::kFolder); }

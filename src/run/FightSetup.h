@@ -35,6 +35,11 @@ EncounterData MakeEncounter(const std::vector<std::string>& enemyClasses, const 
 // The fight begins: the piles are built from the run deck, the board and the turn flow start.
 void StartFight();
 
+// True while the fight has work that runs frame by frame rather than on timed waits (the queue
+// pump about to start an item, the hand upkeep and the player's move, enemies setting up or
+// fading out); the headless clock must not jump over such frames.
+bool NeedsFrames();
+
 // Every encounter the assets hold ("Act1_1", ...), sorted.
 std::vector<std::string> EncounterNames(eng::Engine& engine);
 
