@@ -25,7 +25,9 @@ int Card::StringManaCostToInt(std::string_view manaCostText) {
     return CardEffect::ParseInteger(manaCostText).value_or(0);
 }
 
-std::string Card::UpdateCardDescription() const {
+std::string Card::FillTemplate(const std::string& description, size_t valueLines,
+                               const std::function<std::string(size_t)>& valuePiece, size_t repeatLines,
+                               const std::function<std::string(size_t)>& repeatPiece) {
     std::string text;
     text.reserve(description.size() + 64);
     size_t start = 0;
@@ -37,24 +39,28 @@ std::string Card::UpdateCardDescription() const {
 
         if (piece.size() == 1 && IsDigit(piece[0])) {
             const size_t line = static_cast<size_t>(piece[0] - '0');
-            if (line < effects.size()) {
-                text += "<color=#ffffff>";
-                text += std::to_string(effects[line].GetValue());
-                text += "</color>";
-            }
+            if (line < valueLines) text += valuePiece(line);
             continue;
         }
         if (piece.size() == 2 && piece[0] == 'r' && IsDigit(piece[1])) {
             const size_t line = static_cast<size_t>(piece[1] - '0');
-            if (line < effects.size()) {
+            if (line < repeatLines) {
                 text += "<color=#ffffff><b>";
-                text += std::to_string(effects[line].GetRepeatCount());
+                text += repeatPiece(line);
                 text += "</b></color>";
             }
             continue;
         }
         text += piece;
     }
+    return text;
+}
+
+std::string Card::UpdateCardDescription() const {
+    const std::string text = FillTemplate(
+        description, effects.size(),
+        [this](size_t n) { return "<color=#ffffff>" + std::to_string(effects[n].GetValue()) + "</color>"; },
+        effects.size(), [this](size_t n) { return std::to_string(effects[n].GetRepeatCount()); });
     return textLookup ? textLookup(text, 1) : text;
 }
 

@@ -69,6 +69,14 @@ public:
     // piece is kept without its braces. Then localised (textLookup, mode 1).
     std::string UpdateCardDescription() const;
 
+    // The card text template: the description is cut at every "{" and "}"; a piece that is one
+    // digit n becomes valuePiece(n) when n < valueLines (dropped otherwise), a piece "r" plus a
+    // digit n becomes "<color=#ffffff><b>" + repeatPiece(n) + "</b></color>" when n < repeatLines;
+    // every other piece stays (the braces go). Not yet localised.
+    static std::string FillTemplate(const std::string& description, size_t valueLines,
+                                    const std::function<std::string(size_t)>& valuePiece, size_t repeatLines,
+                                    const std::function<std::string(size_t)>& repeatPiece);
+
     // Recomputes the upgraded field of line upgradeEffectIndex for the current level. A card whose
     // name contains "Slam" keeps its "+{OFFENSIVEFORM}" tail.
     void SetValueByLevel();

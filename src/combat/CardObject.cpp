@@ -93,8 +93,6 @@ void RelayHand() {
         if (CardObject* c = CardOf(*child)) c->UpdateHandPosition();
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 }  // namespace
 
 CardObject::CardObject() = default;
@@ -611,39 +609,20 @@ eng::Routine CardObject::DelayedRefresh() {
 }
 
 void CardObject::UpdateCardDescription() {
-    const std::string& description = copyOfCard.description;
-    std::string text;
-    text.reserve(description.size() + 64);
-    size_t start = 0;
-    while (start <= description.size()) {
-        const size_t at = description.find_first_of("{}", start);
-        const size_t end = at == std::string::npos ? description.size() : at;
-        const std::string_view piece = std::string_view(description).substr(start, end - start);
-        start = end + 1;
-
-        if (piece.size() == 1 && IsDigit(piece[0])) {
-            const auto n = static_cast<size_t>(piece[0] - '0');
-            if (n < copyOfCard.effects.size()) {
-                const int live = copyOfCard.effects[n].GetValue();
-                const int printed = n < card.effects.size() ? card.effects[n].GetValue() : live;
-                text += live < printed ? "<color=#FF0000>" : live > printed ? "<color=#25FF00>" : "<color=#ffffff>";
-                text += std::to_string(live);
-                text += "</color>";
-            }
-            continue;
-        }
-        if (piece.size() == 2 && piece[0] == 'r' && IsDigit(piece[1])) {
-            const auto n = static_cast<size_t>(piece[1] - '0');
-            if (n < card.effects.size()) {
-                const CardEffect& line = n < copyOfCard.effects.size() ? copyOfCard.effects[n] : card.effects[n];
-                text += "<color=#ffffff><b>";
-                text += std::to_string(line.GetRepeatCount());
-                text += "</b></color>";
-            }
-            continue;
-        }
-        text += piece;
-    }
+    // Live numbers are coloured against the printed ones: red below, green above.
+    std::string text = Card::FillTemplate(
+        copyOfCard.description, copyOfCard.effects.size(),
+        [this](size_t n) {
+            const int live = copyOfCard.effects[n].GetValue();
+            const int printed = n < card.effects.size() ? card.effects[n].GetValue() : live;
+            const char* colour = live < printed ? "<color=#FF0000>" : live > printed ? "<color=#25FF00>" : "<color=#ffffff>";
+            return colour + std::to_string(live) + "</color>";
+        },
+        card.effects.size(),
+        [this](size_t n) {
+            const CardEffect& line = n < copyOfCard.effects.size() ? copyOfCard.effects[n] : card.effects[n];
+            return std::to_string(line.GetRepeatCount());
+        });
     if (LanguageManager::instance) text = LanguageManager::instance->GetTextFromString(text, 1);
     if (eng::ScreenObject* o = Obj(descriptionText)) o->text = text;
 }

@@ -513,20 +513,20 @@ void Character::WriteHealthText(int maxHealth) {
 
 // ---- engine -------------------------------------------------------------------------
 
+float Character::EaseBarToward(float fill, float share, float dt) {
+    fill += (share - fill) * std::clamp(dt * 3.0f, 0.0f, 1.0f);
+    const float step = dt / 15.0f;
+    const float gap = share - fill;
+    if (std::abs(gap) <= step) return share;
+    return fill + (gap > 0.0f ? step : -step);
+}
+
 void Character::Update() {
     const int maxHealth = GetMaxHealth();
     if (maxHealth == 0) return;
     const float share = static_cast<float>(currentHealth) / static_cast<float>(maxHealth);
-    if (healthBarFillValue != share) {
-        const float dt = eng::Engine::HasCurrent() ? eng::E().clock.deltaTime : 0.0f;
-        healthBarFillValue += (share - healthBarFillValue) * std::clamp(dt * 3.0f, 0.0f, 1.0f);
-        const float step = dt / 15.0f;
-        const float gap = share - healthBarFillValue;
-        if (std::abs(gap) <= step)
-            healthBarFillValue = share;
-        else
-            healthBarFillValue += gap > 0.0f ? step : -step;
-    }
+    if (healthBarFillValue != share)
+        healthBarFillValue = EaseBarToward(healthBarFillValue, share, eng::Engine::HasCurrent() ? eng::E().clock.deltaTime : 0.0f);
     healthBarGlowFill = share;
     UpdateHealthText();
 }

@@ -173,6 +173,9 @@ public:
 
     // ---- engine
     void Update() override;     // health bar easing
+    // A bar's fill moves toward its share: by clamp(dt x 3, 0, 1) of the gap, then at most
+    // dt / 15 further, landing on it when closer than that (the health and the mana bars).
+    static float EaseBarToward(float fill, float share, float dt);
     void OnDestroy() override;  // its statuses go with it
     const eng::HandlerTable& Handlers() const override;
 

@@ -523,15 +523,7 @@ void PlayerManager::Update() {
     if (BoardManager::instance && baseMaxMana != 0) {
         const float share = std::min(1.0f, static_cast<float>(currentMana) / static_cast<float>(baseMaxMana));
         const float dt = eng::Engine::HasCurrent() ? eng::E().clock.deltaTime : 0.0f;
-        if (manaBarFillValue != share) {
-            manaBarFillValue += (share - manaBarFillValue) * std::clamp(dt * 3.0f, 0.0f, 1.0f);
-            const float step = dt / 15.0f;
-            const float gap = share - manaBarFillValue;
-            if (std::abs(gap) <= step)
-                manaBarFillValue = share;
-            else
-                manaBarFillValue += gap > 0.0f ? step : -step;
-        }
+        if (manaBarFillValue != share) manaBarFillValue = EaseBarToward(manaBarFillValue, share, dt);
         manaBarGlowFill = share;
         RefreshManaText();
     }
