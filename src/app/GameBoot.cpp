@@ -166,6 +166,13 @@ void RegisterScreens(eng::Engine& engine, MasterManager& flow) {
     engine.scenes.Register("LootScene", [](eng::Engine& e, const std::string& scene) {
         PlaceholderScreens::Build(e, scene, "Rewards", "", {});
     });
+    // Declared scenes that no transition asks for; they stay plain screens.
+    engine.scenes.Register("GameOverScene", [f](eng::Engine& e, const std::string& scene) {
+        PlaceholderScreens::Build(e, scene, "Game Over", "", {{"Main Menu", [f] { f->StartMainMenu(); }}});
+    });
+    engine.scenes.Register("TreasureScene", [f](eng::Engine& e, const std::string& scene) {
+        PlaceholderScreens::Build(e, scene, "Treasure", "", {{"Back to the Map", [f] { f->StartMap(); }}});
+    });
     engine.scenes.Register("PackOpenScene", [f](eng::Engine& e, const std::string& scene) {
         PlaceholderScreens::Build(e, scene, "Card Packs", "", {{"Main Menu", [f] { f->StartMainMenu(); }}});
     });
