@@ -9,7 +9,8 @@ if(CARDMIRE_WARNINGS_AS_ERRORS)
   target_compile_options(cardmire_settings INTERFACE -Werror)
 endif()
 if(CARDMIRE_SANITIZE)
-  target_compile_options(cardmire_settings INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  # -O1 keeps the sanitizer build quick to compile and its soak tests quick to run.
+  target_compile_options(cardmire_settings INTERFACE -O1 -g -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(cardmire_settings INTERFACE -fsanitize=address,undefined)
   # The sanitizers' instrumentation makes GCC 12 see uninitialised reads in std::regex and
   # std::function that are not there.
