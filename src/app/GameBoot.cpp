@@ -45,10 +45,12 @@ void LoadCardLibrary(eng::Engine& engine, LongLived& ll) {
     for (Card& c : CardCatalog::LoadFolder(engine.assets, "Cards")) cards.push_back(std::move(c));
     std::vector<Card> definitions = cards;
     ll.ownedCards = ll.saves->LoadOwnedCardsData(cards, &definitions);
-    // Every later copy of a card shows the level the player owns.
+    // Every later copy of a card shows the level the player owns, and its texts in the language.
     for (const CardData& owned : ll.ownedCards)
         for (Card& c : cards)
             if (c.name == owned.cardName) c.UpdateValues(owned);
+    if (ll.language)
+        for (Card& c : cards) ll.language->WriteCardTexts(c, c.name);
     DeckManager::SetClassCards(std::move(cards));
     eng::LogInfo("start-up: card library of {} cards, {} owned records", DeckManager::classCards.size(),
                  ll.ownedCards.size());

@@ -37,6 +37,8 @@ void LoadContent(eng::Engine& engine, const std::string& language) {
     }
     std::vector<Card> cards = CardCatalog::LoadFolder(engine.assets, "Cards/Classes");
     for (Card& c : CardCatalog::LoadFolder(engine.assets, "Cards")) cards.push_back(std::move(c));
+    if (LanguageManager::instance)
+        for (Card& c : cards) LanguageManager::instance->WriteCardTexts(c, c.name);
     DeckManager::SetClassCards(std::move(cards));
     StatusTemplates::Shared();
     LiveValues::Install();

@@ -71,6 +71,7 @@ inline Card Strike(std::string name = "Strike", std::string cost = "1") {
 class HandTest : public testsupport::EngineTest {
 protected:
     HandTest() {
+        CardObject::currentHandSize = 0;  // earlier fights in this process leave their hand size
         RandomManager::Get().InitializeFromSeed(4242);
         LiveValues::Install();
         language = std::make_unique<LanguageManager>(engine->assets);

@@ -48,6 +48,8 @@ public:
         game.reset();
         ObserverManager::Shutdown();
         MasterManager::lockCount = 0;
+        CardObject::currentHandSize = 0;
+        BoardManager::isAutoEndTurnOn = false;
     }
     Fight(const Fight&) = delete;
     Fight& operator=(const Fight&) = delete;
