@@ -7,6 +7,9 @@
 #include "combatants/PlayerManager.h"
 #include "engine/Game.h"
 #include "engine/Log.h"
+#include "presentation/FightScreen.h"
+#include "presentation/SoundManager.h"
+#include "progression/LanguageManager.h"
 #include "run/FightSetup.h"
 #include "run/RandomManager.h"
 #include "run/RunData.h"
@@ -33,13 +36,20 @@ int RunDevFight(const AppOptions& options) {
         deck = props->startingCardNames;
     }
     RunData::current = &run;
+    // The cards show their titles and texts in the loaded language.
+    if (const LanguageManager* language = LanguageManager::instance)
+        for (Card& card : DeckManager::classCards) language->WriteCardTexts(card, card.name);
     DeckManager::SetBaseLibrary(deck);
+    if (!SoundManager::instance) SoundManager::Create(engine, OpenAudio(options.assets));
+    FightScreen::Install(engine);
     FightSetup::BuildBoardScene(engine);
     CreatePlayer(FightSetup::kPlayerScene);
     FightSetup::BuildEncounter(engine, options.fight, options.fight);
     FightSetup::StartFight();
     WindowOptions w;
     w.title = "Cardmire - " + options.fight;
+    // F12 saves a picture of the window into the data folder (or the current one).
+    w.screenshotDir = (options.dataDir.empty() ? std::filesystem::current_path() : options.dataDir) / "screenshots";
     const int rc = RunWindowed(game, w);
     RunData::current = nullptr;
     return rc;

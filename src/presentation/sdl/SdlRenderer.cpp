@@ -26,11 +26,10 @@ struct SdlRenderer::Affine {
     SDL_FPoint Map(float x, float y) const { return {ox + xx * x + yx * y, oy + xy * x + yy * y}; }
     float ScaleX() const { return std::hypot(xx, xy); }
     float ScaleY() const { return std::hypot(yx, yy); }
-    // Not rotated, sheared or scaled beyond the letterbox: pixels can be snapped to the grid.
-    bool IsPlain(float letterboxScale) const {
-        const float eps = 1e-3f * std::max(letterboxScale, 1e-6f);
-        return std::fabs(xy) < eps && std::fabs(yx) < eps && std::fabs(xx - letterboxScale) < eps &&
-               std::fabs(yy - letterboxScale) < eps;
+    // Neither turned nor sheared (any scale): a picture maps onto an upright rectangle.
+    bool IsUpright() const {
+        const float eps = 1e-3f * std::max({std::fabs(xx), std::fabs(yy), 1e-6f});
+        return std::fabs(xy) < eps && std::fabs(yx) < eps && xx > 0.0f && yy > 0.0f;
     }
 };
 
@@ -81,7 +80,248 @@ std::vector<eng::Vec2> Ring(eng::Shape shape, float hx, float hy, float radius, 
     return pts;
 }
 
+// The horizontal extent of a shape on the output row whose centre is at height `y`, for an
+// upright shape whose box spans [left, right] x [top, bottom] in output pixels; `rx`, `ry` are
+// the corner radii of a rounded rectangle. False when the row misses the shape.
+bool RowSpan(eng::Shape shape, float left, float top, float right, float bottom, float rx, float ry, float y,
+             float& from, float& to) {
+    if (y < top || y >= bottom || right <= left) return false;
+    if (shape == eng::Shape::Circle) {
+        const float cx = (left + right) * 0.5f, cy = (top + bottom) * 0.5f;
+        const float ax = (right - left) * 0.5f, ay = (bottom - top) * 0.5f;
+        const float t = (y - cy) / ay;
+        if (t <= -1.0f || t >= 1.0f) return false;
+        const float half = ax * std::sqrt(1.0f - t * t);
+        from = cx - half;
+        to = cx + half;
+        return true;
+    }
+    float inset = 0.0f;
+    if (shape == eng::Shape::RoundedRect && rx > 0.0f && ry > 0.0f) {
+        float d = 0.0f;
+        if (y < top + ry) d = top + ry - y;
+        else if (y > bottom - ry) d = y - (bottom - ry);
+        if (d > 0.0f) {
+            const float t = std::min(d / ry, 1.0f);
+            inset = rx - rx * std::sqrt(1.0f - t * t);
+        }
+    }
+    from = left + inset;
+    to = right - inset;
+    return to > from;
+}
+
+// Appends the pixel span [from, to) of row `y` (pixel centres inside it), merging it into the
+// previous rectangle when that one covers the same columns on the row above.
+void AddSpan(std::vector<SDL_Rect>& rects, int y, float from, float to) {
+    const int x0 = static_cast<int>(std::lround(from));
+    const int x1 = static_cast<int>(std::lround(to));
+    if (x1 <= x0) return;
+    if (!rects.empty()) {
+        SDL_Rect& last = rects.back();
+        if (last.x == x0 && last.w == x1 - x0 && last.y + last.h == y) {
+            ++last.h;
+            return;
+        }
+    }
+    rects.push_back({x0, y, x1 - x0, 1});
+}
+
 }  // namespace
+
+namespace {
+
+// Where the horizontal line at height y crosses a convex polygon (output pixels).
+bool PolygonRowSpan(const std::vector<SDL_FPoint>& poly, float y, float& from, float& to) {
+    bool any = false;
+    from = 0.0f;
+    to = 0.0f;
+    const size_t n = poly.size();
+    for (size_t i = 0; i < n; ++i) {
+        const SDL_FPoint& a = poly[i];
+        const SDL_FPoint& b = poly[(i + 1) % n];
+        if ((a.y <= y) == (b.y <= y)) continue;
+        const float x = a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y);
+        if (!any) {
+            from = to = x;
+            any = true;
+        } else {
+            from = std::min(from, x);
+            to = std::max(to, x);
+        }
+    }
+    return any && to > from;
+}
+
+}  // namespace
+
+bool SdlRenderer::DrawTurnedShapeInOutput(const eng::ScreenObject& o, const Affine& m, float alpha, eng::Shape shape,
+                                          float hx, float hy, float pixelScale) {
+    // A turned shape is still convex: it is filled row by row like an upright one (the
+    // software renderer's triangles cost their whole bounding box, and a fan has many).
+    const auto mapped = [&](const std::vector<eng::Vec2>& ring) {
+        std::vector<SDL_FPoint> out;
+        out.reserve(ring.size());
+        for (const eng::Vec2& p : ring) out.push_back(m.Map(p.x, p.y));
+        return out;
+    };
+    const std::vector<SDL_FPoint> outer = mapped(Ring(shape, hx, hy, o.cornerRadius, 0.0f, pixelScale));
+    if (outer.size() < 3) return false;
+    float top = outer[0].y, bottom = outer[0].y;
+    for (const SDL_FPoint& p : outer) {
+        top = std::min(top, p.y);
+        bottom = std::max(bottom, p.y);
+    }
+    const int firstRow = static_cast<int>(std::ceil(top - 0.5f));
+    const int endRow = static_cast<int>(std::ceil(bottom - 0.5f));
+
+    if (o.color.a > 0.0f) {
+        spans_.clear();
+        for (int row = firstRow; row < endRow; ++row) {
+            float from = 0.0f, to = 0.0f;
+            if (PolygonRowSpan(outer, static_cast<float>(row) + 0.5f, from, to)) AddSpan(spans_, row, from, to);
+        }
+        if (!FillSpansInOutput(spans_, ToSdl({o.color.r, o.color.g, o.color.b, 1.0f}, alpha))) return false;
+    }
+    const float outline = o.shape == eng::Shape::Line ? 0.0f : std::max(o.outlineWidth, 0.0f);
+    if (outline > 0.0f && o.outlineColor.a * alpha > 0.0f) {
+        const std::vector<SDL_FPoint> inner = mapped(Ring(shape, hx, hy, o.cornerRadius, outline, pixelScale));
+        spans_.clear();
+        std::vector<SDL_Rect> rightSide;
+        for (int row = firstRow; row < endRow; ++row) {
+            const float y = static_cast<float>(row) + 0.5f;
+            float from = 0.0f, to = 0.0f;
+            if (!PolygonRowSpan(outer, y, from, to)) continue;
+            float innerFrom = 0.0f, innerTo = 0.0f;
+            if (PolygonRowSpan(inner, y, innerFrom, innerTo)) {
+                AddSpan(spans_, row, from, std::max(from, innerFrom));
+                AddSpan(rightSide, row, std::min(to, innerTo), to);
+            } else {
+                AddSpan(spans_, row, from, to);
+            }
+        }
+        spans_.insert(spans_.end(), rightSide.begin(), rightSide.end());
+        FillSpansInOutput(spans_, ToSdl(o.outlineColor, alpha));
+    }
+    return true;
+}
+
+bool SdlRenderer::DrawUprightShape(const eng::ScreenObject& o, const Affine& m, float alpha, eng::Shape shape, float hx,
+                                   float hy) {
+    // Only shapes that are neither turned nor sheared are filled as rows of pixels; the
+    // software renderer fills rows far faster than it rasterises the triangles of a fan.
+    const float eps = 1e-4f * std::max({std::fabs(m.xx), std::fabs(m.yy), 1e-6f});
+    if (std::fabs(m.xy) > eps || std::fabs(m.yx) > eps) return false;
+    const float sx = std::fabs(m.xx), sy = std::fabs(m.yy);
+    if (sx <= 0.0f || sy <= 0.0f) return true;
+
+    const float left = m.ox - hx * sx, right = m.ox + hx * sx;
+    const float top = m.oy - hy * sy, bottom = m.oy + hy * sy;
+    const float radius = shape == eng::Shape::RoundedRect ? std::clamp(o.cornerRadius, 0.0f, std::min(hx, hy)) : 0.0f;
+    const int firstRow = static_cast<int>(std::ceil(top - 0.5f));
+    const int endRow = static_cast<int>(std::ceil(bottom - 0.5f));
+
+    const auto submit = [&](const std::vector<SDL_Rect>& rects, SDL_Color color) {
+        if (rects.empty() || color.a == 0) return;
+        if (software_ && FillSpansInOutput(rects, color)) return;
+        SDL_SetRenderDrawBlendMode(renderer_, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+        SDL_RenderFillRects(renderer_, rects.data(), static_cast<int>(rects.size()));
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    };
+
+    if (o.color.a > 0.0f) {
+        spans_.clear();
+        for (int row = firstRow; row < endRow; ++row) {
+            float from = 0.0f, to = 0.0f;
+            if (RowSpan(shape, left, top, right, bottom, radius * sx, radius * sy, static_cast<float>(row) + 0.5f, from, to))
+                AddSpan(spans_, row, from, to);
+        }
+        submit(spans_, ToSdl({o.color.r, o.color.g, o.color.b, 1.0f}, alpha));
+    }
+
+    const float outline = o.shape == eng::Shape::Line ? 0.0f : std::max(o.outlineWidth, 0.0f);
+    if (outline > 0.0f && o.outlineColor.a * alpha > 0.0f) {
+        // The band between the edge and the same shape `outline` units inside it.
+        const float inset = std::min(outline, std::min(hx, hy));
+        const float innerRadius = std::max(radius - inset, 0.0f);
+        const float il = left + inset * sx, ir = right - inset * sx, it = top + inset * sy, ib = bottom - inset * sy;
+        spans_.clear();
+        std::vector<SDL_Rect> rightSide;  // kept apart so that each side merges with itself
+        for (int row = firstRow; row < endRow; ++row) {
+            const float y = static_cast<float>(row) + 0.5f;
+            float from = 0.0f, to = 0.0f;
+            if (!RowSpan(shape, left, top, right, bottom, radius * sx, radius * sy, y, from, to)) continue;
+            float innerFrom = 0.0f, innerTo = 0.0f;
+            if (RowSpan(shape, il, it, ir, ib, innerRadius * sx, innerRadius * sy, y, innerFrom, innerTo)) {
+                AddSpan(spans_, row, from, std::max(from, innerFrom));
+                AddSpan(rightSide, row, std::min(to, innerTo), to);
+            } else {
+                AddSpan(spans_, row, from, to);
+            }
+        }
+        spans_.insert(spans_.end(), rightSide.begin(), rightSide.end());
+        submit(spans_, ToSdl(o.outlineColor, alpha));
+    }
+    return true;
+}
+
+bool SdlRenderer::FillSpansInOutput(const std::vector<SDL_Rect>& rects, SDL_Color color) {
+    // SDL's software renderer spends some 400 ns on every rectangle it fills, and an upright
+    // circle is one rectangle per row: the rows go straight into the window's pixels instead,
+    // after whatever SDL still has queued, so that the drawing order stays the tree's.
+    SDL_Window* window = SDL_RenderGetWindow(renderer_);
+    SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
+    if (!surface || !surface->format || surface->format->BytesPerPixel != 4) return false;
+    SDL_RenderFlush(renderer_);
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    const SDL_PixelFormat& f = *surface->format;
+    const Uint32 opaque = SDL_MapRGBA(surface->format, color.r, color.g, color.b, 255);
+    const Uint32 a = color.a, keep = 255u - a;
+    const Uint32 r = color.r * a, g = color.g * a, b = color.b * a;
+    // The usual layouts (XRGB, ARGB, XBGR, ABGR) keep one colour per byte with green in the
+    // middle: two colours can then be blended per multiplication.
+    const bool byteLanes = f.Gmask == 0x0000FF00u && ((f.Rmask == 0x00FF0000u && f.Bmask == 0x000000FFu) ||
+                                                       (f.Rmask == 0x000000FFu && f.Bmask == 0x00FF0000u)) &&
+                           (f.Amask == 0u || f.Amask == 0xFF000000u);
+    const Uint32 srcRB = ((color.r << f.Rshift) | (color.b << f.Bshift)) * a;
+    const Uint32 srcG = (static_cast<Uint32>(color.g) << 8) * a;
+    SDL_Rect bounds{0, 0, surface->w, surface->h};
+    const SDL_Rect clip{clip_.x, clip_.y, clip_.w, clip_.h};
+    if (clip.w > 0 && clip.h > 0) SDL_IntersectRect(&bounds, &clip, &bounds);
+    for (const SDL_Rect& span : rects) {
+        SDL_Rect area;
+        if (!SDL_IntersectRect(&span, &bounds, &area)) continue;
+        for (int y = area.y; y < area.y + area.h; ++y) {
+            Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch) + area.x;
+            if (a == 255) {
+                std::fill_n(row, area.w, opaque);
+                continue;
+            }
+            if (byteLanes) {
+                // Red and blue blended together in one word, green in another (x / 255 taken
+                // as (x + 1 + (x >> 8)) >> 8, exact for these products).
+                for (int x = 0; x < area.w; ++x) {
+                    const Uint32 p = row[x];
+                    Uint32 rb = (p & 0x00FF00FFu) * keep + srcRB + 0x00800080u;
+                    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+                    Uint32 gg = (p & 0x0000FF00u) * keep + srcG + 0x00008000u;
+                    gg = ((gg + ((gg >> 8) & 0x0000FF00u)) >> 8) & 0x0000FF00u;
+                    row[x] = rb | gg | (p & 0xFF000000u);
+                }
+                continue;
+            }
+            for (int x = 0; x < area.w; ++x) {
+                const Uint32 p = row[x];
+                const Uint32 dr = (p & f.Rmask) >> f.Rshift, dg = (p & f.Gmask) >> f.Gshift, db = (p & f.Bmask) >> f.Bshift;
+                const Uint32 nr = (r + dr * keep + 127) / 255, ng = (g + dg * keep + 127) / 255, nb = (b + db * keep + 127) / 255;
+                row[x] = (nr << f.Rshift) | (ng << f.Gshift) | (nb << f.Bshift) | (p & f.Amask);
+            }
+        }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    return true;
+}
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::filesystem::path imagesDir, const FontFiles& fonts)
     : renderer_(renderer), imagesDir_(std::move(imagesDir)), text_(renderer, fonts) {
@@ -166,21 +406,39 @@ SDL_Texture* SdlRenderer::ImageFor(const std::string& key) {
 bool SdlRenderer::HasImage(const std::string& key) { return ImageFor(key) != nullptr; }
 
 void SdlRenderer::Draw(const eng::ScreenTree& tree, const Letterbox& box) {
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, Byte(barColor.r), Byte(barColor.g), Byte(barColor.b), 255);
-    SDL_RenderClear(renderer_);
-    if (box.scale <= 0.0f) return;
-
     const SDL_Rect canvas{static_cast<int>(std::lround(box.offsetX)), static_cast<int>(std::lround(box.offsetY)),
                           static_cast<int>(std::lround(box.canvasWidth * box.scale)),
                           static_cast<int>(std::lround(box.canvasHeight * box.scale))};
-    SDL_SetRenderDrawColor(renderer_, Byte(backgroundColor.r), Byte(backgroundColor.g), Byte(backgroundColor.b), 255);
-    SDL_RenderFillRect(renderer_, &canvas);
+    int outputWidth = 0, outputHeight = 0;
+    SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
+    // Opaque fills overwrite: without blending the software renderer fills a whole screen
+    // several times faster.
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    const bool canvasCoversOutput = box.scale > 0.0f && canvas.x <= 0 && canvas.y <= 0 &&
+                                    canvas.x + canvas.w >= outputWidth && canvas.y + canvas.h >= outputHeight;
+    if (canvasCoversOutput) {
+        SDL_SetRenderDrawColor(renderer_, Byte(backgroundColor.r), Byte(backgroundColor.g), Byte(backgroundColor.b), 255);
+        SDL_RenderClear(renderer_);
+    } else {
+        SDL_SetRenderDrawColor(renderer_, Byte(barColor.r), Byte(barColor.g), Byte(barColor.b), 255);
+        SDL_RenderClear(renderer_);
+        if (box.scale <= 0.0f) {
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+            return;
+        }
+        SDL_SetRenderDrawColor(renderer_, Byte(backgroundColor.r), Byte(backgroundColor.g), Byte(backgroundColor.b), 255);
+        SDL_RenderFillRect(renderer_, &canvas);
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_RenderSetClipRect(renderer_, &canvas);
+    clip_ = {canvas.x, canvas.y, canvas.w, canvas.h};
     tree.ForEachDrawOrder([&](eng::ScreenObject& o) { DrawObject(o, box); });
     SDL_RenderSetClipRect(renderer_, nullptr);
+    clip_ = {};
 }
+
+void SdlRenderer::Finish() { SDL_RenderFlush(renderer_); }
 
 void SdlRenderer::DrawObject(const eng::ScreenObject& o, const Letterbox& box) {
     const float alpha = o.EffectiveAlpha();
@@ -197,24 +455,30 @@ void SdlRenderer::DrawObject(const eng::ScreenObject& o, const Letterbox& box) {
     if (!o.image.empty() && hasBox) {
         if (SDL_Texture* tex = ImageFor(o.image)) {
             const float hx = o.size.x * 0.5f, hy = o.size.y * 0.5f;
-            DrawQuadTexture(tex, m, -hx, -hy, hx, hy, {o.color.r, o.color.g, o.color.b, alpha}, m.IsPlain(box.scale));
+            DrawQuadTexture(tex, m, -hx, -hy, hx, hy, {o.color.r, o.color.g, o.color.b, alpha}, m.IsUpright());
         }
     }
 
     if (!o.text.empty()) {
-        const int px = static_cast<int>(std::lround(o.fontSize * box.scale));
+        // Text under a scaled parent is set at that scale, rounded to a quarter so that a card
+        // growing in the hand asks for a few sizes rather than one per frame: at a settled
+        // scale it is drawn pixel for pixel, sharp and on the fast path.
+        const float worldScale = m.IsUpright() ? m.ScaleY() / box.scale : 1.0f;
+        const float setScale = std::fabs(worldScale - 1.0f) < 0.01f ? 1.0f : std::clamp(std::round(worldScale * 4.0f) / 4.0f, 0.25f, 4.0f);
+        const float outputScale = box.scale * setScale;
+        const int px = static_cast<int>(std::lround(o.fontSize * outputScale));
         if (px < 1 || px > 1024) return;
-        const int wrap = o.size.x > 0.0f ? static_cast<int>(std::lround(o.size.x * box.scale)) : 0;
+        const int wrap = o.size.x > 0.0f ? static_cast<int>(std::lround(o.size.x * outputScale)) : 0;
         const SdlText::Block* block = text_.Get(o.text, px, o.textColor, wrap, o.textAlign);
         if (!block) return;
-        const float w = static_cast<float>(block->width) / box.scale;
-        const float h = static_cast<float>(block->height) / box.scale;
+        const float w = static_cast<float>(block->width) / outputScale;
+        const float h = static_cast<float>(block->height) / outputScale;
         const float hx = o.size.x * 0.5f;
         float left = -w * 0.5f;
         if (o.textAlign == eng::TextAlign::Left) left = o.size.x > 0.0f ? -hx : 0.0f;
         if (o.textAlign == eng::TextAlign::Right) left = (o.size.x > 0.0f ? hx : 0.0f) - w;
         DrawQuadTexture(block->texture, m, left, -h * 0.5f, left + w, h * 0.5f, {1.0f, 1.0f, 1.0f, o.textColor.a * alpha},
-                        m.IsPlain(box.scale));
+                        m.IsUpright());
     }
 }
 
@@ -229,6 +493,8 @@ void SdlRenderer::DrawShape(const eng::ScreenObject& o, const Affine& m, float a
         shape = eng::Shape::Rect;
     }
     if (hx <= 0.0f || hy <= 0.0f) return;
+    if (DrawUprightShape(o, m, alpha, shape, hx, hy)) return;
+    if (software_ && DrawTurnedShapeInOutput(o, m, alpha, shape, hx, hy, pixelScale)) return;
 
     const auto emit = [&](const std::vector<eng::Vec2>& pts, SDL_Color color) {
         for (const eng::Vec2& p : pts) vertices_.push_back({m.Map(p.x, p.y), color, {0.0f, 0.0f}});
@@ -274,8 +540,17 @@ void SdlRenderer::DrawQuadTexture(SDL_Texture* texture, const Affine& m, float l
                                   float bottom, const eng::Color& tint, bool snap) {
     const SDL_Color c = ToSdl({tint.r, tint.g, tint.b, 1.0f}, tint.a);
     SDL_FPoint p[4] = {m.Map(left, top), m.Map(right, top), m.Map(right, bottom), m.Map(left, bottom)};
-    if (snap)
-        for (SDL_FPoint& q : p) q = {std::round(q.x), std::round(q.y)};
+    if (snap) {
+        // The corner and the size are rounded apart, so that a picture drawn at its own size
+        // stays exactly that size (a one-pixel stretch sends SDL's software renderer down its
+        // slow scaling blit).
+        const float x0 = std::round(p[0].x), y0 = std::round(p[0].y);
+        const float x1 = x0 + std::round(p[2].x - p[0].x), y1 = y0 + std::round(p[2].y - p[0].y);
+        p[0] = {x0, y0};
+        p[1] = {x1, y0};
+        p[2] = {x1, y1};
+        p[3] = {x0, y1};
+    }
     const SDL_Vertex v[4] = {{p[0], c, {0.0f, 0.0f}}, {p[1], c, {1.0f, 0.0f}}, {p[2], c, {1.0f, 1.0f}}, {p[3], c, {0.0f, 1.0f}}};
     const int idx[6] = {0, 1, 2, 0, 2, 3};
     Submit(texture, v, 4, idx, 6, snap);

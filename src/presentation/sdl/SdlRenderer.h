@@ -25,6 +25,8 @@ struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Surface;
 struct SDL_Vertex;
+struct SDL_Rect;
+struct SDL_Color;
 
 class SdlRenderer {
 public:
@@ -35,6 +37,9 @@ public:
 
     // Clears the output (bars and canvas background) and draws the tree; does not present.
     void Draw(const eng::ScreenTree& tree, const Letterbox& box);
+    // Carries out the drawing queued so far (SDL batches it until the frame is presented), so
+    // that what a frame costs to draw can be timed apart from handing it to the display.
+    void Finish();
 
     // A picture for a key, copied from the surface (the caller keeps the surface). Replaces a
     // picture of the same key.
@@ -54,6 +59,13 @@ private:
     struct Affine;  // local box coordinates to output pixels
     void DrawObject(const eng::ScreenObject& o, const Letterbox& box);
     void DrawShape(const eng::ScreenObject& o, const Affine& m, float alpha, float pixelScale);
+    // An upright shape as rows of pixels; false when it is turned or sheared (drawn as triangles).
+    bool DrawUprightShape(const eng::ScreenObject& o, const Affine& m, float alpha, eng::Shape shape, float hx, float hy);
+    // Software output only: a turned or sheared shape filled row by row; false when it cannot.
+    bool DrawTurnedShapeInOutput(const eng::ScreenObject& o, const Affine& m, float alpha, eng::Shape shape, float hx,
+                                 float hy, float pixelScale);
+    // Software output only: fills the rows into the output's pixels; false when it cannot.
+    bool FillSpansInOutput(const std::vector<SDL_Rect>& rects, SDL_Color color);
     void DrawQuadTexture(SDL_Texture* texture, const Affine& m, float left, float top, float right, float bottom,
                          const eng::Color& tint, bool snap);
     SDL_Texture* ImageFor(const std::string& key);
@@ -68,4 +80,9 @@ private:
     std::set<std::string> missing_;  // keys already reported
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
+    std::vector<SDL_Rect> spans_;
+    struct PixelBox {
+        int x = 0, y = 0, w = 0, h = 0;
+    };
+    PixelBox clip_;  // the canvas's place in the output while a frame is drawn
 };

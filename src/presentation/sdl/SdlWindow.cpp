@@ -42,6 +42,9 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const SdlWindowOptions& options) {
         if (!w->renderer_) eng::LogWarn("No accelerated renderer ({}); drawing in software", SDL_GetError());
     }
     if (!w->renderer_) {
+        // Software frames go straight to the window (X11 shared memory and the like) rather
+        // than through an OpenGL texture, which on a software GL costs more than the drawing.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
         w->software_ = true;
     }

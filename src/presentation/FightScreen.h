@@ -1,0 +1,148 @@
+#pragma once
+// The fight as a player sees it. While a fight's board exists this draws the board around the
+// game's own objects and keeps it in step with the game state, frame by frame:
+//   - the scene: the mire behind everything, the draw and discard piles with their counts, the
+//     mana orb and bar, the turn counter, the end-turn button's look (lit only when it can be
+//     pressed), turn banners, victory and defeat;
+//   - the combatants: figures drawn from shapes (EnemyFigure) posed by their animation, health
+//     bars from healthBarFillValue, armour badges, the status icons laid out in rows with their
+//     numbers, the intention icon and number, the aimed enemy's marker, the slime slots;
+//   - the hand: each card face laid out (cost gem, title, artwork, type, text, level badge,
+//     rarity frame), the held card's keyword panels and error text, the aiming line, and the
+//     arrow from a card being aimed to the pointer;
+//   - what happens: floating damage, armour and heal numbers, hit, heal, buff, debuff and goop
+//     effects, the proc flash of a status or relic, the camera shake, the sounds of the fight;
+//   - the death popup with its give-up and resurrect buttons, and the close-up panels that open
+//     when a status icon or an enemy is tapped.
+//
+// Owns: a persistent entity "FightScreen" with two layers under the screen root ("FightScene",
+// drawn first, and "FightOverlay", drawn last) and everything in them; the presentation hooks
+// of the fight (Character::cueListener, the flash factories, the draw and click sounds, the
+// board's hit and heal effects), handed back when it goes.
+// Called by: the app (Install, once per engine, for the window), the engine's render hook
+// (Sync, after every update, routine and tween of the frame).
+// Never: changes a rule or a number of the fight. It moves, sizes, colours and shows screen
+// objects, and presses only the buttons a person could press.
+#include "engine/Entity.h"
+#include "engine/ScreenObject.h"
+#include "presentation/EnemyFigure.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+class BoardManager;
+class CardObject;
+class Character;
+class CharacterBuffDebuff;
+class Enemy;
+namespace eng { class Engine; }
+
+class FightScreen : public eng::Component {
+public:
+    static FightScreen* instance;
+
+    // The fight screen of this engine: made on the first call, kept for the engine's life.
+    static FightScreen& Install(eng::Engine& engine);
+
+    FightScreen();
+    ~FightScreen() override;
+
+    // Draws what the game state shows (the engine's render hook calls it once per frame).
+    void Sync();
+
+    // Taps on status icons and enemies (close-up panels) and the close of those panels.
+    void Update() override;
+    void OnDestroy() override;
+
+    // ---- read by tests and benchmarks
+    bool Showing() const { return boardEntity_ != 0; }
+    // The first object of its layers with that name ("DrawPileCount", "Banner", "AimArrow" ...).
+    eng::ScreenObject* Find(const std::string& objectName) const;
+    int FloatingNumbersShown() const;
+    int EffectsShown() const { return static_cast<int>(effects_.size()); }
+
+    // The hand layout's card size on screen (the game's own card size).
+    static constexpr float kCardWidth = 240.0f;
+    static constexpr float kCardHeight = 336.0f;
+
+private:
+    struct Effect;
+    struct CombatantView;
+
+    void Build(BoardManager& board);
+    void TearDown();
+    void InstallHooks();
+    void RemoveHooks();
+
+    void BuildScene(eng::ScreenObject& layer);
+    void BuildOverlay(eng::ScreenObject& layer);
+    void StyleEndTurnButton();
+    void StyleCard(CardObject& card);
+    void StyleCombatant(Character& character, CombatantView& view);
+    void StyleStatusIcon(eng::ScreenObject& icon);
+    void StyleDeathPopup();
+
+    void SyncLayers();
+    void SyncCombatants(float dt, float now);
+    void SyncCombatant(Character& character, CombatantView& view, float dt, float now);
+    void SyncCards();
+    void SyncHeldCard(float now);
+    void SyncScene();
+    void SyncBanners(float dt);
+    void SyncEffects(float dt);
+    void SyncShake(float dt);
+
+    // Effects: a floating number, a burst of shapes, a flash.
+    void FloatNumber(eng::Vec2 at, const std::string& text, eng::Color colour, float fontSize);
+    void Burst(eng::Vec2 at, eng::Color colour, float scale, int kind);
+    void ShowBanner(const std::string& text, eng::Color colour, float seconds);
+    eng::Vec2 EffectSpot(const Character& character) const;
+    void OnCue(const Character& character, int cue);
+
+    void OpenStatusPanel(const CharacterBuffDebuff& status);
+    void OpenEnemyPanels(Enemy& enemy);
+    void ClosePanels();
+
+    eng::ScreenObject* Obj(const eng::ScreenRef& ref) const;
+    eng::ScreenObject& Make(const char* objectName, eng::ScreenObject& parent, eng::Vec2 at, eng::Vec2 objectSize,
+                            eng::Shape shape = eng::Shape::None, eng::Color colour = {});
+
+    eng::Engine* engine_ = nullptr;
+    std::function<void()> previousRender_;
+    uint64_t boardEntity_ = 0;
+    BoardManager* board_ = nullptr;
+    eng::ScreenRef scene_, overlay_;
+
+    // Objects of the layers that change every frame.
+    eng::ScreenRef drawCount_, discardCount_, turnText_, manaBarFill_, manaBarBack_;
+    eng::ScreenRef aimLine_, aimArrow_, aimHead_, hint_, errorText_;
+    std::array<eng::ScreenRef, 2> keywordPanels_{};
+    std::array<eng::ScreenRef, 2> keywordTitles_{}, keywordTexts_{};
+    eng::ScreenRef banner_, bannerText_, result_;
+    eng::ScreenRef infoGroup_;
+    std::vector<eng::ScreenRef> infoEntries_;
+    std::vector<eng::ScreenRef> arrowDots_;
+    float bannerTime_ = 0.0f, bannerLife_ = 0.0f;
+    int lastGameState_ = -1;
+    int lastTurnCount_ = -1;
+    bool deathPopupStyled_ = false;
+    std::vector<eng::EntityRef> popupButtons_;
+
+    std::set<uint64_t> styledCards_;
+    std::map<uint64_t, std::unique_ptr<CombatantView>> combatants_;  // by the combatant's entity id
+    std::vector<std::unique_ptr<Effect>> effects_;
+
+    // Close-up panels and the tap that opens them.
+    double panelsOpenedAt_ = -1.0;
+    uint64_t pressedEnemy_ = 0;
+    float shakeTime_ = 0.0f;
+    float playerLunge_ = 0.0f;
+    uint32_t noise_ = 0x9E3779B9u;  // the effects' own jitter; never the game's random streams
+    float Jitter();
+};
