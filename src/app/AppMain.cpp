@@ -4,6 +4,8 @@
 #include "app/DevFight.h"
 #include "app/GameBoot.h"
 #include "app/WindowApp.h"
+#include "presentation/FightScreen.h"
+#include "presentation/SoundManager.h"
 #include "run/MasterManager.h"
 #include "engine/Game.h"
 #include "engine/Log.h"
@@ -45,8 +47,12 @@ int RunApp(const AppOptions& options) {
                      game.framesRun);
         return reached ? 0 : 1;
     }
+    // The window draws the fight screen whenever a fight is shown, and plays the sounds.
+    if (!SoundManager::instance) SoundManager::Create(game.GetEngine(), OpenAudio(options.assets));
+    FightScreen::Install(game.GetEngine());
     WindowOptions window;
     window.title = "Cardmire";
+    window.screenshotDir = options.dataDir / "screenshots";  // F12
     const int rc = RunWindowed(game, window);
     eng::LogInfo("Cardmire stopped after {} frames", game.framesRun);
     return rc;
