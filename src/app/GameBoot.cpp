@@ -116,15 +116,9 @@ void FinishNode(bool save) {
 void RegisterScreens(eng::Engine& engine, MasterManager& flow) {
     FightSetup::RegisterScenes(engine);
     MasterManager* f = &flow;
-    engine.scenes.Register("Background0", [](eng::Engine& e, const std::string& scene) {
-        eng::Entity& bg = e.world.Create("Background", scene);
-        eng::ScreenObject& so = bg.Screen();
-        so.position = {eng::kCanvasWidth * 0.5f, eng::kCanvasHeight * 0.5f};
-        so.size = {static_cast<float>(eng::kCanvasWidth), static_cast<float>(eng::kCanvasHeight)};
-        so.shape = eng::Shape::Rect;
-        so.color = {0.13f, 0.17f, 0.15f, 1.0f};
-        so.SetAsFirstSibling();
-    });
+    // The shared background: the placeholder screens paint their own panel and the fight screen
+    // its own scenery, so it holds no picture of its own yet.
+    engine.scenes.Register("Background0", [](eng::Engine& e, const std::string& scene) { e.world.Create("Background", scene); });
     engine.scenes.Register("MainMenuScene", [f](eng::Engine& e, const std::string& scene) {
         std::vector<PlaceholderScreens::ButtonSpec> buttons;
         SaveLoadManager* saves = SaveLoadManager::instance;
