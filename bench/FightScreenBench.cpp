@@ -23,7 +23,6 @@
 #include "presentation/FightScreen.h"
 #include "presentation/sdl/SdlRenderer.h"
 #include "presentation/sdl/SdlWindow.h"
-#include "progression/LanguageManager.h"
 #include "run/FightSetup.h"
 #include "run/MasterManager.h"
 #include "run/RandomManager.h"
@@ -32,9 +31,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <map>
 #include <ctime>
 #include <memory>
 #include <vector>
@@ -68,8 +64,6 @@ struct BusyFight {
         eng::Engine& engine = game->GetEngine();
         RandomManager::Get().InitializeFromSeed(7);
         FightSetup::LoadContent(engine);
-        if (const LanguageManager* language = LanguageManager::instance)
-            for (Card& card : DeckManager::classCards) language->WriteCardTexts(card, card.name);
         run.playerClass = Card::Class::KOBOLD;
         run.maxHp = run.currentHp = 500;
         run.maxMana = 9;
@@ -157,21 +151,6 @@ void RunBusiest(benchmark::State& state, bool aiming) {
         window->Present();
     }
 
-    if (std::getenv("CARDMIRE_BENCH_BREAKDOWN")) {
-        auto avg = [&] { double t=0; for (int i=0;i<40;++i){ double a=ThreadCpuMs(); renderer.Draw(engine.screens, window->CurrentLetterbox()); renderer.Finish(); t+=ThreadCpuMs()-a;} return t/40; };
-        const double all = avg();
-        fprintf(stderr, "all %.2f\n", all);
-        std::vector<eng::ScreenObject*> kids = engine.screens.Root().Children();
-        for (eng::ScreenObject* k : kids) { if(!k->visible) continue; k->visible=false; double t=avg(); k->visible=true; fprintf(stderr, "%-24s saves %.2f ms (%zu children)\n", k->name.c_str(), all-t, k->Children().size()); }
-        // per child of the scene layer and of the board
-        for (const char* layer : {"FightScene", "Board", "FightOverlay"}) {
-          eng::ScreenObject* l = engine.screens.FindByName(layer); if(!l) continue;
-          std::map<std::string,double> by;
-          std::vector<eng::ScreenObject*> ch = l->Children();
-          for (eng::ScreenObject* k : ch) { if(!k->visible) continue; k->visible=false; double t=avg(); k->visible=true; by[k->name]+=all-t; }
-          for (auto& [n,v] : by) fprintf(stderr, "  %s/%-20s %.2f\n", layer, n.c_str(), v);
-        }
-    }
     std::vector<double> frames, updates, presents;
     int frame = 60;
     for (auto _ : state) {

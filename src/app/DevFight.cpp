@@ -9,7 +9,6 @@
 #include "engine/Log.h"
 #include "presentation/FightScreen.h"
 #include "presentation/SoundManager.h"
-#include "progression/LanguageManager.h"
 #include "run/FightSetup.h"
 #include "run/RandomManager.h"
 #include "run/RunData.h"
@@ -36,9 +35,6 @@ int RunDevFight(const AppOptions& options) {
         deck = props->startingCardNames;
     }
     RunData::current = &run;
-    // The cards show their titles and texts in the loaded language.
-    if (const LanguageManager* language = LanguageManager::instance)
-        for (Card& card : DeckManager::classCards) language->WriteCardTexts(card, card.name);
     DeckManager::SetBaseLibrary(deck);
     if (!SoundManager::instance) SoundManager::Create(engine, OpenAudio(options.assets));
     FightScreen::Install(engine);

@@ -365,7 +365,10 @@ void FightScreen::TearDown() {
 }
 
 void FightScreen::BuildScene(eng::ScreenObject& layer) {
-    // The mire at dusk: bands of sky, hills, the muddy ground, the hand's tray.
+    // The mire at dusk: bands of sky, hills, the muddy ground, the hand's tray. The backdrop
+    // (the ground) covers the whole canvas, so the renderer need not clear it first.
+    Make("Backdrop", layer, {540.0f, 960.0f}, {eng::kCanvasWidth, eng::kCanvasHeight}, Shape::Rect,
+         {0.17f, 0.2f, 0.14f, 1.0f});  // the ground's colour
     constexpr int kBands = 8;
     for (int i = 0; i < kBands; ++i) {
         const float t = static_cast<float>(i) / (kBands - 1);
@@ -381,10 +384,10 @@ void FightScreen::BuildScene(eng::ScreenObject& layer) {
         Make("Hill", layer, {x, 894.0f - height * 0.5f + 30.0f}, {width, height + 60.0f}, Shape::RoundedRect, colour)
             .cornerRadius = height;
     };
-    hill(130.0f, 620.0f, 150.0f, hills[0]);
-    hill(980.0f, 600.0f, 140.0f, hills[2]);
-    hill(560.0f, 820.0f, 110.0f, hills[1]);
-    Make("Ground", layer, {540.0f, 1230.0f}, {1080.0f, 680.0f}, Shape::Rect, {0.17f, 0.2f, 0.14f, 1.0f});
+    hill(130.0f, 620.0f, 120.0f, hills[0]);
+    hill(980.0f, 600.0f, 110.0f, hills[2]);
+    hill(560.0f, 820.0f, 84.0f, hills[1]);
+    Make("GroundTop", layer, {540.0f, 930.0f}, {1080.0f, 72.0f}, Shape::Rect, {0.17f, 0.2f, 0.14f, 1.0f});
     Make("GroundEdge", layer, {540.0f, 894.0f}, {1080.0f, 12.0f}, Shape::Rect, {0.26f, 0.31f, 0.19f, 1.0f});
     Make("Puddle", layer, {760.0f, 1120.0f}, {300.0f, 60.0f}, Shape::Circle, {0.13f, 0.19f, 0.19f, 1.0f});
     Make("Puddle", layer, {180.0f, 960.0f}, {200.0f, 36.0f}, Shape::Circle, {0.13f, 0.19f, 0.19f, 1.0f});
@@ -506,7 +509,7 @@ void FightScreen::BuildOverlay(eng::ScreenObject& layer) {
     bannerText.textColor = kParchment;
     bannerText_ = &bannerText;
 
-    eng::ScreenObject& result = Make("Result", layer, {540.0f, 760.0f}, {900.0f, 170.0f}, Shape::RoundedRect, kPanel);
+    eng::ScreenObject& result = Make("Result", layer, {540.0f, 250.0f}, {900.0f, 170.0f}, Shape::RoundedRect, kPanel);
     result.cornerRadius = 30.0f;
     result.outlineWidth = 5.0f;
     result.fontSize = 84.0f;
@@ -712,15 +715,21 @@ void FightScreen::StyleCombatant(Character& character, CombatantView& view) {
             }
         }
         if (eng::ScreenObject* marker = enemy->targetSprite.Get(tree)) {
-            marker->shape = Shape::RoundedRect;
-            marker->size = {290.0f, 420.0f};
-            marker->position = {0.0f, -10.0f};
-            marker->cornerRadius = 36.0f;
-            // A red glow behind the aimed enemy (an object's alpha also fades its outline).
-            marker->color = {1.0f, 0.3f, 0.22f, 0.22f};
-            marker->outlineWidth = 8.0f;
-            marker->outlineColor = {1.0f, 0.45f, 0.3f, 1.0f};
-            marker->SetAsFirstSibling();
+            // Four corner brackets round the aimed enemy.
+            marker->shape = Shape::None;
+            marker->size = {280.0f, 400.0f};
+            marker->position = {0.0f, -20.0f};
+            if (marker->Children().empty()) {
+                const Color red{1.0f, 0.4f, 0.3f, 1.0f};
+                for (float sx : {-1.0f, 1.0f})
+                    for (float sy : {-1.0f, 1.0f}) {
+                        const Vec2 corner{sx * 140.0f, sy * 200.0f};
+                        Make("Bracket", *marker, corner + Vec2{-sx * 22.0f, 0.0f}, {52.0f, 10.0f}, Shape::RoundedRect, red)
+                            .cornerRadius = 5.0f;
+                        Make("Bracket", *marker, corner + Vec2{0.0f, -sy * 22.0f}, {10.0f, 52.0f}, Shape::RoundedRect, red)
+                            .cornerRadius = 5.0f;
+                    }
+            }
         }
     }
     if (player) {
@@ -854,6 +863,25 @@ void FightScreen::SyncLayers() {
         if (eng::ScreenObject* panel = Obj(player->resurrectionPanel)) panel->SetAsLastSibling();
 }
 
+namespace {
+
+// Enemies standing closer than their figures are wide are drawn smaller, so that five fit
+// side by side: the scale follows the nearest neighbour on the same line.
+float CrowdScale(const Enemy& enemy) {
+    const BoardManager* board = BoardManager::instance;
+    if (!board) return 1.0f;
+    const Vec2 at = enemy.GetEntity().Screen().position;
+    float gap = 1e9f;
+    for (const Enemy* other : board->enemyList) {
+        if (!other || other == &enemy || other->isDead) continue;
+        const Vec2 o = other->GetEntity().Screen().position;
+        if (std::fabs(o.y - at.y) < 200.0f) gap = std::min(gap, std::fabs(o.x - at.x));
+    }
+    return std::clamp(gap / 290.0f, 0.62f, 1.0f);
+}
+
+}  // namespace
+
 void FightScreen::SyncCombatants(float dt, float now) {
     std::set<uint64_t> alive;
     for (Character* c : Character::AllCharacters()) {
@@ -864,6 +892,13 @@ void FightScreen::SyncCombatants(float dt, float now) {
         auto& view = combatants_[id];
         if (!view) view = std::make_unique<CombatantView>();
         if (!view->styled) StyleCombatant(*c, *view);
+        if (!c->isPlayer && !c->isDead) {
+            eng::ScreenObject& so = c->GetEntity().Screen();
+            const float target = CrowdScale(static_cast<const Enemy&>(*c));
+            const float s = so.scale.x + (target - so.scale.x) * std::clamp(dt * 4.0f, 0.0f, 1.0f);
+            const float settled = std::fabs(s - target) < 0.002f ? target : s;
+            so.scale = {settled, settled};
+        }
         SyncCombatant(*c, *view, dt, now);
     }
     for (auto it = combatants_.begin(); it != combatants_.end();)
@@ -955,8 +990,10 @@ void FightScreen::SyncCombatant(Character& character, CombatantView& view, float
         } else {
             view.figure.PoseTrack(tree, "idle", now, 1.5f, {1, 1, 1, enemy.figureAlpha}, {}, now, view.hitFlash);
         }
-        if (eng::ScreenObject* marker = enemy.targetSprite.Get(tree); marker && marker->visible)
-            marker->color.a = 0.2f + 0.12f * std::sin(now * 8.0f);
+        if (eng::ScreenObject* marker = enemy.targetSprite.Get(tree); marker && marker->visible) {
+            const float pulse = 1.0f + 0.04f * std::sin(now * 8.0f);
+            marker->scale = {pulse, pulse};
+        }
     }
 }
 
@@ -1008,9 +1045,9 @@ void FightScreen::SyncScene() {
         const bool live = turns->currentState == GameState::PLAYERTURN && !turns->turnEnded;
         so.color = live ? Color{0.95f, 0.64f, 0.2f, 1.0f} : Color{0.34f, 0.33f, 0.36f, 1.0f};
         so.textColor = live ? Color{0.14f, 0.08f, 0.03f, 1.0f} : Color{0.75f, 0.72f, 0.68f, 1.0f};
-        const std::string label = live || turns->currentState == GameState::ENDOFCOMBAT
-                                      ? Ui("endturn", "End Turn")
-                                      : Ui("enemyTurn", "Enemy Turn");
+        const bool over = turns->currentState == GameState::ENDOFCOMBAT ||
+                          (PlayerManager::instance && PlayerManager::instance->isDead);
+        const std::string label = live || over ? Ui("endturn", "End Turn") : Ui("enemyTurn", "Enemy Turn");
         if (so.text != label) so.text = label;
     }
 }

@@ -4,15 +4,15 @@
 // window's own screenshot key. Needs a display (./test runs the tests inside a virtual X
 // server); skipped when no window can be opened.
 //
-// The screenshots of the last run stay in the build folder: <test working directory>/screenshots
-// (ctest runs the tests in build/<preset>/tests), as fight-1-start.png, fight-2-aiming.png and
-// fight-3-played.png.
+// The screenshots of the last run stay in the build folder, under <test working directory>/
+// screenshots (ctest runs the tests in build/<preset>/tests): card-play/fight-1-start.png,
+// fight-2-aiming.png, fight-3-played.png; whole-fight-won/end.png; whole-fight-lost/
+// death-popup.png and end.png.
 #if defined(CARDMIRE_WITH_WINDOW)
 
 #include "app/WindowApp.h"
 #include "presentation/FightScreen.h"
 #include "presentation/sdl/SyntheticEvents.h"
-#include "progression/LanguageManager.h"
 #include "support/Fight.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +22,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,7 +35,20 @@ using testsupport::Fight;
 constexpr int kWindowWidth = 1080;
 constexpr int kWindowHeight = 1920;
 
-fs::path ScreenshotDir() { return fs::current_path() / "screenshots"; }
+// Each test keeps its pictures in a folder of its own (ctest runs them side by side), emptied
+// when it starts.
+fs::path ScreenshotDir(const std::string& test) {
+    const fs::path dir = fs::current_path() / "screenshots" / test;
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    return dir;
+}
+
+void EmptyFolder(const fs::path& dir) {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(dir, ec))
+        if (entry.path().extension() == ".png") fs::remove(entry.path(), ec);
+}
 
 // A scripted person at the mouse: each step waits for its condition, then acts once.
 struct Script {
@@ -73,16 +88,13 @@ TEST(FightWindowTest, ACardPlayedWithTheMouseLeavesTheHandAndHurtsTheEnemy) {
     if (!DisplayAvailable()) GTEST_SKIP() << "no display: run under xvfb-run -a -s \"-screen 0 1080x1920x24\"";
 
     Fight f = Fight::with({"Strike", "Strike", "Strike", "Strike", "Guard"}, {"BlueGeonid"});
-    // The cards carry their English titles and texts, as in the game.
-    for (Card& card : DeckManager::baseLibrary) LanguageManager::instance->WriteCardTexts(card, card.name);
     FightScreen::Install(f.E());
     Enemy* enemy = f.enemies.at(0);
     FightSetup::StartFight();
 
     std::error_code ec;
-    fs::create_directories(ScreenshotDir(), ec);
-    for (const auto& entry : fs::directory_iterator(ScreenshotDir(), ec))
-        if (entry.path().extension() == ".png") fs::remove(entry.path(), ec);
+    const fs::path shots = ScreenshotDir("card-play");
+    EmptyFolder(shots);
 
     const auto idle = [&] {
         return f.IsPlayerTurnIdle() && f.board->hand.size() == 4 && FightScreen::instance &&
@@ -135,7 +147,7 @@ TEST(FightWindowTest, ACardPlayedWithTheMouseLeavesTheHandAndHurtsTheEnemy) {
     options.height = kWindowHeight;
     options.softwareRenderer = true;
     options.vsync = false;
-    options.screenshotDir = ScreenshotDir();
+    options.screenshotDir = shots;
     options.maxFrames = 4000;
     const auto started = std::chrono::steady_clock::now();
     options.onFrame = [&] {
@@ -159,11 +171,145 @@ TEST(FightWindowTest, ACardPlayedWithTheMouseLeavesTheHandAndHurtsTheEnemy) {
     // Three screenshots, kept under readable names.
     const char* names[] = {"fight-1-start.png", "fight-2-aiming.png", "fight-3-played.png"};
     for (int i = 0; i < 3; ++i) {
-        const fs::path shot = ScreenshotDir() / ("cardmire-" + std::to_string(i + 1) + ".png");
+        const fs::path shot = shots / ("cardmire-" + std::to_string(i + 1) + ".png");
         ASSERT_TRUE(PngLooksWritten(shot)) << shot;
-        fs::rename(shot, ScreenshotDir() / names[i], ec);
+        fs::rename(shot, shots / names[i], ec);
         EXPECT_FALSE(ec) << ec.message();
     }
 }
+
+// A person at the mouse plays a whole fight: each turn they drag every card they can pay for
+// onto the enemy (or up into the middle for a card without a target), then press End Turn;
+// when they die they press Give up on the death popup.
+struct WholeFight {
+    const char* name;
+    std::vector<std::string> deck;
+    int health;
+    bool expectWin;
+};
+
+void PrintTo(const WholeFight& fight, std::ostream* out) { *out << fight.name; }
+
+class FightWindowWholeFightTest : public ::testing::TestWithParam<WholeFight> {};
+
+TEST_P(FightWindowWholeFightTest, IsPlayedToItsEndWithTheMouseAlone) {
+    if (!DisplayAvailable()) GTEST_SKIP() << "no display: run under xvfb-run -a -s \"-screen 0 1080x1920x24\"";
+    const WholeFight& param = GetParam();
+    Fight f = Fight::with(param.deck, {"BlueGeonid"}, {.health = param.health});
+    FightScreen::Install(f.E());
+    FightSetup::StartFight();
+    std::error_code ec;
+    const fs::path shots = ScreenshotDir(std::string("whole-fight-") + param.name);
+    EmptyFolder(shots);
+
+    // One gesture at a time: a press, moves over a few frames, a release.
+    struct Gesture {
+        eng::Vec2 from, to;
+        int frame = 0;
+        int moves = 8;
+    };
+    std::optional<Gesture> gesture;
+    int quiet = 0;          // frames the board has been idle
+    int cardsPlayed = 0, turnsEnded = 0, giveUps = 0;
+    bool ended = false, shot = false;
+    int framesAfterEnd = 0;
+    const auto started = std::chrono::steady_clock::now();
+
+    WindowOptions options;
+    options.width = kWindowWidth;
+    options.height = kWindowHeight;
+    options.softwareRenderer = true;
+    options.vsync = false;
+    options.screenshotDir = shots;
+    options.maxFrames = 20000;
+    options.onFrame = [&] {
+        if (std::chrono::steady_clock::now() - started > std::chrono::seconds(150)) synthetic::Quit();
+        if (gesture) {
+            Gesture& g = *gesture;
+            ++g.frame;
+            if (g.frame == 1) synthetic::MouseDown(g.from);
+            else if (g.frame <= g.moves + 1)
+                synthetic::MouseMove(g.from + (g.to - g.from) * (static_cast<float>(g.frame - 1) / g.moves));
+            else if (g.frame == g.moves + 4) {
+                synthetic::MouseUp(g.to);
+                gesture.reset();
+                quiet = 0;
+            }
+            return;
+        }
+        PlayerManager* player = f.player;
+        if (player->deathPopupOpen) {
+            // The popup fades in on real time; then Give up, like a person would.
+            const eng::ScreenObject* button = f.E().screens.FindByName("GiveUpButton");
+            if (button && player->resurrectionPanelAlpha >= 1.0f && ++quiet > 10) {
+                if (!shot) {
+                    synthetic::KeyPress(synthetic::KeyF12());
+                    shot = true;
+                    return;
+                }
+                const eng::Vec2 p = button->WorldPosition();
+                gesture = Gesture{p, p, 0, 1};
+                ++giveUps;
+            }
+            return;
+        }
+        if (f.Over()) {
+            if (!ended) {
+                ended = true;
+                framesAfterEnd = 0;
+            }
+            if (++framesAfterEnd == 60) synthetic::KeyPress(synthetic::KeyF12());
+            if (framesAfterEnd == 62) synthetic::Quit();
+            return;
+        }
+        if (!f.IsPlayerTurnIdle() || f.board->hand.size() < 4) {
+            quiet = 0;
+            return;
+        }
+        if (++quiet < 20) return;  // let the hand settle, as the eye does
+        for (CardObject* card : f.board->hand) {
+            if (card->currentState != CardObject::State::INHAND || !card->CanBePlayed(false)) continue;
+            const eng::Vec2 from = card->GetEntity().Screen().WorldPosition();
+            const bool aimed = card->copyOfCard.usage == Card::Usage::TARGETENEMY;
+            Enemy* target = f.board->enemyList.empty() ? nullptr : f.board->enemyList.front();
+            const eng::Vec2 to = aimed && target ? target->GetEntity().Screen().WorldPosition() : eng::Vec2{540.0f, 900.0f};
+            gesture = Gesture{from, to};
+            ++cardsPlayed;
+            return;
+        }
+        const eng::Vec2 button = GameManager::instance->endTurnButton->Screen().WorldPosition();
+        gesture = Gesture{button, button, 0, 1};
+        ++turnsEnded;
+    };
+    ASSERT_EQ(RunWindowed(f.G(), options), 0);
+
+    ASSERT_TRUE(f.Over()) << "the fight did not end: " << cardsPlayed << " cards, " << turnsEnded << " turns";
+    EXPECT_EQ(f.Won(), param.expectWin);
+    if (param.expectWin) {
+        EXPECT_GT(cardsPlayed, 0);
+        EXPECT_TRUE(FightScreen::instance->Find("Result")->visible);
+    } else {
+        EXPECT_EQ(giveUps, 1) << "the death popup's Give up was pressed once";
+        EXPECT_TRUE(f.player->isDead);
+        EXPECT_FALSE(f.player->deathPopupOpen);
+    }
+    // Pictures of the end: the death popup first when there was one, then the result.
+    int shotIndex = 1;
+    if (!param.expectWin) {
+        const fs::path popup = shots / ("cardmire-" + std::to_string(shotIndex++) + ".png");
+        ASSERT_TRUE(PngLooksWritten(popup));
+        fs::rename(popup, shots / "death-popup.png", ec);
+    }
+    const fs::path end = shots / ("cardmire-" + std::to_string(shotIndex) + ".png");
+    ASSERT_TRUE(PngLooksWritten(end));
+    fs::rename(end, shots / "end.png", ec);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fights, FightWindowWholeFightTest,
+    ::testing::Values(WholeFight{"won", {"Strike", "Strike", "Strike", "Guard", "Guard", "Slash"}, 80, true},
+                      // Curses cannot be played: the turns pass until the enemy wins.
+                      WholeFight{"lost", {"Curse", "Curse", "Curse", "Curse"}, 9, false}),
+    [](const ::testing::TestParamInfo<WholeFight>& info) { return std::string(info.param.name); });
 
 #endif

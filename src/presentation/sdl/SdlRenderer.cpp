@@ -114,8 +114,8 @@ bool RowSpan(eng::Shape shape, float left, float top, float right, float bottom,
 // Appends the pixel span [from, to) of row `y` (pixel centres inside it), merging it into the
 // previous rectangle when that one covers the same columns on the row above.
 void AddSpan(std::vector<SDL_Rect>& rects, int y, float from, float to) {
-    const int x0 = static_cast<int>(std::lround(from));
-    const int x1 = static_cast<int>(std::lround(to));
+    const int x0 = static_cast<int>(std::floor(from + 0.5f));
+    const int x1 = static_cast<int>(std::floor(to + 0.5f));
     if (x1 <= x0) return;
     if (!rects.empty()) {
         SDL_Rect& last = rects.back();
@@ -270,6 +270,12 @@ bool SdlRenderer::FillSpansInOutput(const std::vector<SDL_Rect>& rects, SDL_Colo
     // SDL's software renderer spends some 400 ns on every rectangle it fills, and an upright
     // circle is one rectangle per row: the rows go straight into the window's pixels instead,
     // after whatever SDL still has queued, so that the drawing order stays the tree's.
+    // A few large opaque rectangles are SDL's to fill: its streaming fill beats a plain loop.
+    if (color.a == 255 && rects.size() <= 4) {
+        long long area = 0;
+        for (const SDL_Rect& r : rects) area += static_cast<long long>(r.w) * r.h;
+        if (area > 40000) return false;
+    }
     SDL_Window* window = SDL_RenderGetWindow(renderer_);
     SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
     if (!surface || !surface->format || surface->format->BytesPerPixel != 4) return false;
@@ -345,6 +351,8 @@ void SdlRenderer::Submit(SDL_Texture* texture, const SDL_Vertex* vertices, int v
 
 SdlRenderer::~SdlRenderer() {
     for (auto& [key, tex] : images_) SDL_DestroyTexture(tex);
+    for (auto& [key, surface] : sources_) SDL_FreeSurface(surface);
+    for (auto& [key, entry] : scaled_) SDL_DestroyTexture(entry.texture);
 }
 
 bool SdlRenderer::IsSafeImageKey(const std::string& key) {
@@ -376,7 +384,99 @@ bool SdlRenderer::RegisterImage(const std::string& key, SDL_Surface* surface) {
     if (auto it = images_.find(key); it != images_.end()) SDL_DestroyTexture(it->second);
     images_[key] = tex;
     missing_.erase(key);
+    // The software renderer keeps the pixels, to make the picture again at another size.
+    if (software_) {
+        if (auto it = sources_.find(key); it != sources_.end()) SDL_FreeSurface(it->second);
+        sources_.erase(key);
+        if (SDL_Surface* copy = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0)) sources_[key] = copy;
+        for (auto it = scaled_.begin(); it != scaled_.end();) {
+            if (it->first.compare(0, key.size() + 1, key + "|") == 0) {
+                SDL_DestroyTexture(it->second.texture);
+                it = scaled_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
     return true;
+}
+
+namespace {
+
+// A picture resampled to a new size (bilinear, on colours weighted by their alpha so that
+// transparent pixels leave no dark fringe); ARGB8888 in and out.
+SDL_Surface* Resampled(SDL_Surface* source, int width, int height) {
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!out) return nullptr;
+    const int sw = source->w, sh = source->h;
+    const auto at = [&](int x, int y) {
+        x = std::clamp(x, 0, sw - 1);
+        y = std::clamp(y, 0, sh - 1);
+        return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(source->pixels) + y * source->pitch)[x];
+    };
+    const float fx = static_cast<float>(sw) / static_cast<float>(width);
+    const float fy = static_cast<float>(sh) / static_cast<float>(height);
+    for (int y = 0; y < height; ++y) {
+        Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + y * out->pitch);
+        const float sy = (static_cast<float>(y) + 0.5f) * fy - 0.5f;
+        const int y0 = static_cast<int>(std::floor(sy));
+        const float ty = sy - static_cast<float>(y0);
+        for (int x = 0; x < width; ++x) {
+            const float sx = (static_cast<float>(x) + 0.5f) * fx - 0.5f;
+            const int x0 = static_cast<int>(std::floor(sx));
+            const float tx = sx - static_cast<float>(x0);
+            float acc[4] = {0, 0, 0, 0};  // a, r*a, g*a, b*a
+            const Uint32 taps[4] = {at(x0, y0), at(x0 + 1, y0), at(x0, y0 + 1), at(x0 + 1, y0 + 1)};
+            const float weights[4] = {(1 - tx) * (1 - ty), tx * (1 - ty), (1 - tx) * ty, tx * ty};
+            for (int k = 0; k < 4; ++k) {
+                const float a = static_cast<float>(taps[k] >> 24) * weights[k];
+                acc[0] += a;
+                acc[1] += a * static_cast<float>((taps[k] >> 16) & 0xFF);
+                acc[2] += a * static_cast<float>((taps[k] >> 8) & 0xFF);
+                acc[3] += a * static_cast<float>(taps[k] & 0xFF);
+            }
+            const auto channel = [&](float v) {
+                return static_cast<Uint32>(std::clamp(acc[0] > 0.0f ? v / acc[0] : 0.0f, 0.0f, 255.0f) + 0.5f) & 0xFF;
+            };
+            const Uint32 a = static_cast<Uint32>(std::clamp(acc[0], 0.0f, 255.0f) + 0.5f);
+            row[x] = (a << 24) | (channel(acc[1]) << 16) | (channel(acc[2]) << 8) | channel(acc[3]);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+SDL_Texture* SdlRenderer::ImageAtSize(const std::string& key, SDL_Texture* texture, int width, int height) {
+    // Software only: a picture stretched to another size takes SDL's slow scaling blit every
+    // frame. A size asked for two frames running (a settled card, a smaller window) is made
+    // once instead and drawn pixel for pixel; sizes that change every frame (a card growing)
+    // keep stretching until they settle.
+    if (!software_ || width <= 0 || height <= 0 || width > 2048 || height > 2048) return texture;
+    int tw = 0, th = 0;
+    if (SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th) != 0 || (tw == width && th == height)) return texture;
+    const std::string sized = key + "|" + std::to_string(width) + "x" + std::to_string(height);
+    if (auto it = scaled_.find(sized); it != scaled_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.texture;
+    }
+    wantedNow_.insert(sized);
+    auto source = sources_.find(key);
+    if (!wantedBefore_.count(sized) || source == sources_.end()) return texture;
+    SDL_Surface* resized = Resampled(source->second, width, height);
+    SDL_Texture* made = resized ? SDL_CreateTextureFromSurface(renderer_, resized) : nullptr;
+    if (resized) SDL_FreeSurface(resized);
+    if (!made) return texture;
+    SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
+    constexpr size_t kMaxSized = 128;
+    if (scaled_.size() >= kMaxSized) {
+        auto oldest = std::min_element(scaled_.begin(), scaled_.end(),
+                                       [](const auto& a, const auto& b) { return a.second.lastUsed < b.second.lastUsed; });
+        SDL_DestroyTexture(oldest->second.texture);
+        scaled_.erase(oldest);
+    }
+    scaled_[sized] = {made, frame_};
+    return made;
 }
 
 SDL_Texture* SdlRenderer::ImageFor(const std::string& key) {
@@ -405,6 +505,32 @@ SDL_Texture* SdlRenderer::ImageFor(const std::string& key) {
 
 bool SdlRenderer::HasImage(const std::string& key) { return ImageFor(key) != nullptr; }
 
+namespace {
+
+// -1: draws nothing (nor does anything under it); 1: its first drawing is an opaque upright
+// rectangle over the whole canvas; 0: its first drawing is anything else.
+int FirstDrawing(const eng::ScreenObject& o) {
+    if (!o.visible) return -1;
+    const bool draws = (o.shape != eng::Shape::None && o.color.a > 0.0f) || !o.image.empty() || !o.text.empty();
+    if (draws) {
+        if (o.shape != eng::Shape::Rect || o.EffectiveAlpha() < 1.0f) return 0;
+        if (std::fabs(o.WorldRotation()) > 1e-3f) return 0;
+        const eng::Vec2 c = o.WorldPosition();
+        const eng::Vec2 s = o.WorldScale();
+        const float hx = o.size.x * 0.5f * s.x, hy = o.size.y * 0.5f * s.y;
+        return c.x - hx <= 0.0f && c.y - hy <= 0.0f && c.x + hx >= eng::kCanvasWidth && c.y + hy >= eng::kCanvasHeight ? 1 : 0;
+    }
+    for (const eng::ScreenObject* child : o.Children()) {
+        const int r = FirstDrawing(*child);
+        if (r >= 0) return r;
+    }
+    return -1;
+}
+
+}  // namespace
+
+bool SdlRenderer::FirstDrawingCoversCanvas(const eng::ScreenObject& root) { return FirstDrawing(root) == 1; }
+
 void SdlRenderer::Draw(const eng::ScreenTree& tree, const Letterbox& box) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     const SDL_Rect canvas{static_cast<int>(std::lround(box.offsetX)), static_cast<int>(std::lround(box.offsetY)),
@@ -417,9 +543,14 @@ void SdlRenderer::Draw(const eng::ScreenTree& tree, const Letterbox& box) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     const bool canvasCoversOutput = box.scale > 0.0f && canvas.x <= 0 && canvas.y <= 0 &&
                                     canvas.x + canvas.w >= outputWidth && canvas.y + canvas.h >= outputHeight;
+    // A scene whose first drawing is an opaque backdrop over the whole canvas paints every
+    // pixel itself: clearing first would only fill the screen twice.
+    const bool backdrop = FirstDrawingCoversCanvas(tree.Root());
     if (canvasCoversOutput) {
-        SDL_SetRenderDrawColor(renderer_, Byte(backgroundColor.r), Byte(backgroundColor.g), Byte(backgroundColor.b), 255);
-        SDL_RenderClear(renderer_);
+        if (!backdrop) {
+            SDL_SetRenderDrawColor(renderer_, Byte(backgroundColor.r), Byte(backgroundColor.g), Byte(backgroundColor.b), 255);
+            SDL_RenderClear(renderer_);
+        }
     } else {
         SDL_SetRenderDrawColor(renderer_, Byte(barColor.r), Byte(barColor.g), Byte(barColor.b), 255);
         SDL_RenderClear(renderer_);
@@ -427,12 +558,17 @@ void SdlRenderer::Draw(const eng::ScreenTree& tree, const Letterbox& box) {
             SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
             return;
         }
-        SDL_SetRenderDrawColor(renderer_, Byte(backgroundColor.r), Byte(backgroundColor.g), Byte(backgroundColor.b), 255);
-        SDL_RenderFillRect(renderer_, &canvas);
+        if (!backdrop) {
+            SDL_SetRenderDrawColor(renderer_, Byte(backgroundColor.r), Byte(backgroundColor.g), Byte(backgroundColor.b), 255);
+            SDL_RenderFillRect(renderer_, &canvas);
+        }
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_RenderSetClipRect(renderer_, &canvas);
     clip_ = {canvas.x, canvas.y, canvas.w, canvas.h};
+    ++frame_;
+    wantedBefore_.swap(wantedNow_);
+    wantedNow_.clear();
     tree.ForEachDrawOrder([&](eng::ScreenObject& o) { DrawObject(o, box); });
     SDL_RenderSetClipRect(renderer_, nullptr);
     clip_ = {};
@@ -455,6 +591,9 @@ void SdlRenderer::DrawObject(const eng::ScreenObject& o, const Letterbox& box) {
     if (!o.image.empty() && hasBox) {
         if (SDL_Texture* tex = ImageFor(o.image)) {
             const float hx = o.size.x * 0.5f, hy = o.size.y * 0.5f;
+            if (m.IsUpright())
+                tex = ImageAtSize(o.image, tex, static_cast<int>(std::lround(o.size.x * m.xx)),
+                                  static_cast<int>(std::lround(o.size.y * m.yy)));
             DrawQuadTexture(tex, m, -hx, -hy, hx, hy, {o.color.r, o.color.g, o.color.b, alpha}, m.IsUpright());
         }
     }

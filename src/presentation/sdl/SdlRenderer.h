@@ -14,6 +14,7 @@
 #include "presentation/Letterbox.h"
 #include "presentation/sdl/SdlText.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -69,6 +70,10 @@ private:
     void DrawQuadTexture(SDL_Texture* texture, const Affine& m, float left, float top, float right, float bottom,
                          const eng::Color& tint, bool snap);
     SDL_Texture* ImageFor(const std::string& key);
+    // The first thing the tree draws is an opaque rectangle over the whole canvas.
+    static bool FirstDrawingCoversCanvas(const eng::ScreenObject& root);
+    // The picture made at an output size (software only; see the .cpp), or `texture` itself.
+    SDL_Texture* ImageAtSize(const std::string& key, SDL_Texture* texture, int width, int height);
     void Submit(SDL_Texture* texture, const SDL_Vertex* vertices, int vertexCount, const int* indices, int indexCount,
                 bool plainQuad);
 
@@ -77,6 +82,14 @@ private:
     std::filesystem::path imagesDir_;
     SdlText text_;
     std::map<std::string, SDL_Texture*> images_;
+    std::map<std::string, SDL_Surface*> sources_;  // software: the pixels of each picture
+    struct Sized {
+        SDL_Texture* texture = nullptr;
+        uint64_t lastUsed = 0;
+    };
+    std::map<std::string, Sized> scaled_;  // software: pictures made at another size
+    std::set<std::string> wantedBefore_, wantedNow_;
+    uint64_t frame_ = 0;
     std::set<std::string> missing_;  // keys already reported
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
