@@ -36,6 +36,7 @@ constexpr Vec2 kDrawPileAt{34.0f, 1546.0f};
 constexpr Vec2 kDiscardPileAt{1046.0f, 1546.0f};
 constexpr Vec2 kManaOrbAt{84.0f, 1396.0f};
 constexpr float kEndTurnY = 1420.0f;
+constexpr float kAimedCardScale = 0.8f;
 
 // Palette.
 constexpr Color kInk{0.06f, 0.05f, 0.07f, 1.0f};
@@ -71,7 +72,7 @@ eng::ScreenObject* ChildOf(eng::ScreenObject& parent, const char* childName) { r
 // needs to give it room).
 int EstimateLines(const std::string& marked, float width, float fontSize) {
     const std::string plain = eng::ScreenObject::StripMarkup(marked);
-    const float perLine = std::max(1.0f, width / (fontSize * 0.55f));
+    const float perLine = std::max(1.0f, width / (fontSize * 0.6f));
     int lines = 0;
     size_t start = 0;
     while (start <= plain.size()) {
@@ -353,6 +354,12 @@ void FightScreen::TearDown() {
     if (BoardManager* board = BoardManager::instance; board && board == board_) {
         board->onShowHit = nullptr;
         board->onShowHeal = nullptr;
+    }
+    // The player outlives the fight: its figure and bar go until the next fight dresses it.
+    if (PlayerManager* player = PlayerManager::instance) {
+        eng::ScreenObject& root = player->GetEntity().Screen();
+        for (const char* mine : {"Figure", "HealthBarBack", "HealthBarTrail", "HealthBarFill"})
+            while (eng::ScreenObject* old = root.FindChild(mine)) tree.Destroy(*old);
     }
     board_ = nullptr;
     boardEntity_ = 0;
@@ -1004,6 +1011,12 @@ void FightScreen::SyncCards() {
             CardObject* card = CardOfScreen(*child);
             if (!card) continue;
             if (styledCards_.insert(card->GetEntity().Id()).second) StyleCard(*card);
+            // A card being aimed stands smaller, clear of the enemies it is aimed at (its move
+            // there keeps the size it was read at).
+            if (card->currentState == CardObject::State::READYTOPLAY && card == board_->selectedCard) {
+                const eng::Vec2 aimed = card->originalScale * kAimedCardScale;
+                child->scale = aimed;
+            }
             // A card the player cannot pay for shows it on its cost gem.
             if (eng::ScreenObject* cost = card->costText.Get(engine_->screens)) {
                 const bool affordable = !player || card->CheckCastCost() || card->currentState != CardObject::State::INHAND;

@@ -1,0 +1,184 @@
+// The fight screen without a window: it only builds and moves screen objects, so a seeded fight
+// on the fixed clock shows what a person would see, frame by frame.
+#include "combatants/CharacterBuffDebuff.h"
+#include "presentation/FightScreen.h"
+#include "support/Fight.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testsupport::Fight;
+
+// The fight's screen is drawn from its first frame on.
+void Show(Fight& f) { FightScreen::Install(f.E()); }
+
+// The objects of that name under `under`, in draw order.
+void CollectNamed(const eng::ScreenObject& o, const std::string& name, std::vector<const eng::ScreenObject*>& found) {
+    if (o.name == name) found.push_back(&o);
+    for (const eng::ScreenObject* c : o.Children()) CollectNamed(*c, name, found);
+}
+std::vector<const eng::ScreenObject*> Named(const eng::ScreenObject& under, const std::string& name) {
+    std::vector<const eng::ScreenObject*> found;
+    CollectNamed(under, name, found);
+    return found;
+}
+
+std::vector<std::string> FloatingTexts() {
+    std::vector<std::string> texts;
+    for (const eng::ScreenObject* o : Named(eng::E().screens.Root(), "FloatingNumber")) texts.push_back(o->PlainText());
+    return texts;
+}
+
+}  // namespace
+
+TEST(FightScreenTest, AHitShowsItsNumberAndTheBarFollowsTheHealthShare) {
+    Fight f = Fight::with({"Strike", "Strike", "Strike", "Strike"}, {"BlueGeonid"});
+    Show(f);
+    ASSERT_TRUE(f.Begin());
+    Enemy* enemy = f.enemies[0];
+    const int before = enemy->currentHealth;
+    ASSERT_TRUE(f.PlayCard("Strike", enemy));
+    const int lost = before - enemy->currentHealth;
+    ASSERT_GT(lost, 0);
+
+    // The number floats off the enemy while the fight goes on; it is gone a second later.
+    f.G().RunFrames(2);
+    const std::vector<std::string> shown = FloatingTexts();
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "-" + std::to_string(lost)), shown.end());
+    f.G().RunFor(1.5);
+    EXPECT_TRUE(FloatingTexts().empty());
+
+    // The red fill is the exact share, the trail behind it has caught up by now.
+    const eng::ScreenObject& root = enemy->GetEntity().Screen();
+    const float share = static_cast<float>(enemy->currentHealth) / static_cast<float>(enemy->GetMaxHealth());
+    EXPECT_NEAR(root.FindChild("HealthBarFill")->size.x, 216.0f * share, 0.5f);
+    EXPECT_NEAR(root.FindChild("HealthBarTrail")->size.x, 216.0f * share, 2.0f);
+}
+
+TEST(FightScreenTest, StatusIconsStandInRowsOfFourUnderTheBar) {
+    Fight f = Fight::with({"Guard", "Guard", "Guard", "Guard"}, {"BlueGeonid"});
+    Show(f);
+    ASSERT_TRUE(f.Begin());
+    for (BuffDebuffType t : {BuffDebuffType::WEAK, BuffDebuffType::EXPOSED, BuffDebuffType::FRAGILE,
+                             BuffDebuffType::BARRIER, BuffDebuffType::MEND, BuffDebuffType::THORN})
+        f.player->ApplyBuffDebuff(t, 2);
+    f.player->ApplyBuffDebuff(BuffDebuffType::POWER, 1);  // the counter's icon joins the row
+    f.G().RunFrames(2);
+
+    std::vector<eng::Vec2> at;
+    std::set<std::pair<int, int>> distinct;
+    for (const eng::ScreenObject* icon : f.E().screens.Find(f.player->buffDebuffContainer.id)->Children()) {
+        if (!icon->visible || !icon->FindChild("Icon")) continue;
+        at.push_back(icon->position);
+        distinct.insert({static_cast<int>(icon->position.x), static_cast<int>(icon->position.y)});
+        EXPECT_TRUE(icon->touchable) << icon->name << " can be tapped";
+    }
+    ASSERT_EQ(at.size(), 7u);
+    EXPECT_EQ(distinct.size(), 7u) << "no two icons on one spot";
+    EXPECT_EQ(std::count_if(at.begin(), at.end(), [](eng::Vec2 p) { return p.y == 0.0f; }), 4);
+    EXPECT_EQ(std::count_if(at.begin(), at.end(), [](eng::Vec2 p) { return p.y > 0.0f; }), 3);
+}
+
+TEST(FightScreenTest, TappingAnEnemyOrAStatusOpensItsCloseUpAndTheNextPressClosesIt) {
+    Fight f = Fight::with({"Guard", "Guard", "Guard", "Guard"}, {"BlueGeonid"});
+    Show(f);
+    ASSERT_TRUE(f.Begin());
+    eng::ScreenObject* group = FightScreen::instance->Find("InfoGroup");
+    ASSERT_NE(group, nullptr);
+
+    const eng::Vec2 enemyAt = f.enemies[0]->GetEntity().Screen().WorldPosition();
+    f.G().Tap(enemyAt.x, enemyAt.y);
+    ASSERT_TRUE(group->visible);
+    const std::vector<const eng::ScreenObject*> titles = Named(*group, "InfoTitle");
+    ASSERT_FALSE(titles.empty());
+    EXPECT_EQ(Named(*group, "InfoIcon").front()->image,
+              "Intentions/" + std::to_string(static_cast<int>(f.enemies[0]->nextAttack->intentionType)))
+        << "the next move comes first";
+
+    f.G().RunFor(0.2);
+    f.G().Tap(540.0f, 300.0f);
+    EXPECT_FALSE(group->visible);
+
+    f.player->ApplyBuffDebuff(BuffDebuffType::WEAK, 2);
+    f.G().RunFrames(2);
+    const eng::Vec2 iconAt = f.player->FindStatus(BuffDebuffType::WEAK)->GetEntity().Screen().WorldPosition();
+    f.G().Tap(iconAt.x, iconAt.y);
+    ASSERT_TRUE(group->visible);
+    EXPECT_EQ(Named(*group, "InfoTitle").front()->PlainText(), "Weak");
+}
+
+TEST(FightScreenTest, AHeldCardShowsItsKeywordPanelsUntilItGoesBack) {
+    Fight f = Fight::with({"Taste Test", "Taste Test", "Taste Test", "Taste Test"}, {"BlueGeonid"});
+    Show(f);
+    ASSERT_TRUE(f.Begin());
+    const eng::Vec2 at = f.board->hand.front()->GetEntity().Screen().WorldPosition();
+    f.G().PointerDown(at.x, at.y);
+    f.G().RunFor(0.5);
+    std::vector<std::string> shown;
+    for (const eng::ScreenObject* panel : Named(eng::E().screens.Root(), "KeywordPanel"))
+        if (panel->visible) shown.push_back(panel->FindChild("KeywordTitle")->PlainText());
+    EXPECT_EQ(shown, (std::vector<std::string>{"Lick", "Goop"})) << "the keyword, then the one its text names";
+    EXPECT_TRUE(FightScreen::instance->Find("AimingLine")->visible);
+
+    f.G().PointerUp(at.x, at.y);
+    f.G().RunFrames(3);
+    for (const eng::ScreenObject* panel : Named(eng::E().screens.Root(), "KeywordPanel")) EXPECT_FALSE(panel->visible);
+    EXPECT_FALSE(FightScreen::instance->Find("AimingLine")->visible);
+}
+
+TEST(FightScreenTest, GiveUpOnTheDeathPopupLosesTheRun) {
+    // Curses cannot be played and cost health when discarded: the player dies by turn two.
+    Fight f = Fight::with({"Curse", "Curse", "Curse", "Curse"}, {"BlueGeonid"}, {.health = 9});
+    Show(f);
+    ASSERT_TRUE(f.Begin());
+    for (int turn = 0; turn < 4 && !f.player->deathPopupOpen; ++turn) {
+        f.EndTurn();
+        f.G().RunUntil([&] { return f.player->deathPopupOpen || f.IsPlayerTurnIdle(); }, 20.0);
+    }
+    ASSERT_TRUE(f.player->deathPopupOpen);
+    f.G().RunFrames(30);  // the popup fades in on real time
+    const eng::ScreenObject* button = f.E().screens.FindByName("GiveUpButton");
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->EffectivelyVisible());
+    EXPECT_NE(f.E().screens.FindByName("ResurrectButton"), nullptr);
+
+    const eng::Vec2 p = button->WorldPosition();
+    f.G().Tap(p.x, p.y);
+    f.G().RunFrames(2);
+    EXPECT_FALSE(f.player->deathPopupOpen);
+    EXPECT_TRUE(f.player->isDead);
+    EXPECT_TRUE(f.run.isResurrected);
+    const eng::ScreenObject* result = FightScreen::instance->Find("Result");
+    EXPECT_TRUE(result->visible);
+    EXPECT_EQ(result->PlainText(), "Defeat");
+}
+
+TEST(FightScreenTest, TheNextFightDressesThePlayerOnceAndTheHooksGoWithTheScreen) {
+    {
+        Fight f = Fight::with({"Strike", "Strike", "Strike", "Strike"}, {"BlueGeonid"});
+    Show(f);
+        ASSERT_TRUE(f.Begin());
+        eng::ScreenObject& player = f.player->GetEntity().Screen();
+        EXPECT_EQ(Named(player, "Figure").size(), 1u);
+
+        // The board goes and a new one comes, as between two fights; the player stays.
+        f.E().world.Destroy(f.board->GetEntity());
+        if (eng::Entity* button = GameManager::instance->endTurnButton.Get()) f.E().world.Destroy(*button);
+        f.G().RunFrames(2);
+        EXPECT_FALSE(FightScreen::instance->Showing());
+        FightSetup::BuildBoardScene(f.E());
+        f.G().RunFrames(2);
+        EXPECT_TRUE(FightScreen::instance->Showing());
+        EXPECT_EQ(Named(player, "Figure").size(), 1u);
+        EXPECT_EQ(Named(player, "HealthBarFill").size(), 1u);
+        EXPECT_TRUE(static_cast<bool>(Character::cueListener));
+    }
+    EXPECT_FALSE(static_cast<bool>(Character::cueListener)) << "the fight screen's hooks end with its engine";
+    EXPECT_EQ(FightScreen::instance, nullptr);
+}
