@@ -13,6 +13,8 @@
 #include "engine/SkeletonAnimation.h"
 #include "progression/LanguageManager.h"
 #include "progression/RewardedAdvert.h"
+#include "presentation/FloatingNumberStyle.h"
+#include "presentation/PanelText.h"
 #include "presentation/SoundManager.h"
 
 #include <algorithm>
@@ -43,7 +45,6 @@ constexpr Color kInk{0.06f, 0.05f, 0.07f, 1.0f};
 constexpr Color kPanel{0.09f, 0.08f, 0.11f, 1.0f};
 constexpr Color kGold{0.96f, 0.8f, 0.42f, 1.0f};
 constexpr Color kParchment{0.95f, 0.91f, 0.82f, 1.0f};
-constexpr Color kDamageRed{1.0f, 0.36f, 0.3f, 1.0f};
 constexpr Color kHealGreen{0.45f, 1.0f, 0.45f, 1.0f};
 constexpr Color kArmourBlue{0.55f, 0.75f, 1.0f, 1.0f};
 
@@ -357,6 +358,7 @@ void FightScreen::TearDown() {
     }
     // The player outlives the fight: its figure and bar go until the next fight dresses it.
     if (PlayerManager* player = PlayerManager::instance) {
+        player->HideSlimeContainers();
         eng::ScreenObject& root = player->GetEntity().Screen();
         for (const char* mine : {"Figure", "HealthBarBack", "HealthBarTrail", "HealthBarFill"})
             while (eng::ScreenObject* old = root.FindChild(mine)) tree.Destroy(*old);
@@ -858,7 +860,9 @@ void FightScreen::Sync() {
     SyncBanners(engine_->clock.unscaledDeltaTime);
     SyncEffects(dt);
     StyleDeathPopup();
-    SyncShake(dt);
+    // The shake runs on real time: it moves the whole screen, the death popup with it, so under
+    // a pause (the popup sets the time scale to 0) it must still settle.
+    SyncShake(engine_->clock.unscaledDeltaTime);
 }
 
 void FightScreen::SyncLayers() {
@@ -955,7 +959,11 @@ void FightScreen::SyncCombatant(Character& character, CombatantView& view, float
         }
     }
     if (character.isPlayer) {
-        const auto& player = static_cast<const PlayerManager&>(character);
+        auto& player = static_cast<PlayerManager&>(character);
+        // The slime slots stand over a slime player, and over anyone who holds a slime.
+        const bool slots = player.playerClass == Card::Class::SLIME || !player.slimes.empty();
+        if (eng::ScreenObject* first = player.slimeContainers[0].Get(tree); first && first->visible != slots)
+            slots ? player.ShowSlimeContainers() : player.HideSlimeContainers();
         for (CharacterBuffDebuff* slime : player.slimes)
             if (slime) {
                 eng::ScreenObject& icon = slime->GetEntity().Screen();
@@ -968,16 +976,19 @@ void FightScreen::SyncCombatant(Character& character, CombatantView& view, float
     // Numbers that float off what changed since the last frame.
     const Vec2 top = root.WorldPosition() + Vec2{0.0f, character.isPlayer ? -150.0f : -130.0f};
     const int healthChange = character.currentHealth - view.lastHealth;
+    const int armourChange = character.currentArmour - view.lastArmour;
     if (healthChange < 0) {
-        FloatNumber(top + Vec2{Jitter() * 30.0f, 0.0f}, std::to_string(healthChange), kDamageRed, 64.0f);
+        // Armour lost in the same frame took part of the hit.
+        const auto kind = armourChange < 0 ? FloatingNumberKind::ReducedDamage : FloatingNumberKind::Damage;
+        FloatNumber(top + Vec2{Jitter() * 30.0f, 0.0f}, std::to_string(healthChange), kind);
         view.hitFlash = 1.0f;
     } else if (healthChange > 0) {
-        FloatNumber(top + Vec2{Jitter() * 30.0f, 0.0f}, "+" + std::to_string(healthChange), kHealGreen, 56.0f);
+        FloatNumber(top + Vec2{Jitter() * 30.0f, 0.0f}, "+" + std::to_string(healthChange), FloatingNumberKind::Heal);
     }
-    const int armourChange = character.currentArmour - view.lastArmour;
     if (armourChange != 0) {
         const Vec2 at = root.WorldPosition() + Vec2{-132.0f, (character.isPlayer ? 166.0f : 200.0f) - 40.0f};
-        FloatNumber(at, (armourChange > 0 ? "+" : "") + std::to_string(armourChange), kArmourBlue, 40.0f);
+        FloatNumber(at, (armourChange > 0 ? "+" : "") + std::to_string(armourChange),
+                    armourChange > 0 ? FloatingNumberKind::ArmourGained : FloatingNumberKind::ArmourLost);
     }
     view.lastHealth = character.currentHealth;
     view.lastArmour = character.currentArmour;
@@ -1142,8 +1153,10 @@ void FightScreen::SyncHeldCard(float now) {
         eng::ScreenObject* title = Obj(keywordTitles_[i]);
         eng::ScreenObject* text = Obj(keywordTexts_[i]);
         if (title && title->text != info.title) title->text = info.title;
-        if (text && text->text != info.text) text->text = info.text;
-        const int lines = EstimateLines(info.text, 300.0f, 22.0f);
+        // The board leaves the description's placeholders in; a card knows no X nor slime strength.
+        const std::string shown = PanelText(info.text);
+        if (text && text->text != shown) text->text = shown;
+        const int lines = EstimateLines(shown, 300.0f, 22.0f);
         const float textHeight = 28.0f * static_cast<float>(lines);
         const float height = 62.0f + textHeight + 16.0f;
         panel->size = {330.0f, height};
@@ -1212,14 +1225,26 @@ Vec2 FightScreen::EffectSpot(const Character& character) const {
     return at + Vec2{character.effectOffSet[0], -character.effectOffSet[1]};
 }
 
-void FightScreen::FloatNumber(Vec2 at, const std::string& text, Color colour, float fontSize) {
+void FightScreen::FloatNumber(Vec2 at, const std::string& text, FloatingNumberKind kind) {
     eng::ScreenObject* overlay = Obj(overlay_);
     if (!overlay) return;
-    // No wrapping width: the number's picture is only as wide as the number.
-    eng::ScreenObject& o = Make("FloatingNumber", *overlay, at, {0.0f, fontSize * 1.2f});
-    o.text = "<b>" + text + "</b>";
-    o.fontSize = fontSize;
-    o.textColor = colour;
+    const FloatingNumberStyle& style = StyleOf(kind);
+    // No wrapping width: the number's picture is only as wide as the number. The outline is the
+    // number in its dark colour drawn eight times round the fill (the same picture each time).
+    eng::ScreenObject& o = Make("FloatingNumber", *overlay, at, {});
+    const std::string marked = "<b>" + text + "</b>";
+    const float r = style.fontSize * kFloatingNumberOutlineShare;
+    const auto copy = [&](const char* name, Vec2 offset, Color colour) {
+        eng::ScreenObject& digits = Make(name, o, offset, {0.0f, style.fontSize * 1.2f});
+        digits.text = marked;
+        digits.fontSize = style.fontSize;
+        digits.textColor = colour;
+    };
+    for (int i = 0; i < 8; ++i) {
+        const float a = kPi * 0.25f * static_cast<float>(i);
+        copy("NumberOutline", {r * std::cos(a), r * std::sin(a)}, style.outline);
+    }
+    copy("NumberFill", {}, style.fill);
     auto e = std::make_unique<Effect>();
     e->object = &o;
     e->life = 1.0f;
@@ -1345,23 +1370,10 @@ PanelContent StatusContent(const CharacterBuffDebuff& status) {
     const LanguageManager* lang = LanguageManager::instance;
     const auto keys = LanguageManager::StatusKeys(status.type);
     const std::string name = !status.name.empty() ? status.name : lang ? lang->Text(keys.name) : keys.name;
-    std::string description = !status.description.empty() ? status.description : lang ? lang->Text(keys.description) : "";
+    const std::string description = !status.description.empty() ? status.description : lang ? lang->Text(keys.description) : "";
     const std::string x = std::to_string(status.X);
     c.title = LanguageManager::Format(name, x);
-    if (status.isSlime) {
-        // The slime's strength, with the player's EFFICIENCY on top (half of it for CHAOTICSLIME).
-        int bonus = 0;
-        if (const PlayerManager* player = PlayerManager::instance)
-            if (const CharacterBuffDebuff* efficiency = player->FindStatus(BuffDebuffType::EFFICIENCY)) bonus = efficiency->X;
-        if (status.type == BuffDebuffType::CHAOTICSLIME) bonus = (bonus + 1) / 2;
-        const size_t at = description.find("{slime}");
-        if (at != std::string::npos && at + 7 < description.size()) description.erase(at + 7, 1);
-        if (lang) description = lang->GetTextFromString(description, 0);
-        c.text = LanguageManager::Format(description, x, std::to_string(status.slimeX + bonus));
-    } else {
-        if (lang) description = lang->GetTextFromString(description, 0);
-        c.text = LanguageManager::Format(description, x);
-    }
+    c.text = PanelText(description, x, SlimeStrength(status));
     return c;
 }
 

@@ -26,6 +26,7 @@
 #include "engine/Entity.h"
 #include "engine/ScreenObject.h"
 #include "presentation/EnemyFigure.h"
+#include "presentation/FloatingNumberStyle.h"
 
 #include <array>
 #include <cstdint>
@@ -99,7 +100,7 @@ private:
     void SyncShake(float dt);
 
     // Effects: a floating number, a burst of shapes, a flash.
-    void FloatNumber(eng::Vec2 at, const std::string& text, eng::Color colour, float fontSize);
+    void FloatNumber(eng::Vec2 at, const std::string& text, FloatingNumberKind kind);
     void Burst(eng::Vec2 at, eng::Color colour, float scale, int kind);
     void ShowBanner(const std::string& text, eng::Color colour, float seconds);
     eng::Vec2 EffectSpot(const Character& character) const;

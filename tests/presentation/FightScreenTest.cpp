@@ -2,11 +2,13 @@
 // on the fixed clock shows what a person would see, frame by frame.
 #include "combatants/CharacterBuffDebuff.h"
 #include "presentation/FightScreen.h"
+#include "presentation/PanelText.h"
 #include "support/Fight.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -31,7 +33,8 @@ std::vector<const eng::ScreenObject*> Named(const eng::ScreenObject& under, cons
 
 std::vector<std::string> FloatingTexts() {
     std::vector<std::string> texts;
-    for (const eng::ScreenObject* o : Named(eng::E().screens.Root(), "FloatingNumber")) texts.push_back(o->PlainText());
+    for (const eng::ScreenObject* o : Named(eng::E().screens.Root(), "FloatingNumber"))
+        texts.push_back(o->FindChild("NumberFill")->PlainText());
     return texts;
 }
 
@@ -130,6 +133,54 @@ TEST(FightScreenTest, AHeldCardShowsItsKeywordPanelsUntilItGoesBack) {
     f.G().RunFrames(3);
     for (const eng::ScreenObject* panel : Named(eng::E().screens.Root(), "KeywordPanel")) EXPECT_FALSE(panel->visible);
     EXPECT_FALSE(FightScreen::instance->Find("AimingLine")->visible);
+}
+
+TEST(FightScreenTest, PanelsWriteTheirPlaceholders) {
+    struct Case {
+        const char* description;
+        const char* x;
+        std::optional<int> strength;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"smacks for {slime}X damage.", "", 7, "smacks for 7 damage."},  // a slime's close-up
+        {"smacks for {slime}X damage.", "", std::nullopt, "smacks for X damage."},  // a card's keyword panel
+        {"Lasts {0} turns.", "3", std::nullopt, "Lasts 3 turns."},
+        {"Lasts {0} turns.", "", std::nullopt, "Lasts  turns."},
+        {"ends on {slime}", "", 4, "ends on 4"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(PanelText(c.description, c.x, c.strength), c.shown) << c.description;
+}
+
+TEST(FightScreenTest, ASlimeReadsXOnTheCardsKeywordPanelAndItsStrengthInItsCloseUp) {
+    Fight f = Fight::with({"Bud Off", "Bud Off", "Bud Off", "Bud Off"}, {"BlueGeonid"},
+                          {.playerClass = Card::Class::SLIME});
+    Show(f);
+    ASSERT_TRUE(f.Begin());
+    const eng::Vec2 at = f.board->hand.front()->GetEntity().Screen().WorldPosition();
+    f.G().PointerDown(at.x, at.y);
+    f.G().RunFor(0.5);
+    std::vector<std::string> texts;
+    for (const eng::ScreenObject* panel : Named(eng::E().screens.Root(), "KeywordPanel"))
+        if (panel->visible) texts.push_back(panel->FindChild("KeywordText")->PlainText());
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[1], "At the end of your turn, smacks a random enemy for X damage.");
+    f.G().PointerUp(at.x, at.y);
+    f.G().RunFrames(3);
+
+    ASSERT_TRUE(f.PlayCard("Bud Off"));
+    ASSERT_FALSE(f.player->slimes.empty());
+    CharacterBuffDebuff* slime = f.player->slimes.front();
+    ASSERT_NE(slime, nullptr);
+    const eng::Vec2 iconAt = slime->GetEntity().Screen().WorldPosition();
+    ASSERT_TRUE(slime->GetEntity().Screen().EffectivelyVisible()) << "a split slime stands in its slot";
+    f.G().Tap(iconAt.x, iconAt.y);
+    eng::ScreenObject* group = FightScreen::instance->Find("InfoGroup");
+    ASSERT_TRUE(group->visible);
+    const std::string text = Named(*group, "InfoText").front()->PlainText();
+    EXPECT_EQ(text, "At the end of your turn, smacks a random enemy for " + std::to_string(*SlimeStrength(*slime)) +
+                        " damage.");
+    EXPECT_EQ(text.find('{'), std::string::npos);
 }
 
 TEST(FightScreenTest, GiveUpOnTheDeathPopupLosesTheRun) {

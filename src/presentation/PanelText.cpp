@@ -1,0 +1,26 @@
+#include "presentation/PanelText.h"
+
+#include "combatants/CharacterBuffDebuff.h"
+#include "combatants/PlayerManager.h"
+#include "progression/LanguageManager.h"
+
+std::string PanelText(std::string_view description, std::string_view x, std::optional<int> slimeStrength) {
+    std::string text(description);
+    constexpr std::string_view kSlime = "{slime}";
+    if (slimeStrength) {
+        const size_t at = text.find(kSlime);
+        if (at != std::string::npos && at + kSlime.size() < text.size()) text.erase(at + kSlime.size(), 1);
+    }
+    if (const LanguageManager* lang = LanguageManager::instance) text = lang->GetTextFromString(text, 0);
+    const std::string strength = slimeStrength ? std::to_string(*slimeStrength) : std::string();
+    return LanguageManager::Format(text, x, strength);
+}
+
+std::optional<int> SlimeStrength(const CharacterBuffDebuff& status) {
+    if (!status.isSlime) return std::nullopt;
+    int bonus = 0;
+    if (const PlayerManager* player = PlayerManager::instance)
+        if (const CharacterBuffDebuff* efficiency = player->FindStatus(BuffDebuffType::EFFICIENCY)) bonus = efficiency->X;
+    if (status.type == BuffDebuffType::CHAOTICSLIME) bonus = (bonus + 1) / 2;
+    return status.slimeX + bonus;
+}
