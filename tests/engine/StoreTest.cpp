@@ -1,7 +1,9 @@
 // The SQLite preference store: write, reopen, read back; "" reads as absent; SetMany is one
-// transaction; a committed value survives the writer being killed mid-write.
+// transaction; a committed value survives the writer being killed mid-write. Opening it at
+// start-up: which stores are copied to the backups, and a store still in its write-ahead log.
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
+#include "engine/StoreOpener.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -282,4 +284,65 @@ TEST(StoreTest, CommittedValueSurvivesSigkillOfTheWriter) {
     EXPECT_TRUE(store.IntegrityOk());
     // Whatever transaction was cut off, the pairs written together are still equal.
     EXPECT_EQ(store.Get("a"), store.Get("b"));
+}
+
+// ---- opening at start-up ------------------------------------------------------------------
+
+TEST(StoreTest, OnlyAStoreHoldingNewSavesIsCopiedToTheBackups) {
+    TempDir dir;
+    const fs::path file = PreferenceStore::FileIn(dir.path());
+    const fs::path backup1 = eng::BackupFileOf(file, 1);
+    const fs::path backup2 = eng::BackupFileOf(file, 2);
+    const std::string first = R"({"gold":1})", second = R"({"gold":2})", third = R"({"gold":3})";
+    struct Start {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> writtenBefore;  // during the session before
+        std::optional<std::string> backup1, backup2;                      // "playerData" of each backup after it
+    };
+    const Start starts[] = {
+        {"a new store: nothing to copy", {}, std::nullopt, std::nullopt},
+        {"no saves yet: nothing to copy", {{"settingsData", ""}}, std::nullopt, std::nullopt},
+        {"saves: the first backup", {{"playerData", first}}, first, std::nullopt},
+        {"unchanged: nothing is pushed out", {}, first, std::nullopt},
+        {"changed: the backups move on", {{"playerData", second}}, second, first},
+        {"every document removed: the backups are left alone", {{"playerData", ""}}, second, first},
+        {"and at the start after", {}, second, first},
+        {"saves again", {{"playerData", third}}, third, second},
+    };
+    for (const Start& start : starts) {
+        SCOPED_TRACE(start.what);
+        if (!start.writtenBefore.empty()) {
+            EXPECT_TRUE(PreferenceStore(file).SetMany(start.writtenBefore));
+        }
+        const auto opened = eng::OpenPreferenceStore(dir.path());
+        EXPECT_FALSE(opened.opening.damaged);
+        EXPECT_EQ(opened.opening.backups, (std::vector<fs::path>{backup1, backup2}));
+        EXPECT_EQ(eng::StoredValueIn(backup1, "playerData"), start.backup1);
+        EXPECT_EQ(eng::StoredValueIn(backup2, "playerData"), start.backup2);
+    }
+}
+
+TEST(StoreTest, StoreWhoseSavesAreStillInItsWriteAheadLogIsNotTakenForAnEmptyOne) {
+    // What a killed process leaves: the documents committed to the log, not yet to the file.
+    TempDir dir;
+    const fs::path live = dir.path() / "live";
+    const fs::path crashed = dir.path() / "crashed";
+    fs::create_directories(crashed);
+    const fs::path file = PreferenceStore::FileIn(crashed);
+    {
+        PreferenceStore backup(eng::BackupFileOf(file, 1));
+        ASSERT_TRUE(backup.Set("playerData", "{\"gold\":1}"));
+    }
+    {
+        PreferenceStore store(PreferenceStore::FileIn(live));
+        ASSERT_TRUE(store.Set("playerData", "{\"gold\":2}"));
+        fs::copy_file(store.File(), file);
+        fs::copy_file(store.File().string() + "-wal", file.string() + "-wal");
+    }
+    ASSERT_EQ(eng::StoredValueIn(file, "playerData"), std::nullopt) << "the file alone already holds the saves";
+
+    const auto opened = eng::OpenPreferenceStore(crashed);
+    EXPECT_FALSE(opened.opening.damaged);
+    EXPECT_FALSE(opened.opening.setAsideAs.has_value());
+    EXPECT_EQ(opened.store->Get("playerData"), "{\"gold\":2}");
 }
