@@ -1,6 +1,7 @@
 #include "progression/SafeDocumentStore.h"
 
 #include "engine/Log.h"
+#include "engine/StoreOpener.h"
 
 SafeDocumentStore::ReadResult SafeDocumentStore::Read(const std::string& key, const Reader& reader) {
     const auto text = store_.Get(key);
@@ -24,10 +25,30 @@ SafeDocumentStore::ReadResult SafeDocumentStore::Read(const std::string& key, co
         return ReadResult::RECOVERED;
     }
     if (good && *good == *text) goodError = "it holds the same text";
-    eng::LogError("no good copy of saved document {} can be read ({}); it starts again from its defaults", key,
-                  goodError);
+    if (auto copy = ReadableBackupCopy(key, *text, reader)) {
+        eng::LogError("no good copy of saved document {} can be read ({}); a backup's copy was used", key, goodError);
+        store_.SetMany({{UnreadableKey(key), *text}, {key, *copy}, {GoodKey(key), *copy}});
+        return ReadResult::FROM_BACKUP;
+    }
+    eng::LogError("no good copy of saved document {} can be read ({}), nor any backup's; it starts again from its "
+                  "defaults",
+                  key, goodError);
     store_.SetMany({{UnreadableKey(key), *text}, {key, ""}});
     return ReadResult::LOST;
+}
+
+std::optional<std::string> SafeDocumentStore::ReadableBackupCopy(const std::string& key, const std::string& badText,
+                                                                  const Reader& reader) const {
+    for (const auto& backup : backups_) {
+        for (const std::string& copyKey : {key, GoodKey(key)}) {
+            auto copy = eng::StoredValueIn(backup, copyKey);
+            std::string error;
+            if (!copy || *copy == badText || !reader(*copy, error)) continue;
+            eng::LogWarn("saved document {} was restored from {} of {}", key, copyKey, backup.string());
+            return copy;
+        }
+    }
+    return std::nullopt;
 }
 
 bool SafeDocumentStore::Write(const std::vector<std::pair<std::string, std::string>>& documents,

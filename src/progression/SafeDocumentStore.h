@@ -4,15 +4,18 @@
 //
 // Every document "K" is written together with its last good copy "K.good" in one transaction.
 // When "K" no longer reads (a reader says so), its text is kept under "K.unreadable" for
-// inspection, the problem is logged, and "K.good" takes its place, in the store too. Only when
-// no good copy reads either is the document treated as absent (the caller rebuilds it from its
-// defaults, and still says so). Several documents written together commit together or not at
-// all, so a crash can never leave one of them newer than the others.
+// inspection, the problem is logged, and "K.good" takes its place, in the store too. When the
+// good copy does not read either, the backups of the store file are searched, newest first, for
+// a copy of "K" (or of "K.good") that reads. Only when none does is the document treated as
+// absent (the caller rebuilds it from its defaults, and still says so). Several documents
+// written together commit together or not at all, so a crash can never leave one of them newer
+// than the others.
 //
 // A store that is not persistent (the file could not be opened for writing) takes the writes
 // into memory, so the session stays coherent, and reports every one of them as not saved.
 #include "engine/PreferenceStore.h"
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -23,18 +26,21 @@
 class SafeDocumentStore {
 public:
     enum class ReadResult {
-        ABSENT,     // no document (missing or empty)
-        OK,         // the stored text read
-        RECOVERED,  // the stored text did not read; the last good copy did and replaced it
-        LOST,       // neither read; the bad text was set aside and the document removed
+        ABSENT,       // no document (missing or empty)
+        OK,           // the stored text read
+        RECOVERED,    // the stored text did not read; the last good copy did and replaced it
+        FROM_BACKUP,  // neither read; a backup's copy did and replaced both
+        LOST,         // nothing read; the bad text was set aside and the document removed
     };
 
     // Takes the text in when it reads; otherwise leaves everything as it was, says why in
     // `error` and answers false.
     using Reader = std::function<bool(const std::string& text, std::string& error)>;
 
-    explicit SafeDocumentStore(eng::PreferenceStore& store, bool persistent = true)
-        : store_(store), persistent_(persistent) {}
+    // `backups`: the store's backup files, newest first, read only when both copies fail.
+    explicit SafeDocumentStore(eng::PreferenceStore& store, bool persistent = true,
+                               std::vector<std::filesystem::path> backups = {})
+        : store_(store), persistent_(persistent), backups_(std::move(backups)) {}
 
     ReadResult Read(const std::string& key, const Reader& reader);
 
@@ -56,6 +62,11 @@ public:
     eng::PreferenceStore& Store() { return store_; }
 
 private:
+    // The first copy of the document in the backups that reads, taken in by `reader`.
+    std::optional<std::string> ReadableBackupCopy(const std::string& key, const std::string& badText,
+                                                  const Reader& reader) const;
+
     eng::PreferenceStore& store_;
     bool persistent_;
+    std::vector<std::filesystem::path> backups_;
 };

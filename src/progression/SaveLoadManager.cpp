@@ -22,12 +22,21 @@ constexpr const char* kRestoredSentence =
     "Some saved data could not be read and was restored from the last good copy.";
 constexpr const char* kLostSentence =
     "Some saved data could not be read and had to start over; the unreadable copy was kept.";
+constexpr const char* kBackupRestoredSentence =
+    "Some saved data and its last good copy could not be read; it was restored from a backup, so its latest "
+    "changes may be missing.";
 constexpr const char* kFileRestoredSentence =
     "The save file was damaged; your progress was restored from the most recent backup.";
 constexpr const char* kFileLostSentence =
     "The save file was damaged and no backup could be read, so the game starts fresh; the damaged file was kept.";
 constexpr const char* kNotSavedSentence =
     "Your progress cannot be saved on this device right now: the save folder cannot be written.";
+
+// The store file counts as the player's only while it holds one of these documents.
+static_assert(eng::kSavedDocumentKeys[0] == SaveLoadManager::kSettingsKey &&
+              eng::kSavedDocumentKeys[1] == SaveLoadManager::kPlayerKey &&
+              eng::kSavedDocumentKeys[2] == SaveLoadManager::kGameKey &&
+              eng::kSavedDocumentKeys[3] == SaveLoadManager::kOwnedCardsKey);
 
 // Reads a document of one record type into `out` only when the whole text reads.
 template <class Record>
@@ -44,7 +53,7 @@ SafeDocumentStore::Reader ReaderInto(std::optional<Record>& out) {
 
 SaveLoadManager::SaveLoadManager(eng::PreferenceStore& store, const eng::AssetStore* assets,
                                  const eng::StoreOpening& opening)
-    : documents_(store, opening.persistent), assets_(assets) {
+    : documents_(store, opening.persistent, opening.backups), assets_(assets) {
     instance = this;
     if (opening.damaged) AddNotice(opening.restoredFromBackup ? kFileRestoredSentence : kFileLostSentence);
     if (!opening.persistent) AddNotice(kNotSavedSentence);
@@ -377,6 +386,7 @@ std::optional<std::string> SaveLoadManager::TakeRecoveredNotice() {
 
 void SaveLoadManager::Notice(SafeDocumentStore::ReadResult result) {
     if (result == SafeDocumentStore::ReadResult::RECOVERED) AddNotice(kRestoredSentence);
+    if (result == SafeDocumentStore::ReadResult::FROM_BACKUP) AddNotice(kBackupRestoredSentence);
     if (result == SafeDocumentStore::ReadResult::LOST) AddNotice(kLostSentence);
 }
 

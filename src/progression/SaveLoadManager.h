@@ -32,10 +32,14 @@
 //     "playerData" and removes "gameData" together, so a crash leaves all of them old or all
 //     of them new.
 //   - Every document keeps its last good copy under "<key>.good". A document that does not
-//     read is kept under "<key>.unreadable", logged, replaced by its good copy, and the player
-//     is told at the next main menu (`recoveredNotice`).
-//   - A store file that fails SQLite's quick check at open is renamed, never deleted, and the
-//     newest readable backup (prefs.sqlite.backup1, backup2) takes its place.
+//     read is kept under "<key>.unreadable", logged, replaced by its good copy (or, when that
+//     does not read either, by the newest backup's copy that does), and the player is told at
+//     the next main menu (`recoveredNotice`).
+//   - A store file that fails SQLite's quick check at open, or that holds none of the four
+//     documents while a backup does (an emptied file, another program's), is renamed, never
+//     deleted, and the newest backup holding saves (prefs.sqlite.backup1, backup2) takes its
+//     place. Only a store holding saves is copied to the backups, so none of this pushes the
+//     last copy of the player's progress out.
 //   - A failed write (disk full, read-only folder) is logged and answered false; what was
 //     stored before stays as it was.
 #include "combat/Card.h"

@@ -5,6 +5,7 @@
 #include "engine/PreferenceStore.h"
 #include "engine/StoreOpener.h"
 #include "progression/SaveLoadManager.h"
+#include "progression/SaveSessions.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -30,40 +31,9 @@
 
 namespace fs = std::filesystem;
 using Read = SafeDocumentStore::ReadResult;
+using namespace saves_test;
 
 namespace {
-
-class TempDir {
-public:
-    TempDir() {
-        static std::atomic<int> counter{0};
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        path_ = fs::temp_directory_path() / ("cardmire-saves-" + std::to_string(::getpid()) + "-" +
-                                             std::to_string(counter++) + "-" + (info ? info->name() : "x"));
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
-std::string FileBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void Overwrite(const fs::path& file, std::streamoff offset, const std::string& bytes) {
-    std::fstream io(file, std::ios::in | std::ios::out | std::ios::binary);
-    io.seekp(offset);
-    io.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 // Runs `body` in a forked child and answers its report: what it wrote to the pipe, and its exit
 // status. The child never returns into the test framework.
@@ -106,33 +76,6 @@ ChildReport InChild(Body body) {
     ::close(fds[0]);
     ::waitpid(child, &out.status, 0);
     return out;
-}
-
-// A manager over a store file, as a process would set it up at start.
-struct Session {
-    explicit Session(const fs::path& dir) : opened(eng::OpenPreferenceStore(dir)) {
-        manager = std::make_unique<SaveLoadManager>(*opened.store, nullptr, opened.opening);
-        manager->links.ownedCards = [this] { return &owned; };
-    }
-    eng::OpenedStore opened;
-    std::vector<CardData> owned = {CardData("Strike", true)};
-    std::unique_ptr<SaveLoadManager> manager;
-};
-
-// Writes a full set of documents with recognisable numbers.
-void WriteProgress(const fs::path& dir, int gold, int gem) {
-    Session s(dir);
-    SaveLoadManager& m = *s.manager;
-    m.LoadSettingsData();
-    m.settingsSaveData.languageString = "german";
-    m.SaveSettingsData();
-    m.LoadPlayerData();
-    m.playerData.gold = gold;
-    m.playerData.gem = gem;
-    m.gameData.emplace();
-    m.gameData->coin = gold / 10;
-    s.owned[0].copyCount = gem;
-    ASSERT_TRUE(m.SaveGameData());
 }
 
 }  // namespace
