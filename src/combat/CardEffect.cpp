@@ -1,9 +1,11 @@
 #include "combat/CardEffect.h"
 
 #include "combat/ValueSource.h"
+#include "engine/Log.h"
 
 #include <array>
 #include <cstdint>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -130,7 +132,18 @@ int CardEffect::GetValue() const { return GetValue(RemoveBlanks(value)); }
 
 int CardEffect::GetValue(std::string_view text) { return Evaluate(text, 0); }
 
-int CardEffect::GetRepeatCount() const { return GetRepeat(RemoveBlanks(repeatAmount)); }
+int CardEffect::GetRepeatCount() const {
+    std::string text = RemoveBlanks(repeatAmount);
+    const int repeats = GetRepeat(text);
+    if (repeats <= kMostRepeats) return repeats;
+    // Said once per text: a move re-reads its repeat count on every pass of its loop.
+    static std::set<std::string, std::less<>> logged;
+    if (logged.size() < 1000 && !logged.contains(text)) {
+        eng::LogWarn("a line's repeat count '{}' came to {}; it runs {} times", text, repeats, kMostRepeats);
+        logged.insert(std::move(text));
+    }
+    return kMostRepeats;
+}
 
 int CardEffect::GetRepeat(std::string_view text) {
     if (const auto number = ParseInteger(text)) return *number;

@@ -66,7 +66,15 @@ public:
     int GetValue() const;
     // A text evaluated as a value expression.
     static int GetValue(std::string_view text);
-    // `repeatAmount` without blanks, evaluated as a repeat expression.
+    // Content limits. A line runs at most kMostRepeats times, and a number written on a line is
+    // within -kMostValue to kMostValue: a definition beyond them is refused when it loads
+    // (CardJson.h), and a repeat known only as the line resolves ("X", "{SLIMECOUNT}") is cut
+    // to kMostRepeats there, so no line can keep a fight busy for hours.
+    static constexpr int kMostRepeats = 100;
+    static constexpr int kMostValue = 9999;
+
+    // `repeatAmount` without blanks, evaluated as a repeat expression, at most kMostRepeats
+    // (logged once per repeat text when the cut applies).
     int GetRepeatCount() const;
     // An integer, "{ABSORBCOUNT}", "{SLIMECOUNT}" or "X" (the mana just paid); else 0.
     static int GetRepeat(std::string_view text);

@@ -106,6 +106,11 @@ public:
         }
     }
 
+    // Refuses the definition for a field whose value broke a content limit.
+    void Check(const char* key, const std::optional<std::string>& problem) {
+        if (problem) Fail(key, *problem);
+    }
+
     const std::string& assetName() const { return assetName_; }
     std::string Field(const std::string& key) const { return prefix_ + key; }
     void MarkFailed() { ok_ = false; }
@@ -149,19 +154,66 @@ private:
     bool ok_ = true;
 };
 
+// ---- content limits --------------------------------------------------------------------
+// Numbers past these are authoring mistakes that would hang or break a fight (a line repeated
+// 100000000 times); the definition is refused like any other bad one.
+
+constexpr int kMostManaCost = 10;
+
+std::string Range(int lowest, int highest) { return std::to_string(lowest) + " to " + std::to_string(highest); }
+
+// A plain repeat count above the limit. Expressions ("X", "{SLIMECOUNT}") are only known as
+// the line resolves, where CardEffect::GetRepeatCount cuts them.
+std::optional<std::string> RepeatProblem(const std::string& text) {
+    const auto repeats = CardEffect::ParseInteger(CardEffect::RemoveBlanks(text));
+    if (!repeats || *repeats <= CardEffect::kMostRepeats) return std::nullopt;
+    return "is " + std::to_string(*repeats) + ", above the most a line repeats (" +
+           std::to_string(CardEffect::kMostRepeats) + ")";
+}
+
+// Any number written in a value, alone or inside an expression ("5+100000"), beyond the limit.
+std::optional<std::string> ValueProblem(const std::string& text) {
+    for (size_t i = 0; i < text.size();) {
+        if (text[i] < '0' || text[i] > '9') {
+            ++i;
+            continue;
+        }
+        const size_t start = i;
+        long long magnitude = 0;
+        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+            if (magnitude <= CardEffect::kMostValue) magnitude = magnitude * 10 + (text[i] - '0');
+        }
+        if (magnitude <= CardEffect::kMostValue) continue;
+        const bool negative = start > 0 && text[start - 1] == '-';
+        return "holds " + std::string(negative ? "-" : "") + text.substr(start, i - start) + ", outside " +
+               Range(-CardEffect::kMostValue, CardEffect::kMostValue);
+    }
+    return std::nullopt;
+}
+
+// A plain cost above the limit; "X" and "-1" (a drawn card keeps its cost) are fine.
+std::optional<std::string> CostProblem(const std::string& text) {
+    const auto cost = CardEffect::ParseInteger(CardEffect::RemoveBlanks(text));
+    if (!cost || *cost <= kMostManaCost) return std::nullopt;
+    return "is " + std::to_string(*cost) + ", above the most a card costs (" + std::to_string(kMostManaCost) + ")";
+}
+
 bool ReadEffect(const json& object, const std::string& assetName, const std::string& prefix, CardEffect& e) {
     FieldReader r(object, assetName, prefix);
     r.Enum("targetType", e.targetType, CardEffect::kTargetTypeCount, Need::Required);
     r.Enum("effectType", e.effectType, CardEffect::kEffectTypeCount, Need::Required);
     r.Text("customId", e.customId, Need::Optional);
     r.NumberText("value", e.value, Need::Optional);
+    r.Check("value", ValueProblem(e.value));
     r.NumberText("repeatAmount", e.repeatAmount, Need::Optional);
+    r.Check("repeatAmount", RepeatProblem(e.repeatAmount));
     r.NumberText("originalValue", e.originalValue, Need::Optional);
     r.NumberText("originalRepeatAmount", e.originalRepeatAmount, Need::Optional);
     r.Enum("buffDebuffType", e.buffDebuffType, kBuffDebuffTypeCount, Need::Optional);
     r.Bool("hasCondition", e.hasCondition, Need::Optional);
     r.Text("condition", e.condition, Need::Optional);
     r.NumberText("cardDrawManaCost", e.cardDrawManaCost, Need::Optional);
+    r.Check("cardDrawManaCost", CostProblem(e.cardDrawManaCost));
     r.Bool("cardDrawDeplete", e.cardDrawDeplete, Need::Optional);
     r.Bool("cardDrawFading", e.cardDrawFading, Need::Optional);
     r.WarnUnknownKeys();
@@ -213,6 +265,7 @@ std::optional<Card> CardFromJson(const json& object, const std::string& assetNam
     r.Enum("type", c.type, Card::kTypeCount, Need::Required);
     r.Enum("cardClass", c.cardClass, Card::kClassCount, Need::Required);
     r.NumberText("manaCost", c.manaCost, Need::Required);
+    r.Check("manaCost", CostProblem(c.manaCost));
     r.Enum("rarity", c.rarity, Card::kRarityCount, Need::Optional);
     r.Enum("usage", c.usage, Card::kUsageCount, Need::Optional);
     r.Bool("isUnlocked", c.isUnlocked, Need::Optional);

@@ -5,6 +5,11 @@
 // value of the wrong kind or an enumeration value out of range is logged with the asset name and
 // the key, and the record is refused (nullopt) so the caller can skip it; an unknown key is
 // warned about and ignored. The key tables are in assets/README.md.
+//
+// Content limits, refused the same way: a plain repeat count above 100, a number in a value
+// beyond -9999 to 9999 (alone or inside an expression), a plain mana cost above 10 (a card's
+// `manaCost` or a line's `cardDrawManaCost`). Repeats known only as the line resolves are cut
+// at 100 there (CardEffect::GetRepeatCount).
 #include "combat/Card.h"
 #include "combat/CardEffect.h"
 #include "combat/ClassProperties.h"

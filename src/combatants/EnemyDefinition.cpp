@@ -54,8 +54,13 @@ std::optional<EnemyDefinition> EnemyDefinition::FromJson(const json& object, con
 
     it = object.find("baseHealth");
     if (it == object.end() || !it->is_number_integer()) return fail("field 'baseHealth' is missing or not an integer");
+    // Compared as a real, so that a number past the int range is refused rather than wrapped.
+    const double health = it->get<double>();
+    if (health <= 0) return fail("field 'baseHealth' must be above 0");
+    if (health > CardEffect::kMostValue)
+        return fail("field 'baseHealth' is " + it->dump() + ", above the most a number in content may be (" +
+                    std::to_string(CardEffect::kMostValue) + ")");
     d.baseHealth = it->get<int>();
-    if (d.baseHealth <= 0) return fail("field 'baseHealth' must be above 0");
 
     if ((it = object.find("effectOffSet")) != object.end()) {
         if (!it->is_array() || it->size() != 3) return fail("field 'effectOffSet' must be a list of 3 numbers");
