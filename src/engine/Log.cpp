@@ -5,7 +5,13 @@
 #include <spdlog/sinks/sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <mutex>
 #include <system_error>
 
@@ -46,7 +52,9 @@ LogState& State() {
         s->logger = std::make_shared<spdlog::logger>(kLoggerName, s->dist);
         // Everything reaches the sinks; each sink filters by its own level (captures see all).
         s->logger->set_level(spdlog::level::trace);
-        s->logger->flush_on(spdlog::level::warn);
+        // Every line is written through at once: the log is read after a crash or a kill, and
+        // the game logs a few lines per card play, so the cost is a write call per line.
+        s->logger->flush_on(spdlog::level::trace);
         if (!spdlog::get(kLoggerName)) {
             try {
                 spdlog::register_logger(s->logger);
@@ -57,6 +65,56 @@ LogState& State() {
         return s;
     }();
     return *state;
+}
+
+// ---- crash signals ------------------------------------------------------------------
+// A crash appends one last line to the log file naming the signal, through a descriptor of its
+// own (nothing but write() is safe inside a signal handler), then hands the signal on to what
+// was there before: the default action, or a sanitizer's report.
+
+struct FatalSignal {
+    int number;
+    const char* line;
+};
+constexpr FatalSignal kFatalSignals[] = {
+    {SIGSEGV, "[fatal] the game stopped on signal SIGSEGV (a crash); the lines above are the last it logged\n"},
+    {SIGABRT, "[fatal] the game stopped on signal SIGABRT (an abort); the lines above are the last it logged\n"},
+    {SIGBUS, "[fatal] the game stopped on signal SIGBUS (a crash); the lines above are the last it logged\n"},
+    {SIGFPE, "[fatal] the game stopped on signal SIGFPE (a crash); the lines above are the last it logged\n"},
+    {SIGILL, "[fatal] the game stopped on signal SIGILL (a crash); the lines above are the last it logged\n"},
+};
+std::atomic<int> g_signalFd{-1};
+struct sigaction g_previous[NSIG];
+
+void OnFatalSignal(int number, siginfo_t* info, void*) {
+    const int fd = g_signalFd.load();
+    for (const FatalSignal& s : kFatalSignals)
+        if (s.number == number && fd >= 0) (void)!::write(fd, s.line, std::strlen(s.line));
+    ::sigaction(number, &g_previous[number], nullptr);
+    // A fault runs its instruction again on return and meets the previous action with its own
+    // address; a signal that was sent (abort, kill) has to be sent again.
+    if (!info || info->si_code <= 0) ::raise(number);
+}
+
+void InstallFatalSignalHandlers() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (const FatalSignal& s : kFatalSignals) {
+            struct sigaction action {};
+            action.sa_sigaction = OnFatalSignal;
+            action.sa_flags = SA_SIGINFO;
+            sigemptyset(&action.sa_mask);
+            ::sigaction(s.number, &action, &g_previous[s.number]);
+        }
+    });
+}
+
+// Points the crash line at the log file (or nowhere with -1), closing the previous descriptor.
+void SetSignalLogFile(const std::filesystem::path& file) {
+    const int fd = file.empty() ? -1 : ::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    const int old = g_signalFd.exchange(fd);
+    if (old >= 0) ::close(old);
+    if (fd >= 0) InstallFatalSignalHandlers();
 }
 
 // Collects payloads of every message, whatever its level.
@@ -97,6 +155,7 @@ void InitLogging(const std::filesystem::path& dataDir, bool quietStderr) {
         if (s.fileSink) {
             s.dist->remove_sink(s.fileSink);  // closes the old file once the last user is gone
             s.fileSink.reset();
+            SetSignalLogFile({});
         }
         if (!dataDir.empty()) {
             std::error_code ec;
@@ -108,6 +167,7 @@ void InitLogging(const std::filesystem::path& dataDir, bool quietStderr) {
                 sink->set_level(spdlog::level::debug);
                 s.dist->add_sink(sink);
                 s.fileSink = sink;
+                SetSignalLogFile(file);
             } catch (const spdlog::spdlog_ex& e) {
                 fileProblem = "cannot open log file " + file.string() + ": " + e.what();
                 if (ec) fileProblem += " (creating the directory failed: " + ec.message() + ")";

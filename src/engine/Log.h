@@ -1,6 +1,8 @@
 #pragma once
-// Debug log of the game: plain lines to stderr and to cardmire.log in the data directory.
-// Everything logs through these helpers so tests can capture what was said.
+// Debug log of the game: plain lines to stderr (info and above) and to cardmire.log in the data
+// directory (debug and above). Everything logs through these helpers so tests can capture what
+// was said. Every line reaches the file as it is logged, so a crash or a kill -9 loses nothing
+// already said; a crash signal also leaves a last line naming the signal.
 #include <spdlog/spdlog.h>
 
 #include <filesystem>
@@ -15,6 +17,9 @@ void InitLogging(const std::filesystem::path& dataDir, bool quietStderr = false)
 
 spdlog::logger& Logger();
 
+// Debug lines go to the log file only, never to the terminal (the save bundle, for instance).
+template <class... Args>
+void LogDebug(spdlog::format_string_t<Args...> fmt, Args&&... args) { Logger().debug(fmt, std::forward<Args>(args)...); }
 template <class... Args>
 void LogInfo(spdlog::format_string_t<Args...> fmt, Args&&... args) { Logger().info(fmt, std::forward<Args>(args)...); }
 template <class... Args>

@@ -365,7 +365,7 @@ void SaveLoadManager::LogDiagnosticBundle() const {
     nlohmann::ordered_json bundle;
     to_json(bundle, DiagnosticBundle());
     const std::string text = bundle.dump(2, ' ', true, nlohmann::ordered_json::error_handler_t::replace);
-    for (const std::string& piece : SplitForLog(text)) eng::LogInfo("{}", piece);
+    for (const std::string& piece : SplitForLog(text)) eng::LogDebug("{}", piece);  // the log file only
 }
 
 std::vector<std::string> SaveLoadManager::SplitForLog(const std::string& text, size_t pieceLength) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -13,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -161,4 +164,39 @@ TEST(LogTest, StderrLevelFollowsQuietStderr) {
     std::string loud = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(loud.find("[info] loud info"), std::string::npos) << loud;
     EXPECT_EQ(loud.find("loud debug"), std::string::npos) << loud;
+}
+
+// What the file holds when the process dies without any goodbye: every line logged before the
+// end is there, and a crash signal adds a last line that names it.
+TEST(LogTest, TheFileKeepsEveryLineThroughAKillOrACrash) {
+    struct Case {
+        const char* how;
+        void (*die)();
+        const char* lastLine;  // "" when nothing can be added (SIGKILL)
+    };
+    const Case cases[] = {
+        {"kill -9", [] { ::kill(::getpid(), SIGKILL); }, ""},
+        {"abort", [] { std::abort(); }, "[fatal] the game stopped on signal SIGABRT"},
+        {"segfault", [] { ::raise(SIGSEGV); }, "[fatal] the game stopped on signal SIGSEGV"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            eng::InitLogging(dir.path(), /*quietStderr=*/true);
+            eng::LogInfo("the last card play: {}", c.how);
+            c.die();
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.how << ": the child was meant to die";
+        const std::string text = ReadFile(dir.path() / "cardmire.log");
+        EXPECT_NE(text.find(std::string("[info] the last card play: ") + c.how + "\n"), std::string::npos)
+            << c.how << ":\n" << text;
+        if (*c.lastLine) {
+            EXPECT_NE(text.find(c.lastLine), std::string::npos) << c.how << ":\n" << text;
+        }
+    }
 }
