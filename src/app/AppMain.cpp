@@ -1,6 +1,7 @@
 #include "app/AppMain.h"
 
 #include "app/Autoplay.h"
+#include "app/BootCheck.h"
 #include "app/DevFight.h"
 #include "app/GameBoot.h"
 #include "app/WindowApp.h"
@@ -17,6 +18,13 @@ int RunApp(const AppOptions& options) {
     std::error_code ec;
     std::filesystem::create_directories(options.dataDir, ec);
     eng::InitLogging(ec ? std::filesystem::path{} : options.dataDir, /*quietStderr=*/options.autoplay);
+    // Nothing runs until the request is known to be possible: the message goes to the terminal
+    // plainly, and to the log file.
+    if (const std::string refusal = BootCheck::Refusal(options); !refusal.empty()) {
+        std::cerr << refusal;
+        eng::LogDebug("refused: {}", refusal.substr(0, refusal.find('\n')));
+        return kExitCannotDo;
+    }
     eng::LogInfo("Cardmire starting: assets {}, data {}{}", options.assets.string(), options.dataDir.string(),
                  options.headless ? ", headless" : "");
     if (options.autoplay) {
@@ -29,15 +37,10 @@ int RunApp(const AppOptions& options) {
         a.encounter = options.encounter;
         a.check = options.check;
         const AutoplaySummary sum = RunAutoplay(a, std::cout);
-        return sum.failures == 0 ? 0 : 1;
+        return sum.failures == 0 ? kExitDone : kExitFailed;
     }
     if (!options.fight.empty()) return RunDevFight(options);
 
-    if (!options.headless && !DisplayAvailable()) {
-        std::cerr << "No display is available for the game window; play headless instead: "
-                     "./play --autoplay --fights 10 --policy greedy\n";
-        return 2;
-    }
     eng::Game game({.assets = options.assets, .dataDir = options.dataDir, .clockJump = options.headless});
     GameBoot::Boot(game);
     if (options.headless) {
@@ -45,7 +48,7 @@ int RunApp(const AppOptions& options) {
         const bool reached = GameBoot::RunUntilSettled(game, static_cast<int>(MasterManager::State::MAINMENU), 60.0);
         eng::LogInfo("Cardmire headless: {} after {} frames", reached ? "main menu reached" : "main menu NOT reached",
                      game.framesRun);
-        return reached ? 0 : 1;
+        return reached ? kExitDone : kExitFailed;
     }
     // The window draws the fight screen whenever a fight is shown, and plays the sounds.
     if (!SoundManager::instance) SoundManager::Create(game.GetEngine(), OpenAudio(options.assets));

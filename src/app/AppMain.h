@@ -1,5 +1,6 @@
 #pragma once
 #include "app/AppOptions.h"
 
-// Boots the game with the options and runs it; returns the process exit code.
+// Checks that the options can be carried out (BootCheck), then boots the game and runs it;
+// returns the process exit status (ExitStatus).
 int RunApp(const AppOptions& options);

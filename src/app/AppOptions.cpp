@@ -36,7 +36,8 @@ AppOptions ParseCommandLine(int argc, char** argv) {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         o.exitRequested = true;
-        o.exitCode = app.exit(e);
+        // Help and version answer 0; every refusal the same status, whatever CLI11's own code.
+        o.exitCode = app.exit(e) == 0 ? kExitDone : kExitCannotDo;
         return o;
     }
     // The running executable, even when it was started through PATH.

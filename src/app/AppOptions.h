@@ -4,6 +4,13 @@
 #include <optional>
 #include <string>
 
+// Exit statuses of `cardmire`, the same in every mode.
+enum ExitStatus : int {
+    kExitDone = 0,      // it did what was asked
+    kExitFailed = 1,    // it tried and failed: a bot fight broke a rule or hung, the menu never came
+    kExitCannotDo = 2,  // it cannot do what was asked: a bad flag or name, no content, no display
+};
+
 struct AppOptions {
     std::filesystem::path assets;   // --assets DIR (default: next to the executable, else the source tree)
     std::filesystem::path dataDir;  // --data-dir DIR (default: $XDG_DATA_HOME/cardmire)
@@ -22,5 +29,6 @@ struct AppOptions {
     int exitCode = 0;
 };
 
-// Parses argv; prints help, version or errors itself (exitRequested is then set).
+// Parses argv; prints help, version or errors itself (exitRequested is then set, with
+// kExitCannotDo for a flag it cannot take).
 AppOptions ParseCommandLine(int argc, char** argv);

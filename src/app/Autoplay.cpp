@@ -1,5 +1,6 @@
 #include "app/Autoplay.h"
 
+#include "app/BootCheck.h"
 #include "app/FightInvariants.h"
 #include "combat/BoardManager.h"
 #include "combat/CardObject.h"
@@ -103,7 +104,7 @@ FightResult PlayOneFight(const AutoplayOptions& options, int seed, const std::st
     DeckManager::SetBaseLibrary(deck);
     FightSetup::BuildBoardScene(engine);
     PlayerManager& player = CreatePlayer(FightSetup::kPlayerScene);
-    FightSetup::BuildEncounter(engine, encounter, encounter);
+    const bool hasEnemies = !FightSetup::BuildEncounter(engine, encounter, encounter).empty();
     FightSetup::StartFight();
 
     Bot bot(options.policy, static_cast<uint64_t>(seed) * 2654435761ull + 17);
@@ -116,8 +117,10 @@ FightResult PlayOneFight(const AutoplayOptions& options, int seed, const std::st
             for (auto& f : checker.Check()) fail("after a queue item: " + f);
         };
     }
+    // An encounter that cannot be read stands nobody up: a failure now, not 500 empty turns.
+    if (!hasEnemies) fail("the encounter \"" + encounter + "\" has no enemies");
     try {
-        for (;;) {
+        while (r.failures.empty()) {
             GameManager* gm = GameManager::instance;
             if (gm && gm->currentState == GameState::ENDOFCOMBAT) {
                 r.result = "WIN";
@@ -145,7 +148,6 @@ FightResult PlayOneFight(const AutoplayOptions& options, int seed, const std::st
                 fail("the fight ran past " + std::to_string(kMaxFrames) + " frames (a hang)");
                 break;
             }
-            if (!r.failures.empty()) break;
         }
     } catch (const std::exception& ex) {
         fail(std::string("exception: ") + ex.what());
@@ -167,6 +169,12 @@ AutoplaySummary RunAutoplay(const AutoplayOptions& options, std::ostream& out) {
     AutoplaySummary sum;
     std::vector<std::string> encounters;
     if (!options.encounter.empty()) {
+        if (const std::string unknown = BootCheck::UnknownEncounter(options.assets, "--encounter", options.encounter);
+            !unknown.empty()) {
+            out << unknown;
+            sum.failures = 1;
+            return sum;
+        }
         encounters.push_back(options.encounter);
     } else {
         eng::AssetStore assets(options.assets);

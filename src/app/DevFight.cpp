@@ -1,5 +1,6 @@
 #include "app/DevFight.h"
 
+#include "app/BootCheck.h"
 #include "app/WindowApp.h"
 #include "combat/CardCatalog.h"
 #include "combat/CardObject.h"
@@ -16,10 +17,10 @@
 #include <iostream>
 
 int RunDevFight(const AppOptions& options) {
+    // RunApp has checked the name and the content; the same refusal as every windowed mode.
     if (!DisplayAvailable()) {
-        std::cerr << "No display is available for the window. Try a headless bot fight instead:\n"
-                  << "  ./play --autoplay --fights 10\n";
-        return 1;
+        std::cerr << BootCheck::kNoDisplay << "\n";
+        return kExitCannotDo;
     }
     eng::Game game({.assets = options.assets});
     auto& engine = game.GetEngine();
