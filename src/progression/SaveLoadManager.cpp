@@ -5,6 +5,7 @@
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Random.h"
+#include "progression/RunDataValidation.h"
 
 #include <algorithm>
 #include <cctype>
@@ -155,6 +156,8 @@ void SaveLoadManager::LoadGameData() {
     std::optional<GameData> read;
     const auto result = documents_.Read(kGameKey, ReaderInto(read));
     Notice(result);
+    // Out-of-range numbers are repaired, an unusable run is set aside (RunDataValidation.h).
+    if (auto notice = RunDataValidation::CheckStoredRun(read, documents_, kGameKey, assets_)) AddNotice(*notice);
     gameData = std::move(read);  // absent when there is no readable run
 }
 
