@@ -2,14 +2,19 @@
 
 #include "app/BootCheck.h"
 #include "app/WindowApp.h"
+#include "combat/BoardManager.h"
 #include "combat/CardCatalog.h"
 #include "combat/CardObject.h"
 #include "combat/DeckManager.h"
+#include "combatants/Enemy.h"
 #include "combatants/PlayerManager.h"
 #include "engine/Game.h"
 #include "engine/Log.h"
 #include "presentation/FightScreen.h"
 #include "presentation/SoundManager.h"
+#if defined(CARDMIRE_WITH_WINDOW)
+#include "presentation/sdl/SyntheticEvents.h"
+#endif
 #include "run/FightSetup.h"
 #include "run/RandomManager.h"
 #include "run/RunData.h"
@@ -23,31 +28,97 @@ int RunDevFight(const AppOptions& options) {
         return kExitCannotDo;
     }
     eng::Game game({.assets = options.assets});
-    auto& engine = game.GetEngine();
-    RandomManager::Get().InitializeFromSeed(options.seed.value_or(1));
-    FightSetup::LoadContent(engine);
-    const Card::Class cls = options.playerClass == "SLIME" ? Card::Class::SLIME : Card::Class::KOBOLD;
-    GameData run;
-    run.playerClass = cls;
-    std::vector<std::string> deck;
-    if (auto props = CardCatalog::LoadClassProperties(engine.assets, cls)) {
-        run.maxHp = run.currentHp = props->startingHP;
-        run.maxMana = props->startingMana;
-        deck = props->startingCardNames;
-    }
-    RunData::current = &run;
-    DeckManager::SetBaseLibrary(deck);
+    eng::Engine& engine = game.GetEngine();
     if (!SoundManager::instance) SoundManager::Create(engine, OpenAudio(options.assets));
-    FightScreen::Install(engine);
-    FightSetup::BuildBoardScene(engine);
-    CreatePlayer(FightSetup::kPlayerScene);
-    FightSetup::BuildEncounter(engine, options.fight, options.fight);
-    FightSetup::StartFight();
+    DevFight fight(engine, options);
     WindowOptions w;
     w.title = "Cardmire - " + options.fight;
     // F12 saves a picture of the window into the data folder (or the current one).
     w.screenshotDir = (options.dataDir.empty() ? std::filesystem::current_path() : options.dataDir) / "screenshots";
+    // A lost fight closes its window once the defeat has been seen.
+#if defined(CARDMIRE_WITH_WINDOW)
+    w.onFrame = [&fight] {
+        if (fight.Finished()) synthetic::Quit();
+    };
+#endif
     const int rc = RunWindowed(game, w);
-    RunData::current = nullptr;
+    if (rc == 0 && fight.Lost()) std::cout << "The fight is lost: " << options.fight << "\n";
     return rc;
+}
+
+// ---- the fight without the window -----------------------------------------------------------
+
+namespace {
+
+// Stops the fight once the player has died for good, from the frame's late update: after every
+// update (the Give up press among them), before the routines resume, and never from inside one.
+class FightStopper : public eng::Component {
+public:
+    bool lost = false;
+    double lostAt = 0.0;
+
+    void LateUpdate() override {
+        if (!lost || stopped_) return;
+        stopped_ = true;
+        eng::Engine& engine = GetEntity().GetWorld().GetEngine();
+        if (BoardManager* board = BoardManager::instance) {
+            // The board's item under way and everything queued after it end here, and the board
+            // neither pumps its queue nor deals again.
+            engine.routines.StopAllOf(board->GetEntity().Id());
+            board->enabled = false;
+            for (Enemy* enemy : board->enemyList)
+                if (enemy) engine.routines.StopNamed(enemy->GetEntity().Id(), "Act");
+        }
+        eng::LogInfo("the fight has stopped: the player gave up");
+    }
+
+private:
+    bool stopped_ = false;
+};
+
+}  // namespace
+
+DevFight::DevFight(eng::Engine& engine, const AppOptions& options) : engine_(engine) {
+    RandomManager::Get().InitializeFromSeed(options.seed.value_or(1));
+    FightSetup::LoadContent(engine);
+    const Card::Class cls = options.playerClass == "SLIME" ? Card::Class::SLIME : Card::Class::KOBOLD;
+    run_.playerClass = cls;
+    std::vector<std::string> deck;
+    if (auto props = CardCatalog::LoadClassProperties(engine.assets, cls)) {
+        run_.maxHp = run_.currentHp = props->startingHP;
+        run_.maxMana = props->startingMana;
+        deck = props->startingCardNames;
+    }
+    RunData::current = &run_;
+    DeckManager::SetBaseLibrary(deck);
+    FightScreen::Install(engine);
+    FightSetup::BuildBoardScene(engine);
+    player_ = &CreatePlayer(FightSetup::kPlayerScene);
+    FightSetup::BuildEncounter(engine, options.fight, options.fight);
+
+    eng::Entity& stopper = engine.world.Create("DevFightStopper");
+    FightStopper& stop = stopper.Add<FightStopper>();
+    stopper_ = stopper.Id();
+    PlayerManager::onFinalDeath = [&stop, &engine] {
+        stop.lost = true;
+        stop.lostAt = engine.clock.unscaledTime;
+    };
+    FightSetup::StartFight();
+}
+
+DevFight::~DevFight() {
+    PlayerManager::onFinalDeath = nullptr;
+    if (RunData::current == &run_) RunData::current = nullptr;
+}
+
+bool DevFight::Lost() const {
+    eng::Entity* e = engine_.world.Find(stopper_);
+    const FightStopper* stop = e ? e->Get<FightStopper>() : nullptr;
+    return stop && stop->lost;
+}
+
+bool DevFight::Finished() const {
+    eng::Entity* e = engine_.world.Find(stopper_);
+    const FightStopper* stop = e ? e->Get<FightStopper>() : nullptr;
+    return stop && stop->lost && engine_.clock.unscaledTime - stop->lostAt >= kDefeatShownSeconds;
 }

@@ -1230,7 +1230,8 @@ void FightScreen::FloatNumber(Vec2 at, const std::string& text, FloatingNumberKi
     if (!overlay) return;
     const FloatingNumberStyle& style = StyleOf(kind);
     // No wrapping width: the number's picture is only as wide as the number. The outline is the
-    // number in its dark colour drawn eight times round the fill (the same picture each time).
+    // number in its dark colour drawn four times, a step off each corner, under the fill (the
+    // same picture each time; four copies ring the digits at half the cost of eight).
     eng::ScreenObject& o = Make("FloatingNumber", *overlay, at, {});
     const std::string marked = "<b>" + text + "</b>";
     const float r = style.fontSize * kFloatingNumberOutlineShare;
@@ -1240,10 +1241,8 @@ void FightScreen::FloatNumber(Vec2 at, const std::string& text, FloatingNumberKi
         digits.fontSize = style.fontSize;
         digits.textColor = colour;
     };
-    for (int i = 0; i < 8; ++i) {
-        const float a = kPi * 0.25f * static_cast<float>(i);
-        copy("NumberOutline", {r * std::cos(a), r * std::sin(a)}, style.outline);
-    }
+    for (const Vec2 corner : {Vec2{-1.0f, -1.0f}, Vec2{1.0f, -1.0f}, Vec2{-1.0f, 1.0f}, Vec2{1.0f, 1.0f}})
+        copy("NumberOutline", corner * r, style.outline);
     copy("NumberFill", {}, style.fill);
     auto e = std::make_unique<Effect>();
     e->object = &o;

@@ -6,8 +6,8 @@
 //
 // The screenshots of the last run stay in the build folder, under <test working directory>/
 // screenshots (ctest runs the tests in build/<preset>/tests): card-play/fight-1-start.png,
-// fight-2-aiming.png, fight-3-played.png; whole-fight-won/end.png; whole-fight-lost/
-// death-popup.png and end.png.
+// fight-2-aiming.png, fight-3-played.png; death/popup-1.png and popup-2.png; whole-fight-won/
+// end.png; whole-fight-lost/death-popup.png and end.png.
 #if defined(CARDMIRE_WITH_WINDOW)
 
 #include "app/WindowApp.h"
@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -176,6 +177,90 @@ TEST(FightWindowTest, ACardPlayedWithTheMouseLeavesTheHandAndHurtsTheEnemy) {
         fs::rename(shot, shots / names[i], ec);
         EXPECT_FALSE(ec) << ec.message();
     }
+}
+
+// The player is struck down by an enemy's hit, which shakes the screen; under the death popup
+// the game stands still, and once the popup has faded in the screen stays the same picture.
+TEST(FightWindowTest, UnderTheDeathPopupTheScreenStandsStill) {
+    if (!DisplayAvailable()) GTEST_SKIP() << "no display: run under xvfb-run -a -s \"-screen 0 1080x1920x24\"";
+    Fight f = Fight::with({"Guard", "Guard", "Guard", "Guard"}, {"BlueGeonid"}, {.health = 1});
+    int shakes = 0;  // direct hits on the player (the fight screen passes every cue on)
+    Character::cueListener = [&shakes](const Character& c, CharacterCue cue) {
+        if (c.isPlayer && cue == CharacterCue::CAMERASHAKE) ++shakes;
+    };
+    FightScreen::Install(f.E());
+    FightSetup::StartFight();
+    const fs::path shots = ScreenshotDir("death");
+    EmptyFolder(shots);
+
+    int quiet = 0, shakesAtDeath = -1, frame = 0, firstShotFrame = -1, secondShotFrame = -1;
+    double popupAt = -1.0;
+    bool ended = false;
+    const auto started = std::chrono::steady_clock::now();
+    WindowOptions options;
+    options.width = kWindowWidth;
+    options.height = kWindowHeight;
+    options.softwareRenderer = true;
+    options.vsync = false;
+    options.screenshotDir = shots;
+    options.maxFrames = 20000;
+    options.onFrame = [&] {
+        ++frame;
+        if (std::chrono::steady_clock::now() - started > std::chrono::seconds(120)) synthetic::Quit();
+        PlayerManager* player = f.player;
+        const double now = f.E().clock.unscaledTime;
+        if (player->deathPopupOpen) {
+            if (popupAt < 0.0) {
+                popupAt = now;
+                shakesAtDeath = shakes;
+            }
+            // The fade is over in a quarter of a second; the killing hit's shake in less.
+            if (firstShotFrame < 0 && player->resurrectionPanelAlpha >= 1.0f && now - popupAt > 1.5) {
+                synthetic::KeyPress(synthetic::KeyF12());
+                firstShotFrame = frame;
+            } else if (firstShotFrame >= 0 && secondShotFrame < 0 && frame - firstShotFrame >= 40) {
+                synthetic::KeyPress(synthetic::KeyF12());
+                secondShotFrame = frame;
+            } else if (secondShotFrame >= 0 && frame - secondShotFrame >= 3) {
+                synthetic::Quit();
+            }
+            return;
+        }
+        if (f.Over() && !ended) {
+            ended = true;
+            synthetic::Quit();
+        }
+        // The player only ends turns until an enemy's hit kills them.
+        if (!f.IsPlayerTurnIdle() || f.board->hand.size() < 4) {
+            quiet = 0;
+            return;
+        }
+        if (++quiet == 20) {
+            const eng::Vec2 button = GameManager::instance->endTurnButton->Screen().WorldPosition();
+            synthetic::MouseDown(button);
+            synthetic::MouseUp(button);
+            quiet = -40;  // the press takes a frame or two to come through
+        }
+    };
+    ASSERT_EQ(RunWindowed(f.G(), options), 0);
+
+    ASSERT_GE(popupAt, 0.0) << "the player did not die";
+    EXPECT_GE(shakesAtDeath, 1) << "killed by a direct hit";
+    ASSERT_GE(secondShotFrame, 0) << "the screenshots were not taken";
+    EXPECT_GE(secondShotFrame - firstShotFrame, 30);
+    std::error_code ec;
+    const fs::path first = shots / "popup-1.png", second = shots / "popup-2.png";
+    fs::rename(shots / "cardmire-1.png", first, ec);
+    fs::rename(shots / "cardmire-2.png", second, ec);
+    ASSERT_TRUE(PngLooksWritten(first));
+    ASSERT_TRUE(PngLooksWritten(second));
+    // The same pixels give the same file.
+    const auto bytes = [](const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_TRUE(bytes(first) == bytes(second)) << "the screen still moves under the popup";
+    EXPECT_EQ(f.E().screens.Root().position, (eng::Vec2{})) << "the shake has settled";
 }
 
 // A person at the mouse plays a whole fight: each turn they drag every card they can pay for

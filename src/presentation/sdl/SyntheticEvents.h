@@ -1,6 +1,7 @@
 #pragma once
 // Mouse, key and quit events pushed into SDL's own event queue, for automated runs of the real
-// window: they come out of SDL_PollEvent and go through SdlInput exactly like a person's. Window
+// window (and Quit for a game that closes its own window): they come out of SDL_PollEvent and
+// go through SdlInput exactly like a person's. Window
 // positions are in window points (what mouse events carry); CanvasToWindowPoint maps a canvas
 // point through the letterbox of the game's window as it is now.
 #include "engine/ScreenObject.h"
