@@ -1,5 +1,6 @@
 #include "engine/AssetStore.h"
 
+#include "engine/JsonText.h"
 #include "engine/Log.h"
 
 #include <algorithm>
@@ -66,12 +67,10 @@ std::optional<nlohmann::json> AssetStore::LoadJson(const std::string& folder, co
         LogError("asset {} could not be read ({})", asset, file.string());
         return std::nullopt;
     }
-    try {
-        return nlohmann::json::parse(*text);
-    } catch (const nlohmann::json::exception& e) {
-        LogError("asset {} is malformed JSON ({}): {}", asset, file.string(), e.what());
-        return std::nullopt;
-    }
+    std::string error;
+    auto json = ParseJsonText<nlohmann::json>(*text, error);
+    if (!json) LogError("asset {} is malformed JSON ({}): {}", asset, file.string(), error);
+    return json;
 }
 
 std::optional<std::string> AssetStore::LoadText(const std::string& folder, const std::string& name) const {

@@ -1,5 +1,6 @@
 #include "progression/SaveData.h"
 
+#include "engine/JsonText.h"
 #include "engine/Log.h"
 #include "progression/SaveLoadManager.h"
 
@@ -418,11 +419,10 @@ void to_json(ordered_json& j, const CustomData& v) {
 // ---- reading ------------------------------------------------------------------------
 
 void ParseSaveJson(std::string_view text, ordered_json& out) {
-    try {
-        out = ordered_json::parse(text.begin(), text.end());
-    } catch (const nlohmann::json::exception& e) {
-        throw SaveDataError(e.what());
-    }
+    std::string error;
+    auto parsed = eng::ParseJsonText<ordered_json>(text, error);
+    if (!parsed) throw SaveDataError(error);
+    out = std::move(*parsed);
 }
 
 void from_json(const ordered_json& j, SettingsSaveData& v) {
