@@ -14,7 +14,9 @@
 #define CARDMIRE_SOURCE_ASSETS "assets"
 #endif
 
-AppOptions ParseCommandLine(int argc, char** argv) {
+AppOptions ParseCommandLine(int argc, char** argv) { return ParseCommandLine(argc, argv, std::cout, std::cerr); }
+
+AppOptions ParseCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err) {
     AppOptions o;
     CLI::App app{"Cardmire: a roguelike deck-building card game"};
     app.set_version_flag("--version", std::string("cardmire ") + CARDMIRE_VERSION);
@@ -37,7 +39,7 @@ AppOptions ParseCommandLine(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         o.exitRequested = true;
         // Help and version answer 0; every refusal the same status, whatever CLI11's own code.
-        o.exitCode = app.exit(e) == 0 ? kExitDone : kExitCannotDo;
+        o.exitCode = app.exit(e, out, err) == 0 ? kExitDone : kExitCannotDo;
         return o;
     }
     // The running executable, even when it was started through PATH.

@@ -1,6 +1,7 @@
 #pragma once
 // The command line of `cardmire`.
 #include <filesystem>
+#include <iosfwd>
 #include <optional>
 #include <string>
 
@@ -32,3 +33,5 @@ struct AppOptions {
 // Parses argv; prints help, version or errors itself (exitRequested is then set, with
 // kExitCannotDo for a flag it cannot take).
 AppOptions ParseCommandLine(int argc, char** argv);
+// The same, printing to the given streams: it touches no file and no folder.
+AppOptions ParseCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err);

@@ -102,7 +102,8 @@ bool Enemy::ApplyDefinition(const EnemyDefinition& definition) {
         *field = it->second;
         field->owner = this;
     }
-    for (const auto& [moveName, move] : definition.moves) {
+    for (const auto& entry : definition.moves) {
+        const std::string& moveName = entry.first;  // a named reference: lambdas may capture it
         const bool declared = std::any_of(fields.moves.begin(), fields.moves.end(),
                                           [&](const auto& f) { return f.first == moveName; });
         if (!declared) eng::LogWarn("{}: move '{}' belongs to no field of the class; ignored", asset, moveName);

@@ -15,4 +15,6 @@ public:
 
     CardData() = default;
     CardData(std::string name, bool unlocked) : cardName(std::move(name)), isUnlocked(unlocked) {}
+
+    bool operator==(const CardData&) const = default;  // member by member
 };

@@ -35,6 +35,8 @@ public:
     bool isAutoEndTurnOn = true;  // the player's combat turn may end by itself
     int difficultyLevel = 0;      // copied into each new run
     std::string languageString;   // language table in use; empty until chosen at first start
+
+    bool operator==(const SettingsSaveData&) const = default;  // member by member
 };
 
 // One quest on offer.
@@ -49,6 +51,8 @@ public:
     QuestData() = default;
     QuestData(QuestType questType, int needed, int reward)
         : type(questType), neededAmount(needed), rewardAmount(reward) {}
+
+    bool operator==(const QuestData&) const = default;  // member by member
 };
 
 // "playerData": currencies, unlocks, quests, daily login, tutorial and rating flags.
@@ -98,6 +102,8 @@ public:
     // Class level of the run's class; a stored level of 0 reads as 1. Written, never used.
     int GetLevel() const;
     void SetLevel(int lvl);
+
+    bool operator==(const PlayerData&) const = default;  // member by member
 };
 
 // Run statistics for quests and scoring, all 0 at the start of a run.
@@ -116,6 +122,8 @@ public:
     int powerGained = 0;
     int armorGained = 0;
     int cardDepleted = 0;
+
+    bool operator==(const QuestDataFromRun&) const = default;  // member by member
 };
 
 // Position and counters on the map.
@@ -128,6 +136,8 @@ public:
     int eventCount = 0;
     int restCount = 0;
     int seed = 0;  // the run's map seed, 0 to 9999
+
+    bool operator==(const MapStateData&) const = default;  // member by member
 };
 
 // Events and encounters still available, per act.
@@ -148,6 +158,8 @@ public:
     std::vector<std::string> availableBossEncountersAct1;
     std::vector<std::string> availableBossEncountersAct2;
     std::vector<std::string> availableBossEncountersAct3;
+
+    bool operator==(const MapSaveData&) const = default;  // member by member
 };
 
 // One relic of the run with its own counter.
@@ -158,6 +170,8 @@ public:
 
     RelicData() = default;
     RelicData(RelicType type, int x) : relicType(type), X(x) {}
+
+    bool operator==(const RelicData&) const = default;  // member by member
 };
 
 // Counts of run-deck cards of one build, per build group A, B, C, D. Always at least four
@@ -170,6 +184,8 @@ public:
         group.assign(Card::kBuildGroupCount, 0);
         return *this;
     }
+
+    bool operator==(const CardBuildData&) const = default;  // member by member
 };
 
 // "gameData": the run in progress.
@@ -193,12 +209,16 @@ public:
     MapSaveData mapSaveData;
     std::map<std::string, float> cardWeightDictionary;  // card name -> weight
     std::vector<CardBuildData> buildCardDataList;       // indexed by Card::Build value
+
+    bool operator==(const GameData&) const = default;  // member by member
 };
 
 // "ownedCardsData".
 class CardsData {
 public:
     std::vector<CardData> cardDataList;
+
+    bool operator==(const CardsData&) const = default;  // member by member
 };
 
 // The diagnostic bundle: the three stored texts, unparsed (null when the key is absent).
@@ -207,6 +227,8 @@ public:
     std::optional<std::string> gameDataJson;
     std::optional<std::string> playerDataJson;
     std::optional<std::string> cardDataJson;
+
+    bool operator==(const CustomData&) const = default;  // member by member
 };
 
 // ---- JSON form -------------------------------------------------------------------------
