@@ -10,6 +10,9 @@ CARDMIRE_PACKAGES=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   fonts-dejavu-core fonts-noto-cjk
   xvfb xauth
+  # The fuzz targets: clang and the runtime that -fsanitize=fuzzer,address,undefined links
+  # (libclang_rt.*), which clang only recommends, and recommends are not installed.
+  clang libclang-rt-14-dev
 )
 
 cardmire_missing_packages() {
