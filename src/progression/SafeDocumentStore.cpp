@@ -25,14 +25,12 @@ SafeDocumentStore::ReadResult SafeDocumentStore::Read(const std::string& key, co
         return ReadResult::RECOVERED;
     }
     if (good && *good == *text) goodError = "it holds the same text";
+    eng::LogError("no good copy of saved document {} can be read ({}); looking in the backups", key, goodError);
     if (auto copy = ReadableBackupCopy(key, *text, reader)) {
-        eng::LogError("no good copy of saved document {} can be read ({}); a backup's copy was used", key, goodError);
         store_.SetMany({{UnreadableKey(key), *text}, {key, *copy}, {GoodKey(key), *copy}});
         return ReadResult::FROM_BACKUP;
     }
-    eng::LogError("no good copy of saved document {} can be read ({}), nor any backup's; it starts again from its "
-                  "defaults",
-                  key, goodError);
+    eng::LogError("no backup holds a readable copy of saved document {}; it starts again from its defaults", key);
     store_.SetMany({{UnreadableKey(key), *text}, {key, ""}});
     return ReadResult::LOST;
 }
