@@ -50,26 +50,29 @@ int RunDevFight(const AppOptions& options) {
 
 namespace {
 
-// Stops the fight once the player has died for good, from the frame's late update: after every
-// update (the Give up press among them), before the routines resume, and never from inside one.
+// Stops the fight once the player has died for good. The board stops at once (it neither pumps
+// its queue nor deals again); the routines under way, the board's item and the enemies' moves,
+// end in the frame's late update, before they would resume, and never from inside one of them.
 class FightStopper : public eng::Component {
 public:
-    bool lost = false;
-    double lostAt = 0.0;
+    double lostAt = -1.0;
+
+    void OnFinalDeath() {
+        lostAt = GetEntity().GetWorld().GetEngine().clock.unscaledTime;
+        if (BoardManager* board = BoardManager::instance) board->enabled = false;
+    }
+    bool Lost() const { return lostAt >= 0.0; }
 
     void LateUpdate() override {
-        if (!lost || stopped_) return;
+        if (!Lost() || stopped_) return;
         stopped_ = true;
         eng::Engine& engine = GetEntity().GetWorld().GetEngine();
         if (BoardManager* board = BoardManager::instance) {
-            // The board's item under way and everything queued after it end here, and the board
-            // neither pumps its queue nor deals again.
             engine.routines.StopAllOf(board->GetEntity().Id());
-            board->enabled = false;
             for (Enemy* enemy : board->enemyList)
                 if (enemy) engine.routines.StopNamed(enemy->GetEntity().Id(), "Act");
         }
-        eng::LogInfo("the fight has stopped: the player gave up");
+        eng::LogInfo("the fight has stopped: the player has died for good");
     }
 
 private:
@@ -99,10 +102,7 @@ DevFight::DevFight(eng::Engine& engine, const AppOptions& options) : engine_(eng
     eng::Entity& stopper = engine.world.Create("DevFightStopper");
     FightStopper& stop = stopper.Add<FightStopper>();
     stopper_ = stopper.Id();
-    PlayerManager::onFinalDeath = [&stop, &engine] {
-        stop.lost = true;
-        stop.lostAt = engine.clock.unscaledTime;
-    };
+    PlayerManager::onFinalDeath = [&stop] { stop.OnFinalDeath(); };
     FightSetup::StartFight();
 }
 
@@ -114,11 +114,11 @@ DevFight::~DevFight() {
 bool DevFight::Lost() const {
     eng::Entity* e = engine_.world.Find(stopper_);
     const FightStopper* stop = e ? e->Get<FightStopper>() : nullptr;
-    return stop && stop->lost;
+    return stop && stop->Lost();
 }
 
 bool DevFight::Finished() const {
     eng::Entity* e = engine_.world.Find(stopper_);
     const FightStopper* stop = e ? e->Get<FightStopper>() : nullptr;
-    return stop && stop->lost && engine_.clock.unscaledTime - stop->lostAt >= kDefeatShownSeconds;
+    return stop && stop->Lost() && engine_.clock.unscaledTime - stop->lostAt >= kDefeatShownSeconds;
 }
