@@ -1,5 +1,6 @@
 #include "run/EncounterData.h"
 
+#include "combat/CardEffect.h"
 #include "combatants/Enemy.h"
 #include "combatants/EnemyDefinition.h"
 #include "combatants/EnemyFactory.h"
@@ -38,7 +39,11 @@ std::optional<EncounterData> EncounterData::FromJson(const json& object, const s
     EncounterData encounter;
     encounter.name = name;
     if (auto it = object.find("eventCoinAmount"); it != object.end()) {
-        if (!it->is_number_integer() || it->get<int>() < 0) return fail("field 'eventCoinAmount' is not a count");
+        // Compared as a real, so that a number past the int range is refused rather than wrapped.
+        if (!it->is_number_integer() || it->get<double>() < 0) return fail("field 'eventCoinAmount' is not a count");
+        if (it->get<double>() > CardEffect::kMostValue)
+            return fail("field 'eventCoinAmount' is " + it->dump() + ", above the most a number in content may be (" +
+                        std::to_string(CardEffect::kMostValue) + ")");
         encounter.eventCoinAmount = it->get<int>();
     }
     auto list = object.find("enemies");
