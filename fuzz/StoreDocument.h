@@ -67,16 +67,19 @@ int FuzzStoredDocument(std::string_view input) {
             FUZZ_CHECK(Document::Holds(loaded, *storedRecord), "the live record is not the stored one:\n" + stored);
             if (Document::KeepsText(*storedRecord))
                 FUZZ_CHECK(store->Get(SafeDocumentStore::GoodKey(key)) == stored, "the good copy is not the text read");
-        } else if (const auto now = store->Get(key); now && *now == good) {
-            const auto goodRecord = TrySaveDataFromText<Record>(good);
-            FUZZ_CHECK(goodRecord.has_value(), "restored a good copy that does not read:\n" + good);
-            FUZZ_CHECK(Document::Holds(loaded, *goodRecord), "the live record is not the good copy:\n" + good);
         } else {
-            // Nothing read: the fresh record, which the game may write at once.
-            FUZZ_CHECK(Document::IsFresh(loaded), "nothing read, yet the record is not fresh:\n" + stored);
+            const auto now = store->Get(key);
+            const auto goodRecord = good != stored ? TrySaveDataFromText<Record>(good) : std::nullopt;
+            if (goodRecord && Document::Holds(loaded, *goodRecord)) {
+                // Restored from the good copy, which the store now holds (as the game keeps it).
+                if (Document::KeepsText(*goodRecord)) FUZZ_CHECK(now == good, "the good copy was not restored");
+            } else {
+                // Nothing read: the fresh record, which the game may write at once.
+                FUZZ_CHECK(Document::IsFresh(loaded), "nothing read, yet the record is not fresh:\n" + stored);
+            }
             if (now) {
-                const auto written = TrySaveDataFromText<Record>(*now);
-                FUZZ_CHECK(written && Document::Holds(loaded, *written), "the document became another text:\n" + *now);
+                const auto kept = TrySaveDataFromText<Record>(*now);
+                FUZZ_CHECK(kept && Document::Holds(loaded, *kept), "the store holds another record:\n" + *now);
             }
         }
         return loaded;
