@@ -45,6 +45,19 @@ fs::path ScreenshotDir(const std::string& test) {
     return dir;
 }
 
+// The test window: the canvas at full size, drawn in software without vsync, so frames come as
+// fast as the machine allows and F12 saves into the test's folder.
+WindowOptions TestWindow(const fs::path& shots, int maxFrames) {
+    WindowOptions options;
+    options.width = kWindowWidth;
+    options.height = kWindowHeight;
+    options.softwareRenderer = true;
+    options.vsync = false;
+    options.screenshotDir = shots;
+    options.maxFrames = maxFrames;
+    return options;
+}
+
 void EmptyFolder(const fs::path& dir) {
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(dir, ec))
@@ -142,14 +155,8 @@ TEST(FightWindowTest, ACardPlayedWithTheMouseLeavesTheHandAndHurtsTheEnemy) {
         {"close", [&] { return true; }, [&] { synthetic::Quit(); }},
     };
 
-    WindowOptions options;
+    WindowOptions options = TestWindow(shots, 4000);
     options.title = "Cardmire fight window test";
-    options.width = kWindowWidth;
-    options.height = kWindowHeight;
-    options.softwareRenderer = true;
-    options.vsync = false;
-    options.screenshotDir = shots;
-    options.maxFrames = 4000;
     const auto started = std::chrono::steady_clock::now();
     options.onFrame = [&] {
         script.Frame();
@@ -197,13 +204,7 @@ TEST(FightWindowTest, UnderTheDeathPopupTheScreenStandsStill) {
     double popupAt = -1.0;
     bool ended = false;
     const auto started = std::chrono::steady_clock::now();
-    WindowOptions options;
-    options.width = kWindowWidth;
-    options.height = kWindowHeight;
-    options.softwareRenderer = true;
-    options.vsync = false;
-    options.screenshotDir = shots;
-    options.maxFrames = 20000;
+    WindowOptions options = TestWindow(shots, 20000);
     options.onFrame = [&] {
         ++frame;
         if (std::chrono::steady_clock::now() - started > std::chrono::seconds(120)) synthetic::Quit();
@@ -300,13 +301,7 @@ TEST_P(FightWindowWholeFightTest, IsPlayedToItsEndWithTheMouseAlone) {
     int framesAfterEnd = 0;
     const auto started = std::chrono::steady_clock::now();
 
-    WindowOptions options;
-    options.width = kWindowWidth;
-    options.height = kWindowHeight;
-    options.softwareRenderer = true;
-    options.vsync = false;
-    options.screenshotDir = shots;
-    options.maxFrames = 20000;
+    WindowOptions options = TestWindow(shots, 20000);
     options.onFrame = [&] {
         if (std::chrono::steady_clock::now() - started > std::chrono::seconds(150)) synthetic::Quit();
         if (gesture) {
