@@ -27,6 +27,7 @@
 #include "run/MasterManager.h"
 #include "run/RandomManager.h"
 #include "run/RunData.h"
+#include "run/GameSession.h"
 
 #include <benchmark/benchmark.h>
 
@@ -52,14 +53,12 @@ double Percentile(std::vector<double> v, double p) {
 
 // A fight with everything on screen at once.
 struct BusyFight {
+    GameSession session;  // first: it outlives the engine
     std::unique_ptr<eng::Game> game;
     GameData run;
     std::vector<Enemy*> enemies;
 
     BusyFight() {
-        ObserverManager::Shutdown();
-        MasterManager::lockCount = 0;
-        CardObject::currentHandSize = 0;
         game = std::make_unique<eng::Game>(eng::Game::Options{.assets = CARDMIRE_BENCH_ASSETS});
         eng::Engine& engine = game->GetEngine();
         RandomManager::Get().InitializeFromSeed(7);
@@ -67,7 +66,7 @@ struct BusyFight {
         run.playerClass = Card::Class::KOBOLD;
         run.maxHp = run.currentHp = 500;
         run.maxMana = 9;
-        RunData::current = &run;
+        RunData::SetCurrent(&run);
         DeckManager::SetBaseLibrary({"Strike", "Shield Bash", "Hell Blade", "Guard", "Twin Fang", "Exploit Weakness",
                                      "Tower Shield", "Pillage", "Decimate", "Slash"});
         FightScreen::Install(engine);
@@ -94,10 +93,8 @@ struct BusyFight {
         game->RunFrames(30);
     }
     ~BusyFight() {
-        RunData::current = nullptr;
-        game.reset();
-        ObserverManager::Shutdown();
-        MasterManager::lockCount = 0;
+        RunData::SetCurrent(nullptr);
+        game.reset();  // before the run record it reads
     }
 
     // Every few frames something happens: a hit with its number, a heal, a status flash.

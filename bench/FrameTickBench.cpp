@@ -1,6 +1,7 @@
 // One frame tick of a busy scene: 1,000 entities with an Update, 200 running tweens and 100
 // routines waiting on time. Reports the cost of a frame of the engine itself.
 #include "engine/Engine.h"
+#include "run/GameSession.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +17,7 @@ eng::Routine Waiter() {
 }
 
 void BM_FrameTick(benchmark::State& state) {
+    GameSession session;
     eng::Engine engine(CARDMIRE_BENCH_ASSETS, eng::PreferenceStore::InMemory());
     std::vector<eng::Entity*> entities;
     for (int i = 0; i < 1000; ++i) {

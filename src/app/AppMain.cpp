@@ -10,6 +10,7 @@
 #include "run/MasterManager.h"
 #include "engine/Game.h"
 #include "engine/Log.h"
+#include "run/GameSession.h"
 
 #include <iostream>
 #include <system_error>
@@ -41,6 +42,7 @@ int RunApp(const AppOptions& options) {
     }
     if (!options.fight.empty()) return RunDevFight(options);
 
+    GameSession session;  // before the engine: it outlives every entity
     eng::Game game({.assets = options.assets, .dataDir = options.dataDir, .clockJump = options.headless});
     GameBoot::Boot(game);
     if (options.headless) {

@@ -17,6 +17,7 @@
 #include "run/RunData.h"
 #include "combat/ClassProperties.h"
 #include "combat/CardCatalog.h"
+#include "run/GameSession.h"
 
 #include <cctype>
 #include <ostream>
@@ -27,9 +28,9 @@ namespace {
 constexpr int kMaxTurns = 500;
 constexpr uint64_t kMaxFrames = 200000;
 
-// FNV-1a over every event key posted during the fight, in order. Combatant ids grow across
-// the fights of one process, so numbers in keys are taken relative to the fight's first id:
-// the same fight hashes the same in any process and after any number of earlier fights.
+// FNV-1a over every event key posted during the fight, in order. Numbers in keys are taken
+// relative to the session's id counter when the fight is set up, so the hash names the fight,
+// not how many combatants were made before it.
 struct EventLogHash {
     uint64_t value = 1469598103934665603ull;
     int idBase = 0;
@@ -74,10 +75,7 @@ FightResult PlayOneFight(const AutoplayOptions& options, int seed, const std::st
     r.playerClass = playerClass;
     r.encounter = encounter;
 
-    ObserverManager::Shutdown();
-    MasterManager::lockCount = 0;
-    MasterManager::isSceneUnloading = false;
-    CardObject::currentHandSize = 0;
+    GameSession session;  // every fight is a game of its own; before the engine, which it outlives
     eng::Game game({.assets = options.assets, .clockJump = options.clockJump});
     auto& engine = game.GetEngine();
     game.needsFrames = FightSetup::NeedsFrames;
@@ -94,12 +92,12 @@ FightResult PlayOneFight(const AutoplayOptions& options, int seed, const std::st
         run.maxMana = props->startingMana;
         deck = props->startingCardNames;
     }
-    RunData::current = &run;
+    RunData::SetCurrent(&run);
 
     EventLogHash hash;
-    hash.idBase = Character::idCounter;
+    hash.idBase = Session().idCounter;
     hash.log = options.eventLog;
-    ObserverManager::onPost = [&hash](const std::string& key) { hash.Add(key); };
+    Session().hooks.onPost = [&hash](const std::string& key) { hash.Add(key); };
 
     DeckManager::SetBaseLibrary(deck);
     FightSetup::BuildBoardScene(engine);
@@ -113,7 +111,7 @@ FightResult PlayOneFight(const AutoplayOptions& options, int seed, const std::st
     };
     FightInvariants checker(engine);
     if (options.check) {
-        BoardManager::onItemFinished = [&] {
+        Session().hooks.onItemFinished = [&] {
             for (auto& f : checker.Check()) fail("after a queue item: " + f);
         };
     }
@@ -159,9 +157,11 @@ FightResult PlayOneFight(const AutoplayOptions& options, int seed, const std::st
     r.endTurns = bot.endTurns;
     r.frames = game.framesRun;
     r.eventHash = hash.value;
-    ObserverManager::onPost = nullptr;
-    BoardManager::onItemFinished = nullptr;
-    RunData::current = nullptr;
+    // The engine goes before the session and may still post while its entities go: nothing
+    // may reach this function's locals then.
+    Session().hooks.onPost = nullptr;
+    Session().hooks.onItemFinished = nullptr;
+    RunData::SetCurrent(nullptr);
     return r;
 }
 

@@ -6,6 +6,7 @@
 #include "combatants/Enemy.h"
 #include "combatants/PlayerManager.h"
 #include "run/MasterManager.h"
+#include "run/GameSession.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -69,7 +70,7 @@ bool PlayersMove() {
     PlayerManager* player = PlayerManager::instance;
     return board && gm && player && !player->isDead && !player->deathPopupOpen &&
            gm->currentState == GameState::PLAYERTURN && board->currentState == BoardState::WAITING &&
-           board->effectQueue.empty() && MasterManager::lockCount == 0 && !gm->turnEnded;
+           board->effectQueue.empty() && Session().lockCount == 0 && !gm->turnEnded;
 }
 
 std::vector<CardObject*> PlayableCards() {

@@ -18,6 +18,7 @@
 #include "run/FightSetup.h"
 #include "run/RandomManager.h"
 #include "run/RunData.h"
+#include "run/GameSession.h"
 
 #include <iostream>
 
@@ -27,6 +28,7 @@ int RunDevFight(const AppOptions& options) {
         std::cerr << BootCheck::kNoDisplay << "\n";
         return kExitCannotDo;
     }
+    GameSession session;  // before the engine: it outlives every entity
     eng::Game game({.assets = options.assets});
     eng::Engine& engine = game.GetEngine();
     if (!SoundManager::instance) SoundManager::Create(engine, OpenAudio(options.assets));
@@ -92,7 +94,7 @@ DevFight::DevFight(eng::Engine& engine, const AppOptions& options) : engine_(eng
         run_.maxMana = props->startingMana;
         deck = props->startingCardNames;
     }
-    RunData::current = &run_;
+    RunData::SetCurrent(&run_);
     DeckManager::SetBaseLibrary(deck);
     FightScreen::Install(engine);
     FightSetup::BuildBoardScene(engine);
@@ -102,13 +104,13 @@ DevFight::DevFight(eng::Engine& engine, const AppOptions& options) : engine_(eng
     eng::Entity& stopper = engine.world.Create("DevFightStopper");
     FightStopper& stop = stopper.Add<FightStopper>();
     stopper_ = stopper.Id();
-    PlayerManager::onFinalDeath = [&stop] { stop.OnFinalDeath(); };
+    Session().hooks.onFinalDeath = [&stop] { stop.OnFinalDeath(); };
     FightSetup::StartFight();
 }
 
 DevFight::~DevFight() {
-    PlayerManager::onFinalDeath = nullptr;
-    if (RunData::current == &run_) RunData::current = nullptr;
+    Session().hooks.onFinalDeath = nullptr;
+    if (RunData::Get() == &run_) RunData::SetCurrent(nullptr);
 }
 
 bool DevFight::Lost() const {

@@ -8,6 +8,7 @@
 #include "combatants/PlayerManager.h"
 #include "engine/Engine.h"
 #include "run/MasterManager.h"
+#include "run/GameSession.h"
 
 #include <map>
 
@@ -32,15 +33,15 @@ void CheckCharacter(const Character& c, const std::string& who, std::vector<std:
 
 std::vector<std::string> FightInvariants::Check() {
     std::vector<std::string> out;
-    if (MasterManager::lockCount < 0) out.push_back("lock count negative: " + std::to_string(MasterManager::lockCount));
+    if (Session().lockCount < 0) out.push_back("lock count negative: " + std::to_string(Session().lockCount));
     if (PlayerManager* p = PlayerManager::instance) CheckCharacter(*p, "player", out);
     if (BoardManager* board = BoardManager::instance) {
         for (const Enemy* e : board->enemyList) CheckCharacter(*e, e->creatureName, out);
         // Every card of the run deck is in exactly one place: draw pile, discard pile, a card
         // object on the board (in hand, played, flying), or gone for the fight.
         std::map<int, int> seen;
-        for (const Card& c : DeckManager::library) ++seen[c.instanceId];
-        for (const Card& c : DeckManager::discardPile) ++seen[c.instanceId];
+        for (const Card& c : DeckManager::Library()) ++seen[c.instanceId];
+        for (const Card& c : DeckManager::DiscardPile()) ++seen[c.instanceId];
         engine_.world.ForEach([&](eng::Entity& e) {
             const CardObject* o = e.Get<CardObject>();
             if (!o || o->isDuplicate || o->card.instanceId == 0) return;
@@ -54,7 +55,7 @@ std::vector<std::string> FightInvariants::Check() {
             ++seen[o->card.instanceId];
         });
         for (int id : gone_) ++seen[id];
-        for (int id = 1; id <= static_cast<int>(DeckManager::baseLibrary.size()); ++id) {
+        for (int id = 1; id <= static_cast<int>(DeckManager::BaseLibrary().size()); ++id) {
             const int n = seen.count(id) ? seen[id] : 0;
             if (n != 1) out.push_back("run deck card #" + std::to_string(id) + " is in " + std::to_string(n) + " places");
         }
@@ -65,7 +66,7 @@ std::vector<std::string> FightInvariants::Check() {
 std::vector<std::string> FightInvariants::CheckIdle() const {
     std::vector<std::string> out;
     BoardManager* board = BoardManager::instance;
-    if (board && board->IsIdle() && MasterManager::lockCount != 0)
-        out.push_back("the board is idle but the lock count is " + std::to_string(MasterManager::lockCount));
+    if (board && board->IsIdle() && Session().lockCount != 0)
+        out.push_back("the board is idle but the lock count is " + std::to_string(Session().lockCount));
     return out;
 }

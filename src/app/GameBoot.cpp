@@ -16,6 +16,7 @@
 #include "run/PlaceholderScreens.h"
 #include "run/RandomManager.h"
 #include "run/RunData.h"
+#include "run/GameSession.h"
 
 #include <memory>
 
@@ -25,16 +26,16 @@ namespace {
 
 using State = MasterManager::State;
 
-std::vector<std::string> g_analytics;
-
 // The long-lived managers live on the master entity and die with the engine.
 struct LongLived : eng::Component {
     std::unique_ptr<SaveLoadManager> saves;
     std::unique_ptr<LanguageManager> language;
     std::vector<CardData> ownedCards;  // the card library's owned-card list
     ~LongLived() override {
-        GameManager::onEncounterWon = nullptr;
-        PlayerManager::onFinalDeath = nullptr;
+        if (GameSession* session = GameSession::Find()) {
+            session->hooks.onEncounterWon = nullptr;
+            session->hooks.onFinalDeath = nullptr;
+        }
     }
 };
 
@@ -52,7 +53,7 @@ void LoadCardLibrary(eng::Engine& engine, LongLived& ll) {
     if (ll.language)
         for (Card& c : cards) ll.language->WriteCardTexts(c, c.name);
     DeckManager::SetClassCards(std::move(cards));
-    eng::LogInfo("start-up: card library of {} cards, {} owned records", DeckManager::classCards.size(),
+    eng::LogInfo("start-up: card library of {} cards, {} owned records", DeckManager::ClassCards().size(),
                  ll.ownedCards.size());
 }
 
@@ -74,7 +75,7 @@ void Startup(eng::Engine& engine, LongLived& ll) {
     StatusTemplates::Shared();
     eng::LogInfo("start-up: relic table of {} types", static_cast<int>(RelicType::NONE) - 1);
     LiveValues::Install();
-    BoardManager::isAutoEndTurnOn = saves.settingsSaveData.isAutoEndTurnOn;
+    Session().isAutoEndTurnOn = saves.settingsSaveData.isAutoEndTurnOn;
 }
 
 void LinkSaves(LongLived& ll) {
@@ -93,7 +94,7 @@ void LinkSaves(LongLived& ll) {
     links.runDeck = []() -> std::optional<std::vector<std::string>> {
         if (!PlayerManager::instance) return std::nullopt;
         std::vector<std::string> names;
-        for (const Card& c : DeckManager::baseLibrary) names.push_back(c.name);
+        for (const Card& c : DeckManager::BaseLibrary()) names.push_back(c.name);
         return names;
     };
     links.ownedCards = [&ll]() -> const std::vector<CardData>* { return &ll.ownedCards; };
@@ -195,7 +196,7 @@ void WireFlow(eng::Engine& engine, MasterManager& flow, LongLived& ll) {
         if (SaveLoadManager::instance) SaveLoadManager::instance->SaveGameData();
     };
     h.analyticsEvent = [](const std::string& name) {
-        g_analytics.push_back(name);
+        Session().analyticsEvents.push_back(name);
         eng::LogInfo("analytics: {}", name);
     };
     h.currentAct = [] { return Run() ? Run()->currentAct : 0; };
@@ -206,7 +207,7 @@ void WireFlow(eng::Engine& engine, MasterManager& flow, LongLived& ll) {
 
     // A won fight moves the map on, stores the run and returns to the map.
     MasterManager* f = &flow;
-    GameManager::onEncounterWon = [f, &engine] {
+    Session().hooks.onEncounterWon = [f, &engine] {
         engine.StartRoutine(f->GetEntity(), [](MasterManager* flowManager) -> eng::Routine {
             co_await eng::Seconds{1.0f};
             if (GameData* run = Run()) ++run->mapStateData.normalFightCount;
@@ -215,7 +216,7 @@ void WireFlow(eng::Engine& engine, MasterManager& flow, LongLived& ll) {
         }(f), "EncounterWon");
     };
     // The final death ends the run (the results screen comes later) and opens the main menu.
-    PlayerManager::onFinalDeath = [f, &engine] {
+    Session().hooks.onFinalDeath = [f, &engine] {
         if (SaveLoadManager::instance) SaveLoadManager::instance->ResetGameData();
         engine.StartRoutine(f->GetEntity(), [](MasterManager* flowManager) -> eng::Routine {
             co_await eng::RealSeconds{1.0f};
@@ -238,18 +239,18 @@ MasterManager& Boot(eng::Game& game) {
     WireFlow(engine, flow, ll);
     game.isIdle = [] {
         const MasterManager* m = MasterManager::instance;
-        return m && !m->IsBusy() && MasterManager::lockCount == 0;
+        return m && !m->IsBusy() && Session().lockCount == 0;
     };
     return flow;
 }
 
-const std::vector<std::string>& AnalyticsEvents() { return g_analytics; }
+const std::vector<std::string>& AnalyticsEvents() { return Session().analyticsEvents; }
 
 bool RunUntilSettled(eng::Game& game, int state, double maxSeconds) {
     return game.RunUntil(
         [state] {
             const MasterManager* m = MasterManager::instance;
-            return m && static_cast<int>(m->currentState) == state && !m->IsBusy() && MasterManager::lockCount == 0;
+            return m && static_cast<int>(m->currentState) == state && !m->IsBusy() && Session().lockCount == 0;
         },
         maxSeconds);
 }

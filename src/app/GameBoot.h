@@ -17,7 +17,8 @@ namespace GameBoot {
 // Creates the master entity and registers every scene; the start-up runs on the next frames.
 MasterManager& Boot(eng::Game& game);
 
-// The analytics events sent so far (a recorder until the analytics service exists).
+// The analytics events the current session has sent so far (a recorder until the analytics
+// service exists).
 const std::vector<std::string>& AnalyticsEvents();
 
 // Runs frames until the flow has settled in `state` (no scene operation or wipe in flight);

@@ -9,8 +9,9 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "run/MasterManager.h"
+#include "run/GameSession.h"
 
-BoardManager* BoardManager::instance = nullptr;
+thread_local BoardManager* BoardManager::instance = nullptr;
 
 BoardManager::BoardManager() { instance = this; }
 
@@ -65,7 +66,7 @@ void BoardManager::ChangeState(BoardState newState) {
 }
 
 bool BoardManager::IsIdle() const {
-    return effectQueue.empty() && MasterManager::lockCount == 0 &&
+    return effectQueue.empty() && Session().lockCount == 0 &&
            (currentState == BoardState::WAITING || currentState == BoardState::ENEMYTURN);
 }
 
@@ -96,11 +97,11 @@ void BoardManager::LateUpdate() {
     // 3. Hand upkeep.
     HandUpkeep();
     // 4. A played card has resolved once the queue is empty and unlocked.
-    if (currentState == BoardState::PLAYINGCARDS && effectQueue.empty() && MasterManager::lockCount == 0)
+    if (currentState == BoardState::PLAYINGCARDS && effectQueue.empty() && Session().lockCount == 0)
         ChangeState(BoardState::WAITING);
     // 5. Automatic end of turn.
     PlayerManager* player = PlayerManager::instance;
-    if (isAutoEndTurnOn && currentState == BoardState::WAITING && hand.size() == 4 && player &&
+    if (Session().isAutoEndTurnOn && currentState == BoardState::WAITING && hand.size() == 4 && player &&
         !CheckIfAnyCardIsPlayable() && GameManager::instance && player->currentMana < 3)
         GameManager::instance->OnEndTurnButtonPressed();
 }

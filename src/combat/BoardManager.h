@@ -24,7 +24,7 @@ class BoardManager : public eng::Component {
 public:
     BoardManager();
     ~BoardManager() override;
-    static BoardManager* instance;
+    static thread_local BoardManager* instance;
 
     // --- lists and state
     std::vector<Enemy*> enemyList;        // living enemies in order of appearance
@@ -71,8 +71,8 @@ public:
 
     // Runs one item; a routine so that its waits pace the fight.
     eng::Routine ProcessEffect(EffectResolver item);
-    // Called whenever an item has finished (the checked mode runs its invariants here).
-    static inline std::function<void()> onItemFinished;
+    // After each finished item the session's onItemFinished hook runs (the checked mode runs
+    // its invariants there).
 
     // --- piles and drawing (BoardPiles.cpp)
     void DrawNewCard(const std::string& customManaCost, bool customDeplete = false, bool customFading = false);
@@ -120,8 +120,7 @@ public:
     eng::ScreenObject& DrawPileSpot();
     eng::ScreenObject& DiscardPileSpot();
     eng::ScreenRef handArea, playedCardContainer, discardContainer, drawPileSpot, discardPileSpot;
-    // The draw sound (the sound manager installs it).
-    static inline std::function<void()> onDrawCardSound;
+    // The draw sound is the session's onDrawCardSound hook (the sound manager installs it).
 
     // Presentation hooks for the hit and heal effects (the fight screen installs them).
     std::function<void(Character& target, int amount, const std::string& cardName, bool fromCard)> onShowHit;
@@ -133,8 +132,8 @@ public:
     void ChangeState(BoardState newState);
 
     static BoardManager* Get() { return instance; }
-    // The stored setting: end the turn by itself when nothing in hand can be played.
-    static inline bool isAutoEndTurnOn = false;
+    // The stored setting "end the turn by itself when nothing in hand can be played" is
+    // GameSession::isAutoEndTurnOn.
 
     void Initialize();
     // Handlers of the board's own subscriptions.

@@ -14,6 +14,7 @@
 #include "engine/Log.h"
 #include "progression/LanguageManager.h"
 #include "run/RandomManager.h"
+#include "run/GameSession.h"
 
 #include <algorithm>
 #include <cmath>
@@ -130,7 +131,7 @@ namespace {
 // Shared by the four draws: a new card on the draw pile spot, in the hand list, sent to the hand.
 CardObject* PutIntoHand(BoardManager& board, const Card& definition, const std::string& customManaCost,
                         bool customDeplete, bool customFading, bool playSound) {
-    if (playSound && BoardManager::onDrawCardSound) BoardManager::onDrawCardSound();
+    if (playSound && Session().hooks.onDrawCardSound) Session().hooks.onDrawCardSound();
     CardObject& cardObject = NewCardObject(definition, board.HandArea());
     board.hand.push_back(&cardObject);
     cardObject.Initialize(definition, customManaCost, customDeplete, customFading);
@@ -159,7 +160,7 @@ void BoardManager::DrawNewCardByType(const std::string& customManaCost, CardEffe
     eng::LogInfo("size:{}", hand.size());
     const Card::Class runClass = RunClass();
     std::vector<const Card*> candidates;
-    for (const Card& card : DeckManager::classCards) {
+    for (const Card& card : DeckManager::ClassCards()) {
         if (card.cardClass != runClass) continue;
         // A card is listed once per matching line.
         for (const CardEffect& line : card.effects) {
@@ -177,7 +178,7 @@ void BoardManager::DrawNewCardByType(const std::string& customManaCost, CardEffe
 void BoardManager::DrawNewDepleteCard(const std::string& customManaCost) {
     const Card::Class runClass = RunClass();
     std::vector<const Card*> candidates;
-    for (const Card& card : DeckManager::classCards)
+    for (const Card& card : DeckManager::ClassCards())
         if (card.cardClass == runClass && card.deplete) candidates.push_back(&card);
     DrawRandomCandidate(*this, candidates, customManaCost);
 }
@@ -279,7 +280,7 @@ void BoardManager::HandUpkeep() {
 eng::Routine BoardManager::DrawCards() {
     QueueLock lock;
     const int handSize = static_cast<int>(hand.size());
-    const int piles = static_cast<int>(DeckManager::library.size() + DeckManager::discardPile.size());
+    const int piles = static_cast<int>(DeckManager::Library().size() + DeckManager::DiscardPile().size());
     const int count = std::min(std::max(0, CardObject::kHandLimit - handSize), piles - handSize);
     for (int i = 0; i < count; ++i) {
         if (i > 0) co_await eng::Seconds{kDealInterval};
@@ -299,7 +300,7 @@ eng::Routine BoardManager::DiscardCards() {
         while (!hand.empty()) {
             CardObject* first = hand.front();
             if (first && first->copyOfCard.fading) {
-                --CardObject::currentHandSize;
+                --Session().currentHandSize;
                 first->Deplete();
             } else if (first) {
                 first->Discard();

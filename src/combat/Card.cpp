@@ -3,6 +3,7 @@
 #include "combat/ValueSource.h"
 #include "engine/Log.h"
 #include "progression/CardData.h"
+#include "run/GameSession.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -17,8 +18,6 @@ constexpr std::string_view kSlamTail = "+{OFFENSIVEFORM}";
 
 }  // namespace
 
-std::function<std::string(const std::string&, int mode)> Card::textLookup =
-    [](const std::string& text, int) { return text; };
 
 int Card::StringManaCostToInt(std::string_view manaCostText) {
     if (manaCostText == "X") return ValueSource::Current()->CurrentMana();
@@ -61,7 +60,8 @@ std::string Card::UpdateCardDescription() const {
         description, effects.size(),
         [this](size_t n) { return "<color=#ffffff>" + std::to_string(effects[n].GetValue()) + "</color>"; },
         effects.size(), [this](size_t n) { return std::to_string(effects[n].GetRepeatCount()); });
-    return textLookup ? textLookup(text, 1) : text;
+    const GameSession* session = GameSession::Find();  // outside a game, texts pass unchanged
+    return session && session->hooks.textLookup ? session->hooks.textLookup(text, 1) : text;
 }
 
 void Card::SetValueByLevel() {

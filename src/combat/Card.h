@@ -57,9 +57,9 @@ public:
     // the fight from elsewhere). Never saved; the checked mode follows cards by it.
     int instanceId = 0;
 
-    // Localisation of rule texts: (text, mode) -> text with its bracketed keywords replaced.
-    // The language manager installs itself here; until then texts pass through unchanged.
-    static std::function<std::string(const std::string&, int mode)> textLookup;
+    // Localisation of rule texts is the session's textLookup hook: (text, mode) -> text with
+    // its bracketed keywords replaced. The language manager installs itself there; until then
+    // texts pass through unchanged.
 
     // "X" is the player's current mana; other text is read as an integer, 0 when it is not one.
     static int StringManaCostToInt(std::string_view manaCostText);

@@ -2,6 +2,7 @@
 
 #include "combat/ValueSource.h"
 #include "engine/Log.h"
+#include "run/GameSession.h"
 
 #include <array>
 #include <cstdint>
@@ -137,7 +138,13 @@ int CardEffect::GetRepeatCount() const {
     const int repeats = GetRepeat(text);
     if (repeats <= kMostRepeats) return repeats;
     // Said once per text: a move re-reads its repeat count on every pass of its loop.
-    static std::set<std::string, std::less<>> logged;
+    // Outside a game (a content check) there is no loop to repeat the warning.
+    GameSession* session = GameSession::Find();
+    if (!session) {
+        eng::LogWarn("a line's repeat count '{}' came to {}; it runs {} times", text, repeats, kMostRepeats);
+        return kMostRepeats;
+    }
+    std::set<std::string, std::less<>>& logged = session->warnedRepeatTexts;
     if (logged.size() < 1000 && !logged.contains(text)) {
         eng::LogWarn("a line's repeat count '{}' came to {}; it runs {} times", text, repeats, kMostRepeats);
         logged.insert(std::move(text));

@@ -17,6 +17,7 @@
 #include "progression/SaveLoadManager.h"
 #include "run/MasterManager.h"
 #include "run/RandomManager.h"
+#include "run/GameSession.h"
 
 #include <algorithm>
 #include <optional>
@@ -199,7 +200,7 @@ void CardObject::Initialize(const Card& definition, const std::string& customMan
         if (eng::ScreenObject* o = Obj(t)) o->visible = false;
     if (card.type != Card::Type::HANDICAP) {
         int badge = -1;  // index into tiers
-        if (isAtMaxLevel && isAtMaxLevel(card)) badge = 3;
+        if (const auto& hook = Session().hooks.isAtMaxLevel; hook && hook(card)) badge = 3;
         else if (card.level >= 5) badge = 3;
         else if (card.level >= 2) badge = card.level - 2;
         if (badge >= 0) {
@@ -296,7 +297,7 @@ void CardObject::ChangeState(State newState) {
             }
             ChangeHandSize(+1);
             const float x = (cardWidth + HAND_CARD_GAP) *
-                            (static_cast<float>(so.SiblingIndex()) - static_cast<float>(currentHandSize - 1) * 0.5f);
+                            (static_cast<float>(so.SiblingIndex()) - static_cast<float>(Session().currentHandSize - 1) * 0.5f);
             MoveInHandSpace({x, 0.0f}, originalScale);
             // Stop any spin, and come back fully visible (a refused card may have started to fade).
             tweens.Rotate(so, 0.0f, 0.0f);
@@ -354,7 +355,7 @@ void CardObject::ChangeState(State newState) {
 }
 
 void CardObject::ChangeHandSize(int amount) {
-    currentHandSize = std::min(currentHandSize + amount, kHandLimit);
+    Session().currentHandSize = std::min(Session().currentHandSize + amount, kHandLimit);
     RelayHand();
 }
 
@@ -366,7 +367,7 @@ void CardObject::UpdateHandPosition() {
     if (currentState != S::INHAND) return;
     const eng::ScreenObject& so = GetEntity().Screen();
     const float x = (cardWidth + HAND_CARD_GAP) *
-                    (static_cast<float>(so.SiblingIndex()) - static_cast<float>(currentHandSize - 1) * 0.5f);
+                    (static_cast<float>(so.SiblingIndex()) - static_cast<float>(Session().currentHandSize - 1) * 0.5f);
     MoveInHandSpace({x, 0.0f}, originalScale);
 }
 
@@ -415,8 +416,8 @@ void CardObject::ShowRarityParticles(bool show) {
 // ---- per-frame input ----------------------------------------------------------------------
 
 void CardObject::Update() {
-    currentHandSize = LaidOutCount();
-    if (MasterManager::isSceneUnloading || blockPlayerInput) return;
+    Session().currentHandSize = LaidOutCount();
+    if (Session().isSceneUnloading || blockPlayerInput) return;
     HandleInput();
 }
 
@@ -455,7 +456,7 @@ void CardObject::HandleInput() {
                                          ? static_cast<Character*>(board ? board->hoveredCharacter : nullptr)
                                          : static_cast<Character*>(PlayerManager::instance);
                 PlayCard(target);
-                if (onCardPlayedByPlayer) onCardPlayedByPlayer();
+                if (const auto& hook = Session().hooks.onCardPlayedByPlayer) hook();
                 return;
             }
             if (!above) ChangeState(S::SELECTED);
@@ -698,7 +699,7 @@ void CardObject::SendToHand() {
         isDeadWeightPowerLost = true;
         player->ApplyBuffDebuff(BuffDebuffType::POWER, -1);
     }
-    if (currentHandSize > kHandLimit) Discard();
+    if (Session().currentHandSize > kHandLimit) Discard();
     else ChangeState(S::INHAND);
 }
 
@@ -765,7 +766,7 @@ eng::Routine CardObject::FadeOutAndDestroy(bool countAsDepleted, bool holdQueue)
     if (wasLaidOut) so.SetParent(&board->PlayedCardContainer(), true);
     engine.world.Destroy(GetEntity());
     if (countAsDepleted) {
-        currentHandSize = std::min(LaidOutCount(), kHandLimit);
+        Session().currentHandSize = std::min(LaidOutCount(), kHandLimit);
         RelayHand();
     }
 }

@@ -45,8 +45,8 @@ public:
     static constexpr float kCardHeight = 336.0f;
     // Every movement of a card takes this long.
     static constexpr float kMoveSeconds = 0.3f;
-    // Cards laid out in the hand area; at most 4 after every adjustment.
-    static inline int currentHandSize = 0;
+    // The cards laid out in the hand area (at most 4 after every adjustment) are counted in
+    // GameSession::currentHandSize.
 
     CardObject();
     ~CardObject() override;
@@ -73,11 +73,7 @@ public:
     std::array<eng::ScreenRef, 4> tiers{};  // tier1 .. tier4
     eng::ScreenRef rarityParticles, conditionGlow;
 
-    // ---- hooks the rest of the game installs (unset = nothing happens)
-    // A card is at its highest level (its next level's copy price is -1): it shows tier4.
-    static inline std::function<bool(const Card&)> isAtMaxLevel;
-    // The player played a card by hand (the card-play hint ends).
-    static inline std::function<void()> onCardPlayedByPlayer;
+    // The hooks isAtMaxLevel and onCardPlayedByPlayer are the session's (SessionHooks).
 
     // ---- set-up and state
     // Makes the face's children (once); called by the board when it creates a card.

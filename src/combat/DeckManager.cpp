@@ -2,26 +2,26 @@
 
 #include "combat/GameManager.h"
 #include "engine/Log.h"
+#include "run/GameSession.h"
 #include "run/RandomManager.h"
 
-std::vector<Card> DeckManager::classCards;
-std::map<std::string, Card*, std::less<>> DeckManager::cardsDictionary;
-std::vector<Card> DeckManager::baseLibrary;
-std::vector<Card> DeckManager::library;
-std::vector<Card> DeckManager::discardPile;
+DeckPiles& DeckManager::Piles() { return Session().deck; }
 
 void DeckManager::SetClassCards(std::vector<Card> cards) {
-    classCards = std::move(cards);
-    cardsDictionary.clear();
-    for (Card& card : classCards) cardsDictionary[card.name] = &card;
+    DeckPiles& piles = Piles();
+    piles.classCards = std::move(cards);
+    piles.cardsDictionary.clear();
+    for (Card& card : piles.classCards) piles.cardsDictionary[card.name] = &card;
 }
 
 const Card* DeckManager::FindCard(std::string_view name) {
-    const auto it = cardsDictionary.find(name);
-    return it == cardsDictionary.end() ? nullptr : it->second;
+    const auto& dictionary = Piles().cardsDictionary;
+    const auto it = dictionary.find(name);
+    return it == dictionary.end() ? nullptr : it->second;
 }
 
 void DeckManager::SetBaseLibrary(const std::vector<std::string>& names) {
+    std::vector<Card>& baseLibrary = BaseLibrary();
     baseLibrary.clear();
     for (const std::string& name : names) {
         if (const Card* card = FindCard(name)) baseLibrary.push_back(*card);
@@ -30,11 +30,13 @@ void DeckManager::SetBaseLibrary(const std::vector<std::string>& names) {
 }
 
 void DeckManager::InitializeLibrary() {
-    library = baseLibrary;
-    discardPile.clear();
+    DeckPiles& piles = Piles();
+    piles.library = piles.baseLibrary;
+    piles.discardPile.clear();
 }
 
 std::optional<Card> DeckManager::GetCardFromLibrary() {
+    std::vector<Card>& library = Library();
     if (library.empty()) ShuffleDiscardToLibrary();
     if (library.empty()) return std::nullopt;
     // Once the fight is over (or outside one) draws must not move the fight's own stream.
@@ -48,8 +50,9 @@ std::optional<Card> DeckManager::GetCardFromLibrary() {
 }
 
 void DeckManager::ShuffleDiscardToLibrary() {
-    for (Card& card : discardPile) library.push_back(std::move(card));
-    discardPile.clear();
+    DeckPiles& piles = Piles();
+    for (Card& card : piles.discardPile) piles.library.push_back(std::move(card));
+    piles.discardPile.clear();
 }
 
-void DeckManager::DiscardCard(const Card& card) { discardPile.push_back(card); }
+void DeckManager::DiscardCard(const Card& card) { DiscardPile().push_back(card); }

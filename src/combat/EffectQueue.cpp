@@ -19,6 +19,7 @@
 #include "engine/Log.h"
 #include "run/MasterManager.h"
 #include "run/RandomManager.h"
+#include "run/GameSession.h"
 
 namespace {
 
@@ -152,8 +153,8 @@ void BoardManager::ResolveObserverMessage(std::string key) {
 // ---------------------------------------------------------------- the pump
 
 void BoardManager::PumpQueue() {
-    if (MasterManager::isSceneUnloading || !isInitialized) return;
-    if (MasterManager::lockCount != 0 || effectQueue.empty()) return;
+    if (Session().isSceneUnloading || !isInitialized) return;
+    if (Session().lockCount != 0 || effectQueue.empty()) return;
     EffectResolver item = std::move(effectQueue.front());
     effectQueue.pop_front();
     eng::E().StartRoutine(GetEntity(), ProcessEffect(std::move(item)), "ProcessEffect");
@@ -220,7 +221,7 @@ namespace {
 // Tells the checked mode that an item has finished, however it ends.
 struct ItemFinished {
     ~ItemFinished() {
-        if (BoardManager::onItemFinished) BoardManager::onItemFinished();
+        if (Session().hooks.onItemFinished) Session().hooks.onItemFinished();
     }
 };
 }  // namespace

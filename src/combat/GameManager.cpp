@@ -8,10 +8,9 @@
 #include "combatants/PlayerManager.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "run/GameSession.h"
 
 
-std::function<void()> GameManager::onEncounterWon;
-std::function<void()> GameManager::onEndTurnClick;
 
 namespace {
 using ET = ObserverManager::EventType;
@@ -111,14 +110,14 @@ void GameManager::UpdateGameState(GameState newState) {
             Post(ET::ENDOFCOMBAT);
             if (board) board->ResolveObserverMessage(ObserverManager::Key(ET::ENDOFCOMBAT2));
             eng::LogInfo("[{:.2f}] the fight is won", GetTime());
-            if (onEncounterWon) onEncounterWon();
+            if (const auto& hook = Session().hooks.onEncounterWon) hook();
             break;
     }
 }
 
 void GameManager::OnEndTurnButtonPressed() {
     if (turnEnded) return;
-    if (onEndTurnClick) onEndTurnClick();  // the click sound
+    if (const auto& hook = Session().hooks.onEndTurnClick) hook();  // the click sound
     if (currentState != GameState::PLAYERTURN) return;
     eng::LogInfo("[TE]");
     turnEnded = true;

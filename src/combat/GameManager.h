@@ -12,7 +12,7 @@ class GameManager : public eng::Component {
 public:
     GameManager();
     ~GameManager() override;
-    static inline GameManager* instance = nullptr;
+    static inline thread_local GameManager* instance = nullptr;
 
     GameState currentState = GameState::WAITING;
     // Completed turn cycles: 0 during the first player turn, raised when an enemy turn ends.
@@ -22,9 +22,8 @@ public:
     float originalPosX = 0.0f;  // rest x of the end-turn button
     eng::EntityRef endTurnButton;
 
-    // The encounter manager takes the victory from here; the sound manager plays the click.
-    static std::function<void()> onEncounterWon;
-    static std::function<void()> onEndTurnClick;
+    // The encounter manager takes the victory from the session's onEncounterWon hook; the
+    // sound manager plays the click from onEndTurnClick.
 
     void Initialize();                           // turnCount 0, requests STARTOFCOMBAT
     void SetEndTurnButton(eng::Entity* button);  // records its rest position

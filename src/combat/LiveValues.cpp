@@ -5,6 +5,7 @@
 #include "combat/PlayerRelics.h"
 #include "combatants/CharacterBuffDebuff.h"
 #include "combatants/PlayerManager.h"
+#include "run/GameSession.h"
 
 namespace {
 PlayerManager* Player() { return PlayerManager::instance; }
@@ -20,7 +21,7 @@ int StatusX(BuffDebuffType type) {
 int LiveValues::BetaPunchValue() const { return Board() ? Board()->betaPunchValue : 0; }
 int LiveValues::LickCount() const { return Player() ? Player()->lickCount : 0; }
 int LiveValues::SlamSelfDamage() const {
-    if (mainMenuShown) return 3;
+    if (Session().mainMenuShown) return 3;
     PlayerManager* p = Player();
     if (!p) return 3;
     if (p->HasBuffDebuff(BuffDebuffType::ROLLINGSTRIKE) || p->GetRelicFromType(RelicType::WRESTLINGHELMET)) return 0;
@@ -40,9 +41,6 @@ int LiveValues::SlimeCount() const { return Player() ? static_cast<int>(Player()
 int LiveValues::LastUsedCardsManaCost() const { return Player() ? Player()->lastUsedCardsManaCost : 0; }
 int LiveValues::CurrentMana() const { return Player() ? Player()->currentMana : 0; }
 
-LiveValues& LiveValues::Instance() {
-    static LiveValues values;
-    return values;
-}
+LiveValues& LiveValues::Instance() { return Session().liveValues; }
 
 void LiveValues::Install() { ValueSource::SetCurrent(&Instance()); }

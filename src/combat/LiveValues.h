@@ -1,7 +1,7 @@
 #pragma once
 // The live quantities that card numbers read ("{POWER}", "{TURNCOUNT}", "X"...), answered from
 // the run's player, the fight's board and the turn manager; each answers 0 when the object it
-// reads does not exist. Installed once for the process by the game set-up.
+// reads does not exist. Each game session holds one; the game set-up installs it.
 #include "combat/ValueSource.h"
 
 class LiveValues : public ValueSource {
@@ -23,9 +23,9 @@ public:
     int LastUsedCardsManaCost() const override;
     int CurrentMana() const override;
 
-    // The collection screens show a slam's self-damage as 3 whatever the player owns.
-    static inline bool mainMenuShown = false;
+    // The collection screens show a slam's self-damage as 3 whatever the player owns
+    // (GameSession::mainMenuShown).
 
-    static LiveValues& Instance();  // the process's source
+    static LiveValues& Instance();  // the current session's source
     static void Install();          // makes it the current ValueSource
 };

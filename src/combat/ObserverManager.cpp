@@ -2,11 +2,11 @@
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "run/GameSession.h"
 
 #include <array>
 
-ObserverManager* ObserverManager::instance = nullptr;
-bool ObserverManager::inited = false;
+thread_local ObserverManager* ObserverManager::instance = nullptr;
 
 namespace {
 
@@ -30,14 +30,6 @@ public:
     }
 };
 
-// The holder entity of the bus; it survives scene loads (no scene).
-class ObserverCenter : public eng::Component {
-public:
-    void OnDestroy() override { ObserverManager::Shutdown(); }
-};
-
-std::unique_ptr<ObserverManager> g_bus;
-
 }  // namespace
 
 std::string_view ObserverManager::Name(EventType type) {
@@ -47,19 +39,8 @@ std::string_view ObserverManager::Name(EventType type) {
 }
 
 ObserverManager& ObserverManager::GetInstance() {
-    if (!instance) {
-        g_bus = std::make_unique<ObserverManager>();
-        instance = g_bus.get();
-        inited = true;
-        if (eng::Engine::HasCurrent()) eng::E().world.Create("ObserverCenter").Add<ObserverCenter>();
-    }
+    if (!instance) throw std::logic_error("no game session on this thread: the event bus belongs to one");
     return *instance;
-}
-
-void ObserverManager::Shutdown() {
-    instance = nullptr;
-    inited = false;
-    g_bus.reset();
 }
 
 void ObserverManager::AddObserver(const std::string& key, const std::string& methodName, eng::Entity& obj) {
@@ -79,7 +60,7 @@ void ObserverManager::AddObserver(const std::string& key, const std::string& met
 
 void ObserverManager::PostMessage(const std::string& key, const eng::Payload& data) {
     std::lock_guard lock(lockObj);
-    if (onPost) onPost(key);
+    if (const GameSession* session = GameSession::Find(); session && session->hooks.onPost) session->hooks.onPost(key);
     auto it = observers.find(key);
     if (it == observers.end()) return;
     // The receivers subscribed when the delivery starts, in subscription order; handlers may

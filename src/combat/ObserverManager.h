@@ -3,7 +3,8 @@
 // a named event and every subscribed entity has the named method called at once, inside the
 // post (depth first when handlers post again). Keys are an EventType member name, optionally
 // followed by a combatant id and a status name ("ONBUFFDEBUFFUPDATED12POWER").
-// Subscriptions end when the subscriber entity is destroyed (ObserverRemover).
+// Subscriptions end when the subscriber entity is destroyed (ObserverRemover). The bus belongs
+// to the game session (GameSession::bus); `instance` points at the current session's.
 #include "engine/Entity.h"
 
 #include <functional>
@@ -38,11 +39,9 @@ public:
         return Key(type, combatantId) + std::string(statusName);
     }
 
+    // The current session's bus; throws std::logic_error outside a session.
     static ObserverManager& GetInstance();
-    static ObserverManager* instance;
-    static bool inited;
-    // Drops the bus (a new game or test starts with a fresh one).
-    static void Shutdown();
+    static thread_local ObserverManager* instance;
 
     void AddObserver(const std::string& key, const std::string& methodName, eng::Entity& obj);
     void PostMessage(const std::string& key, const eng::Payload& data = {});
@@ -51,9 +50,6 @@ public:
     void RemoveAll();
 
     size_t ReceiverCount(const std::string& key) const;
-
-    // Hears every post, subscribers or not (the headless bot hashes the fight's event log).
-    static inline std::function<void(const std::string& key)> onPost;
 
 private:
     struct Receiver { eng::EntityRef entity; std::string methodName; };

@@ -23,8 +23,8 @@ public:
 
     // Never nullptr: the installed set, or the empty set when none is installed.
     static PlayerRelics* Current();
-    // Installs a set (not owned) or, with nullptr, goes back to the empty set. The installer
-    // must uninstall before it is destroyed.
+    // Installs a set (not owned) into the current session or, with nullptr, goes back to the
+    // empty set. The installer must uninstall before it is destroyed.
     static void SetCurrent(PlayerRelics* relics);
 
     // Shorthand: Current()->Has(type).

@@ -1,20 +1,21 @@
 #pragma once
 // Holds the flow's lock counter for as long as it lives. A routine that is stopped (its fight
 // scene unloaded) still gives the lock back, because its frame is destroyed with the guard.
-#include "run/MasterManager.h"
+// The counter is the session's that was current when the lock was taken.
+#include "run/GameSession.h"
 
 class QueueLock {
 public:
-    QueueLock() { ++MasterManager::lockCount; }
+    QueueLock() : counter_(&Session().lockCount) { ++*counter_; }
     ~QueueLock() { Release(); }
     QueueLock(const QueueLock&) = delete;
     QueueLock& operator=(const QueueLock&) = delete;
     void Release() {
-        if (held_) {
-            held_ = false;
-            --MasterManager::lockCount;
+        if (counter_) {
+            --*counter_;
+            counter_ = nullptr;
         }
     }
 private:
-    bool held_ = true;
+    int* counter_;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/Entity.h"
 #include "engine/Log.h"
+#include "run/GameSession.h"
 
 namespace {
 bool InRange(RelicType type) {
@@ -10,10 +11,7 @@ bool InRange(RelicType type) {
 }
 }  // namespace
 
-std::array<RelicFactory::Attach, kRelicTypeCount>& RelicFactory::Entries() {
-    static std::array<Attach, kRelicTypeCount> entries{};
-    return entries;
-}
+RelicFactory::Registry& RelicFactory::Entries() { return Session().relicClasses; }
 
 void RelicFactory::Register(RelicType type, Attach attach) {
     if (!InRange(type)) {

@@ -28,6 +28,9 @@ public:
     // Adds the relic component of the type to `entity` and sets its type.
     static Relic& Create(RelicType type, eng::Entity& entity);
 
+    // Index = relic type (each game session holds its own).
+    using Registry = std::array<Attach, kRelicTypeCount>;
+
 private:
-    static std::array<Attach, kRelicTypeCount>& Entries();
+    static Registry& Entries();
 };

@@ -32,8 +32,10 @@ public:
     // "X" as a mana cost: all of the player's current mana.
     virtual int CurrentMana() const { return 0; }
 
-    // The source in use; never null.
+    // The source in use (the current session's); never null. Outside a session, the default.
     static ValueSource* Current();
-    // Installs a source (not owned; it must outlive its installation); null restores the default.
+    // Installs a source into the current session (not owned; it must outlive its
+    // installation); null restores the default. Throws std::logic_error outside a session,
+    // except to restore the default, which there is nothing to do.
     static void SetCurrent(ValueSource* source);
 };

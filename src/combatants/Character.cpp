@@ -10,22 +10,17 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "progression/LanguageManager.h"
+#include "run/GameSession.h"
 
 #include <algorithm>
 #include <cmath>
 
 using Event = ObserverManager::EventType;
 
-int Character::idCounter = 0;
-std::function<void(const Character&, CharacterCue)> Character::cueListener;
-
 namespace {
 
 // Every living combatant in creation order (enemies refresh their intentions from here).
-std::vector<Character*>& Registry() {
-    static std::vector<Character*> all;
-    return all;
-}
+std::vector<Character*>& Registry() { return Session().characters; }
 
 void Post(const std::string& key, const eng::Payload& data) { ObserverManager::GetInstance().PostMessage(key, data); }
 
@@ -56,7 +51,7 @@ Character::Character() {
 }
 
 Character::~Character() {
-    std::erase(Registry(), this);
+    if (GameSession* session = GameSession::Find()) std::erase(session->characters, this);
     for (CharacterBuffDebuff* s : buffDebuffs) s->character = nullptr;
 }
 
@@ -77,14 +72,14 @@ void Character::RefreshEnemyIntentions() {
 }
 
 void Character::PlayCue(CharacterCue cue) const {
-    if (cueListener) cueListener(*this, cue);
+    if (const auto& hook = Session().hooks.cueListener) hook(*this, cue);
 }
 
 bool Character::IsInEncounter() const { return BoardManager::instance != nullptr; }
 
 void Character::Initialize(bool decideNextIntention) {
     (void)decideNextIntention;
-    id = ++idCounter;
+    id = ++Session().idCounter;
     BindWidgets();
     UpdateArmour(0);
     UpdateHealthText();

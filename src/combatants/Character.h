@@ -73,7 +73,7 @@ public:
     std::vector<CharacterBuffDebuff*> buffDebuffs;  // order of arrival, one per type
     std::unique_ptr<CharacterBuffDebuff> power;      // X may be negative
     std::unique_ptr<CharacterBuffDebuff> toughness;
-    static int idCounter;  // last id handed out; never reset
+    // Ids come from the session's counter (GameSession::idCounter), never reset within it.
 
     std::string creatureName;  // the enemy's name; "Warforged" keeps its armour at resets
 
@@ -167,8 +167,8 @@ public:
     // Every living enemy with a next move refreshes its intention.
     static void RefreshEnemyIntentions();
 
-    // The presentation's ears: sounds and effects the pipeline asks for. Empty = silent.
-    static std::function<void(const Character&, CharacterCue)> cueListener;
+    // The presentation's ears (the session's cueListener hook): sounds and effects the
+    // pipeline asks for. Unset = silent.
     void PlayCue(CharacterCue cue) const;
 
     // ---- engine

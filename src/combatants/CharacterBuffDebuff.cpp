@@ -4,12 +4,11 @@
 #include "combatants/Character.h"
 #include "combatants/StatusTemplates.h"
 #include "engine/Engine.h"
+#include "run/GameSession.h"
 
 #include <cmath>
 #include <cstdlib>
 
-std::function<eng::EntityRef(CharacterBuffDebuff&)> CharacterBuffDebuff::startProcEffect;
-std::function<void(CharacterBuffDebuff&, int)> CharacterBuffDebuff::openZoomPanel;
 
 // ---- behaviour ----------------------------------------------------------------------
 
@@ -45,7 +44,7 @@ void CharacterBuffDebuff::OnBuffDebuffPressed() {
     BoardManager* board = BoardManager::instance;
     if (!board || board->selectedCard) return;
     board->previousHoveredCharacter = nullptr;
-    if (openZoomPanel) openZoomPanel(*this, 0);
+    if (const auto& hook = Session().hooks.openZoomPanel) hook(*this, 0);
 }
 
 // ---- helpers ------------------------------------------------------------------------
@@ -79,7 +78,7 @@ void CharacterBuffDebuff::ShowEffect() {
     effectObject = {};
     eng::ScreenTree* tree = Screens();
     if (!tree || !image.Get(*tree)) return;
-    if (startProcEffect) effectObject = startProcEffect(*this);
+    if (const auto& hook = Session().hooks.startProcEffect) effectObject = hook(*this);
 }
 
 void CharacterBuffDebuff::RefreshText() {
@@ -171,10 +170,7 @@ const eng::HandlerTable& CharacterBuffDebuff::Handlers() const {
 
 // ---- factory ------------------------------------------------------------------------
 
-std::array<StatusFactory::Entry, kBuffDebuffTypeCount>& StatusFactory::Entries() {
-    static std::array<Entry, kBuffDebuffTypeCount> entries{};
-    return entries;
-}
+StatusFactory::Registry& StatusFactory::Entries() { return Session().statusClasses; }
 
 void StatusFactory::Register(BuffDebuffType type, Attach attach, Make make) {
     const int i = static_cast<int>(type);

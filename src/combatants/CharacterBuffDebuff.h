@@ -97,11 +97,8 @@ public:
     // Finds or creates the children "Icon" and "Text" under `icon`.
     void BindIcon(eng::ScreenObject& icon);
 
-    // The presentation starts a flash for a status (the player's StartProcEffect) and returns
-    // it; unset = no flash object.
-    static std::function<eng::EntityRef(CharacterBuffDebuff&)> startProcEffect;
-    // The board's status close-up (mode 0 or 1); unset = nothing opens.
-    static std::function<void(CharacterBuffDebuff&, int mode)> openZoomPanel;
+    // The presentation's flash for a status and the board's close-up are the session's
+    // startProcEffect and openZoomPanel hooks.
 
     // ---- engine
     void Update() final;
@@ -140,10 +137,13 @@ public:
     static CharacterBuffDebuff& AttachTo(BuffDebuffType type, eng::Entity& entity);
     static std::unique_ptr<CharacterBuffDebuff> Create(BuffDebuffType type);
 
-private:
     struct Entry {
         Attach attach;
         Make make;
     };
-    static std::array<Entry, kBuffDebuffTypeCount>& Entries();
+    // Index = status type (each game session holds its own).
+    using Registry = std::array<Entry, kBuffDebuffTypeCount>;
+
+private:
+    static Registry& Entries();
 };

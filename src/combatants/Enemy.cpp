@@ -17,6 +17,7 @@
 #include "run/RandomManager.h"
 #include "run/RunData.h"
 #include "run/TuningValues.h"
+#include "run/GameSession.h"
 
 #include <algorithm>
 #include <cmath>
@@ -519,7 +520,7 @@ std::array<Enemy::InfoPanel, Enemy::kInfoPanels> Enemy::InformationPanels() cons
 }
 
 void Enemy::Show6BuffDebuff() {
-    if (showBuffDebuffGroup) showBuffDebuffGroup(*this, InformationPanels());
+    if (const auto& hook = Session().hooks.showBuffDebuffGroup) hook(*this, InformationPanels());
 }
 
 // ---- engine -------------------------------------------------------------------------

@@ -141,7 +141,6 @@ public:
     std::array<InfoPanel, kInfoPanels> InformationPanels() const;
     // Hands the panels to the board's information group (the fight screen installs it).
     void Show6BuffDebuff();
-    static inline std::function<void(Enemy&, const std::array<InfoPanel, kInfoPanels>&)> showBuffDebuffGroup;
 
     // ---- engine
     void Update() override;  // set-up on the first frame, bars, pulse, fades

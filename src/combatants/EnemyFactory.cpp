@@ -5,16 +5,9 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/SkeletonAnimation.h"
+#include "run/GameSession.h"
 
-std::map<std::string, EnemyFactory::Attach>& EnemyFactory::Entries() {
-    static std::map<std::string, Attach> entries;
-    static bool catalogue = false;
-    if (!catalogue) {
-        catalogue = true;
-        RegisterEnemyCatalogue();
-    }
-    return entries;
-}
+EnemyFactory::Registry& EnemyFactory::Entries() { return Session().enemyClasses; }
 
 void EnemyFactory::Register(const std::string& className, Attach attach) { Entries()[className] = std::move(attach); }
 

@@ -38,8 +38,11 @@ public:
     static constexpr float kWidth = 260.0f;
     static constexpr float kHeight = 300.0f;
 
+    // The classes by name (each game session holds its own, filled with the catalogue).
+    using Registry = std::map<std::string, Attach>;
+
 private:
-    static std::map<std::string, Attach>& Entries();
+    static Registry& Entries();
 };
 
 // Registers the enemy classes of the catalogue (enemies/).

@@ -12,11 +12,12 @@
 #include "progression/RewardedAdvert.h"
 #include "run/MasterManager.h"
 #include "run/RunData.h"
+#include "run/GameSession.h"
 
 #include <algorithm>
 #include <cmath>
 
-PlayerManager* PlayerManager::instance = nullptr;
+thread_local PlayerManager* PlayerManager::instance = nullptr;
 
 namespace {
 
@@ -255,7 +256,7 @@ void PlayerManager::AddRelic(RelicType relicType, int X, bool collected) {
     relicRefs_.push_back(eng::EntityRef(&entity));
 
     if (collected && RunData::Get()) RunData::Get()->questDataFromRun.collectedRelicCount += 1;
-    if (onRelicGained) onRelicGained(relicType);
+    if (const auto& hook = Session().hooks.onRelicGained) hook(relicType);
 }
 
 Relic* PlayerManager::GetRelicFromType(RelicType relicType) const {
@@ -371,9 +372,10 @@ void PlayerManager::GainArmour(int amount) {
 }
 
 eng::EntityRef PlayerManager::StartProcEffect(const std::string& sprite, eng::Vec2 position, eng::ScreenObject* parent) {
-    if (!procEffectFactory) return {};
+    const auto& factory = Session().hooks.procEffectFactory;
+    if (!factory) return {};
     if (!parent && eng::Engine::HasCurrent()) parent = &eng::E().screens.Root();
-    return procEffectFactory(sprite, position, parent);
+    return factory(sprite, position, parent);
 }
 
 void PlayerManager::RemoveAllBuffDebuff() {
@@ -429,11 +431,11 @@ void PlayerManager::Die(int damage) {
     }
     eng::LogInfo("the player died for good");
     Post(ObserverManager::Key(Event::ONPLAYERDEATH, id));
-    if (onFinalDeath) onFinalDeath();
+    if (const auto& hook = Session().hooks.onFinalDeath) hook();
 }
 
 void PlayerManager::OpenDeathPopup(int dmg) {
-    if (BoardManager::instance && setHandVisible) setHandVisible(false);
+    if (const auto& hook = Session().hooks.setHandVisible; BoardManager::instance && hook) hook(false);
     deathDamage = dmg;
     SetTimeScale(0.0f);
     deathPopupOpen = true;
@@ -446,7 +448,7 @@ void PlayerManager::OpenDeathPopup(int dmg) {
 
 void PlayerManager::OnGiveUpPressed() {
     if (!deathPopupOpen) return;
-    if (onButtonClick) onButtonClick();
+    if (const auto& hook = Session().hooks.onButtonClick) hook();
     deathPopupOpen = false;
     if (eng::ScreenObject* panel = Screen(resurrectionPanel)) panel->visible = false;
     SetTimeScale(1.0f);
@@ -461,7 +463,7 @@ void PlayerManager::OnGiveUpPressed() {
 
 void PlayerManager::OnResPressed() {
     if (!deathPopupOpen || adShowing) return;
-    if (onButtonClick) onButtonClick();
+    if (const auto& hook = Session().hooks.onButtonClick) hook();
     ShowRewardedAdIfAvailable();
 }
 
@@ -485,7 +487,7 @@ void PlayerManager::RewardedAdResurrectionFinished() {
     adShowing = false;
     if (eng::ScreenObject* panel = Screen(resurrectionPanel)) panel->visible = false;
     if (RunData::Get()) RunData::Get()->isResurrected = true;
-    if (BoardManager::instance && setHandVisible) setHandVisible(true);
+    if (const auto& hook = Session().hooks.setHandVisible; BoardManager::instance && hook) hook(true);
 }
 
 void PlayerManager::Resurrect(float percentage) {

@@ -32,7 +32,7 @@ class PlayerManager : public Character {
 public:
     PlayerManager();
     ~PlayerManager() override;
-    static PlayerManager* instance;
+    static thread_local PlayerManager* instance;
 
     static constexpr int kSlimeSlots = 3;
 
@@ -65,20 +65,8 @@ public:
     std::array<eng::ScreenRef, kSlimeSlots> emptyBuffFillers{};
     eng::ScreenRef resurrectionPanel;
 
-    // ---- hooks the rest of the game installs (unset = nothing happens)
-    // The death is final: open the game-over screen as lost and report the lost encounter.
-    static inline std::function<void()> onFinalDeath;
-    // Show (true) or hide (false) the fight's hand while the death popup is open.
-    static inline std::function<void(bool)> setHandVisible;
-    // A button of the death popup was pressed (the click sound).
-    static inline std::function<void()> onButtonClick;
-    // A flash (a status or relic icon popping) at a canvas position under a parent; returns the
-    // flash's entity. Unset = no flash.
-    static inline std::function<eng::EntityRef(const std::string& sprite, eng::Vec2 position,
-                                               eng::ScreenObject* parent)>
-        procEffectFactory;
-    // A relic type was gained or re-created (the relic table takes it out of its pool).
-    static inline std::function<void(RelicType)> onRelicGained;
+    // The hooks the rest of the game installs (onFinalDeath, setHandVisible, onButtonClick,
+    // procEffectFactory, onRelicGained) are the session's (SessionHooks).
 
     // ---- set-up
     // Takes the run's numbers from RunData::Get(), re-creates the saved relics and takes

@@ -4,6 +4,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "progression/LanguageManager.h"
+#include "run/GameSession.h"
 
 #include <nlohmann/json.hpp>
 
@@ -129,10 +130,7 @@ void StatusTemplates::ApplyTexts(const LanguageManager& language) {
     }
 }
 
-StatusTemplates& StatusTemplates::Shared() {
-    static StatusTemplates shared;
-    return shared;
-}
+StatusTemplates& StatusTemplates::Shared() { return Session().statusTemplates; }
 
 const StatusTemplate* StatusTemplates::FindShared(BuffDebuffType type) {
     StatusTemplates& shared = Shared();

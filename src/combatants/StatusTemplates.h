@@ -46,8 +46,8 @@ public:
     // ".keyworddescription") into every loaded template.
     void ApplyTexts(const LanguageManager& language);
 
-    // The game's table. Find on it loads from the running engine's assets on first use, so a
-    // fight set up without the start-up sequence still has its templates.
+    // The current session's table. FindShared loads it from the running engine's assets on
+    // first use, so a fight set up without the start-up sequence still has its templates.
     static StatusTemplates& Shared();
     static const StatusTemplate* FindShared(BuffDebuffType type);
 

@@ -5,7 +5,7 @@
 namespace eng {
 
 namespace {
-Engine* g_current = nullptr;
+thread_local Engine* g_current = nullptr;  // each thread runs at most one game
 }
 
 Engine::Engine(std::filesystem::path assetRoot, std::unique_ptr<PreferenceStore> store)

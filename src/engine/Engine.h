@@ -2,7 +2,7 @@
 // The platform stand-in in one object: clock, entities, routines, screen objects, tweens,
 // scenes, input, assets and preferences, and the frame loop that drives them in this order:
 //   input -> Update -> LateUpdate -> routines -> tweens -> deferred destroys -> scene ops -> render
-// No game rule lives here. Engine::Current() is the engine of the running game (one at a time).
+// No game rule lives here. Engine::Current() is the engine of the game running on this thread.
 #include "engine/AssetStore.h"
 #include "engine/Clock.h"
 #include "engine/Input.h"

@@ -28,7 +28,10 @@ constexpr Random::State SeedState(int32_t seed) {
 constexpr int32_t kStartupSeed = 20240617;
 
 // Constant-initialised: valid before any static constructor runs.
-Random::State gState = SeedState(kStartupSeed);
+thread_local Random::State gOwnState = SeedState(kStartupSeed);
+thread_local Random::State* gBound = nullptr;
+
+Random::State& Generator() { return gBound ? *gBound : gOwnState; }
 
 // next() / 4294967295 in single precision; lands in [0, 1] (the top values round to 1).
 float UnitFloat(uint32_t n) { return static_cast<float>(n) / 4294967295.0f; }
@@ -37,16 +40,20 @@ float UnitFloat(uint32_t n) { return static_cast<float>(n) / 4294967295.0f; }
 
 Random::State Random::StateFromSeed(int32_t seed) { return SeedState(seed); }
 
-void Random::InitState(int32_t seed) { gState = SeedState(seed); }
+Random::State Random::StartupState() { return SeedState(kStartupSeed); }
 
-Random::State Random::state() { return gState; }
+void Random::Bind(State* state) { gBound = state; }
+
+void Random::InitState(int32_t seed) { Generator() = SeedState(seed); }
+
+Random::State Random::state() { return Generator(); }
 
 void Random::SetState(State s) {
-    gState = (s == State{}) ? SeedState(0) : s;
+    Generator() = (s == State{}) ? SeedState(0) : s;
 }
 
 uint32_t Random::Next() {
-    State& s = gState;
+    State& s = Generator();
     const uint32_t t = s.x ^ (s.x << 11);
     s.x = s.y;
     s.y = s.z;

@@ -4,8 +4,9 @@
 // (they are saved copies of this state). The algorithm is fixed and uses only integer and
 // single-precision maths, so one seed gives the same numbers on every machine and compiler.
 //
-// At process start the state is seeded from a fixed constant, so a run that never reseeds is
-// still reproducible. Main loop only: the generator is shared and not locked.
+// Each thread has a generator of its own, seeded from a fixed constant, so a run that never
+// reseeds is still reproducible; a game session binds its own state in its place while it is
+// current, so one game's draws never move another's.
 #include <cstdint>
 
 namespace eng {
@@ -40,6 +41,12 @@ public:
 
     // The state that InitState(seed) produces, without touching the generator.
     static State StateFromSeed(int32_t seed);
+    // The state a generator starts from before anyone seeds it.
+    static State StartupState();
+
+    // Draws from `state` on this thread from now on (not owned); nullptr goes back to the
+    // thread's own generator.
+    static void Bind(State* state);
 };
 
 }  // namespace eng

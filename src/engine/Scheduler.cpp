@@ -6,8 +6,8 @@
 namespace eng {
 
 namespace {
-Scheduler* g_scheduler = nullptr;
-RoutineSlot* g_slot = nullptr;
+thread_local Scheduler* g_scheduler = nullptr;
+thread_local RoutineSlot* g_slot = nullptr;
 constexpr double kTimeEpsilon = 1e-6;
 
 struct CurrentGuard {

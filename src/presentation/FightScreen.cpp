@@ -16,12 +16,13 @@
 #include "presentation/FloatingNumberStyle.h"
 #include "presentation/PanelText.h"
 #include "presentation/SoundManager.h"
+#include "run/GameSession.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-FightScreen* FightScreen::instance = nullptr;
+thread_local FightScreen* FightScreen::instance = nullptr;
 
 namespace {
 
@@ -176,19 +177,19 @@ void FightScreen::OnDestroy() {
 }
 
 void FightScreen::InstallHooks() {
-    const auto previousCue = Character::cueListener;
-    Character::cueListener = [this, previousCue](const Character& c, CharacterCue cue) {
+    const auto previousCue = Session().hooks.cueListener;
+    Session().hooks.cueListener = [this, previousCue](const Character& c, CharacterCue cue) {
         if (previousCue) previousCue(c, cue);
         OnCue(c, static_cast<int>(cue));
     };
-    CharacterBuffDebuff::startProcEffect = [](CharacterBuffDebuff& status) -> eng::EntityRef {
+    Session().hooks.startProcEffect = [](CharacterBuffDebuff& status) -> eng::EntityRef {
         PlayerManager* player = PlayerManager::instance;
         eng::ScreenObject* icon = status.image.Get(eng::E().screens);
         if (!player || !icon) return {};
         eng::ScreenObject* parent = status.isCounter ? icon->Parent() : &status.GetEntity().Screen();
         return player->StartProcEffect(icon->image, icon->WorldPosition(), parent);
     };
-    PlayerManager::procEffectFactory = [](const std::string& sprite, Vec2 position, eng::ScreenObject* parent) {
+    Session().hooks.procEffectFactory = [](const std::string& sprite, Vec2 position, eng::ScreenObject* parent) {
         eng::Engine& engine = eng::E();
         // The player's armour flash is the moment armour is gained.
         if (sprite == "UI/armour" && Sound()) Sound()->PlayArmorGainSound();
@@ -202,34 +203,34 @@ void FightScreen::InstallHooks() {
         so.color.a = 0.9f;
         return eng::EntityRef(&entity);
     };
-    CharacterBuffDebuff::openZoomPanel = [this](CharacterBuffDebuff& status, int) { OpenStatusPanel(status); };
-    Enemy::showBuffDebuffGroup = [this](Enemy& enemy, const std::array<Enemy::InfoPanel, Enemy::kInfoPanels>&) {
+    Session().hooks.openZoomPanel = [this](CharacterBuffDebuff& status, int) { OpenStatusPanel(status); };
+    Session().hooks.showBuffDebuffGroup = [this](Enemy& enemy, const std::array<Enemy::InfoPanel, Enemy::kInfoPanels>&) {
         OpenEnemyPanels(enemy);
     };
-    if (!BoardManager::onDrawCardSound)
-        BoardManager::onDrawCardSound = [] {
+    if (!Session().hooks.onDrawCardSound)
+        Session().hooks.onDrawCardSound = [] {
             if (Sound()) Sound()->PlayDrawCard();
         };
-    if (!GameManager::onEndTurnClick)
-        GameManager::onEndTurnClick = [] {
+    if (!Session().hooks.onEndTurnClick)
+        Session().hooks.onEndTurnClick = [] {
             if (Sound()) Sound()->PlayButtonClickSound();
         };
-    if (!PlayerManager::onButtonClick)
-        PlayerManager::onButtonClick = [] {
+    if (!Session().hooks.onButtonClick)
+        Session().hooks.onButtonClick = [] {
             if (Sound()) Sound()->PlayButtonClickSound();
         };
-    PlayerManager::setHandVisible = [](bool shown) {
+    Session().hooks.setHandVisible = [](bool shown) {
         if (BoardManager* board = BoardManager::instance) board->HandArea().visible = shown;
     };
 }
 
 void FightScreen::RemoveHooks() {
-    Character::cueListener = nullptr;
-    CharacterBuffDebuff::startProcEffect = nullptr;
-    PlayerManager::procEffectFactory = nullptr;
-    CharacterBuffDebuff::openZoomPanel = nullptr;
-    Enemy::showBuffDebuffGroup = nullptr;
-    PlayerManager::setHandVisible = nullptr;
+    Session().hooks.cueListener = nullptr;
+    Session().hooks.startProcEffect = nullptr;
+    Session().hooks.procEffectFactory = nullptr;
+    Session().hooks.openZoomPanel = nullptr;
+    Session().hooks.showBuffDebuffGroup = nullptr;
+    Session().hooks.setHandVisible = nullptr;
 }
 
 void FightScreen::OnCue(const Character& character, int cueValue) {
@@ -1045,8 +1046,8 @@ void FightScreen::SyncScene() {
         const std::string text = Ui(key, fallback) + " " + std::to_string(n);
         if (count->text != text) count->text = text;
     };
-    setCount(drawCount_, "drawPile", "Draw", DeckManager::library.size());
-    setCount(discardCount_, "discardPile", "Discard", DeckManager::discardPile.size());
+    setCount(drawCount_, "drawPile", "Draw", DeckManager::Library().size());
+    setCount(discardCount_, "discardPile", "Discard", DeckManager::DiscardPile().size());
 
     const GameManager* turns = GameManager::instance;
     if (eng::ScreenObject* turn = Obj(turnText_))

@@ -17,7 +17,7 @@
 //
 // Owns: a persistent entity "FightScreen" with two layers under the screen root ("FightScene",
 // drawn first, and "FightOverlay", drawn last) and everything in them; the presentation hooks
-// of the fight (Character::cueListener, the flash factories, the draw and click sounds, the
+// of the fight (Session().hooks.cueListener, the flash factories, the draw and click sounds, the
 // board's hit and heal effects), handed back when it goes.
 // Called by: the app (Install, once per engine, for the window), the engine's render hook
 // (Sync, after every update, routine and tween of the frame).
@@ -27,6 +27,7 @@
 #include "engine/ScreenObject.h"
 #include "presentation/EnemyFigure.h"
 #include "presentation/FloatingNumberStyle.h"
+#include "run/GameSession.h"
 
 #include <array>
 #include <cstdint>
@@ -46,7 +47,7 @@ namespace eng { class Engine; }
 
 class FightScreen : public eng::Component {
 public:
-    static FightScreen* instance;
+    static thread_local FightScreen* instance;
 
     // The fight screen of this engine: made on the first call, kept for the engine's life.
     static FightScreen& Install(eng::Engine& engine);

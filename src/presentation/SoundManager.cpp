@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-SoundManager* SoundManager::instance = nullptr;
+thread_local SoundManager* SoundManager::instance = nullptr;
 
 namespace {
 

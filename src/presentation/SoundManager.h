@@ -26,7 +26,7 @@ namespace eng { class Engine; }
 
 class SoundManager : public eng::Component {
 public:
-    static SoundManager* instance;
+    static thread_local SoundManager* instance;
 
     // Creates the persistent "SoundManager" entity with the manager on it, registers the
     // instance and, when music is on, starts the ambience fade in. A null mixer plays silence;

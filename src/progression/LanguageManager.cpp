@@ -3,13 +3,14 @@
 #include "combat/Card.h"
 #include "engine/AssetStore.h"
 #include "engine/Log.h"
+#include "run/GameSession.h"
 
 #include <algorithm>
 #include <array>
 #include <locale>
 #include <utility>
 
-LanguageManager* LanguageManager::instance = nullptr;
+thread_local LanguageManager* LanguageManager::instance = nullptr;
 
 namespace {
 
@@ -104,13 +105,15 @@ LanguageManager::LanguageManager(const eng::AssetStore& assets) : assets_(assets
     instance = this;
     // Numbers and texts follow the invariant English rules whatever the device says.
     std::locale::global(std::locale::classic());
-    Card::textLookup = [this](const std::string& text, int mode) { return GetTextFromString(text, mode); };
+    // Outside a game session (tools, a table read on its own) there is no card text to serve.
+    if (GameSession* session = GameSession::Find())
+        session->hooks.textLookup = [this](const std::string& text, int mode) { return GetTextFromString(text, mode); };
 }
 
 LanguageManager::~LanguageManager() {
     if (instance != this) return;  // a later manager has taken over the hook
     instance = nullptr;
-    Card::textLookup = [](const std::string& text, int) { return text; };
+    if (GameSession* session = GameSession::Find()) session->hooks.textLookup = nullptr;
 }
 
 // ---- loading ---------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 // with the table name and line number and skipped. A line feed inside a text is written as
 // the two characters backslash and n; callers that want a real break use ConvertLineBreaks.
 #include "combatants/BuffDebuffType.h"
+#include "run/GameSession.h"
 
 #include <cstddef>
 #include <functional>
@@ -36,11 +37,11 @@ class Card;
 
 class LanguageManager {
 public:
-    static LanguageManager* instance;
+    static thread_local LanguageManager* instance;
 
     // Registers the instance, sets the process's number and text formatting to the
     // invariant English rules, and installs itself as the card text hook
-    // (Card::textLookup, mode as GetTextFromString); the destructor takes it out again.
+    // (the session's textLookup hook, mode as GetTextFromString); the destructor takes it out again.
     // The asset store must outlive the manager.
     explicit LanguageManager(const eng::AssetStore& assets);
     ~LanguageManager();

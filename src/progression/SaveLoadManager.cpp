@@ -13,7 +13,7 @@
 #include <set>
 #include <utility>
 
-SaveLoadManager* SaveLoadManager::instance = nullptr;
+thread_local SaveLoadManager* SaveLoadManager::instance = nullptr;
 
 namespace {
 

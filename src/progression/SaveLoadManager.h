@@ -60,7 +60,7 @@ class PreferenceStore;
 
 class SaveLoadManager {
 public:
-    static SaveLoadManager* instance;
+    static thread_local SaveLoadManager* instance;
 
     static constexpr const char* kSettingsKey = "settingsData";
     static constexpr const char* kPlayerKey = "playerData";

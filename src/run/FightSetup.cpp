@@ -13,6 +13,7 @@
 #include "engine/Log.h"
 #include "progression/LanguageManager.h"
 #include "run/MasterManager.h"
+#include "run/GameSession.h"
 
 #include <algorithm>
 
@@ -91,8 +92,8 @@ std::vector<Enemy*> BuildEncounter(eng::Engine& engine, const std::string& encou
 
 void StartFight() {
     // Number the run deck's cards so that the checked mode can follow each of them.
-    for (size_t i = 0; i < DeckManager::baseLibrary.size(); ++i)
-        DeckManager::baseLibrary[i].instanceId = static_cast<int>(i) + 1;
+    for (size_t i = 0; i < DeckManager::BaseLibrary().size(); ++i)
+        DeckManager::BaseLibrary()[i].instanceId = static_cast<int>(i) + 1;
     DeckManager::InitializeLibrary();
     if (BoardManager::instance) BoardManager::instance->Initialize();
     if (GameManager::instance) GameManager::instance->Initialize();
@@ -101,7 +102,7 @@ void StartFight() {
 bool NeedsFrames() {
     BoardManager* board = BoardManager::instance;
     if (!board) return false;
-    if (!board->effectQueue.empty() && MasterManager::lockCount == 0) return true;
+    if (!board->effectQueue.empty() && Session().lockCount == 0) return true;
     if (board->currentState == BoardState::WAITING || board->currentState == BoardState::PLAYINGCARDS) return true;
     for (Character* c : Character::AllCharacters()) {
         if (c->isPlayer) continue;

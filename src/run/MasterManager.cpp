@@ -2,8 +2,12 @@
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "run/GameSession.h"
 
-MasterManager* MasterManager::instance = nullptr;
+thread_local MasterManager* MasterManager::instance = nullptr;
+
+void MasterManager::Lock() { ++Session().lockCount; }
+void MasterManager::Unlock() { --Session().lockCount; }
 
 namespace {
 const std::string kMainMenu = "MainMenuScene";
@@ -38,8 +42,8 @@ std::string_view MasterManager::StateName(State s) {
 
 MasterManager::MasterManager() {
     instance = this;
-    lockCount = 0;
-    isSceneUnloading = false;
+    Session().lockCount = 0;
+    Session().isSceneUnloading = false;
 }
 
 MasterManager::~MasterManager() {
@@ -81,7 +85,7 @@ void MasterManager::Update() {
         Lock();
         engine.StartRoutine(GetEntity(), OpenWipe(), "Wipe");
     }
-    if (lockCount > 0) return;
+    if (Session().lockCount > 0) return;
     if (!sceneUnloadQueue.empty()) {
         std::string name = sceneUnloadQueue.front();
         sceneUnloadQueue.pop_front();
@@ -114,7 +118,7 @@ eng::Routine MasterManager::PollLoad(std::shared_ptr<eng::SceneOp> op, std::stri
 }
 
 void MasterManager::StartUnload(const std::string& name) {
-    isSceneUnloading = true;
+    Session().isSceneUnloading = true;
     Lock();
     if (name == kLoot) isLootSceneLoaded = false;
     ++operationsInFlight_;
@@ -128,7 +132,7 @@ void MasterManager::StartUnload(const std::string& name) {
 eng::Routine MasterManager::PollUnload(std::shared_ptr<eng::SceneOp> op, std::string name) {
     while (!op->isDone) co_await eng::NextFrame{};
     --operationsInFlight_;
-    isSceneUnloading = false;
+    Session().isSceneUnloading = false;
     Unlock();
 }
 

@@ -29,12 +29,11 @@ public:
 
     MasterManager();
     ~MasterManager() override;
-    static MasterManager* instance;
+    static thread_local MasterManager* instance;
 
-    // Held (raised) by queue items, deals, discards, enemy moves, flying cards and the wipe;
-    // the effect queue only starts an item while it is 0. One flow per process.
-    static inline int lockCount = 0;
-    static inline bool isSceneUnloading = false;
+    // The lock counter (GameSession::lockCount) is held (raised) by queue items, deals,
+    // discards, enemy moves, flying cards and the wipe; the effect queue only starts an item
+    // while it is 0. The flow resets it and isSceneUnloading when it starts.
 
     State currentState = State::EMPTY;
     std::deque<std::string> sceneLoadQueue;
@@ -62,8 +61,8 @@ public:
 
     void LoadScene(const std::string& sceneName) { sceneLoadQueue.push_back(sceneName); }
     void UnloadScene(const std::string& sceneName) { sceneUnloadQueue.push_back(sceneName); }
-    static void Lock() { ++lockCount; }
-    static void Unlock() { --lockCount; }
+    static void Lock();
+    static void Unlock();
     void FadeIn();   // closes the wipe
     void FadeOut();  // opens the wipe
     void OnSceneLoaded(const std::string& sceneName);

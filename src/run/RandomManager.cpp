@@ -3,22 +3,14 @@
 #include "engine/Log.h"
 
 #include <cstdint>
-#include <memory>
+#include <stdexcept>
 
-RandomManager* RandomManager::instance = nullptr;
+thread_local RandomManager* RandomManager::instance = nullptr;
 
-RandomManager::RandomManager()
-    : randomStateList(kStreamCount, eng::Random::state()) {
-    instance = this;
-}
-
-RandomManager::~RandomManager() {
-    if (instance == this) instance = nullptr;
-}
+RandomManager::RandomManager() : randomStateList(kStreamCount, eng::Random::state()) {}
 
 RandomManager& RandomManager::Get() {
-    static std::unique_ptr<RandomManager> owned;
-    if (!instance) owned = std::make_unique<RandomManager>();
+    if (!instance) throw std::logic_error("no game session on this thread: the random streams belong to one");
     return *instance;
 }
 

@@ -5,8 +5,9 @@
 //
 // A stream is only a saved state of the process-wide generator (eng::Random): a draw loads the
 // stream's state into the generator, draws once and stores the new state back. The generator is
-// left where the stream now stands. One instance lives for the whole process (`instance`);
-// presentation effects and the choice of a new map seed use eng::Random directly.
+// left where the stream now stands. The game session owns one (GameSession::random, reached
+// as `instance` or Get()); presentation effects and the choice of a new map seed use
+// eng::Random directly.
 #include "engine/Random.h"
 
 #include <vector>
@@ -26,19 +27,18 @@ public:
     };
     static constexpr int kStreamCount = 9;
 
-    static RandomManager* instance;
+    static thread_local RandomManager* instance;
 
     // Index = RandomType value.
     std::vector<eng::Random::State> randomStateList;
 
     // Fills every stream with the generator's current state (so until the first
-    // InitializeFromSeed all streams give the same sequence) and becomes the instance.
+    // InitializeFromSeed all streams give the same sequence).
     RandomManager();
-    ~RandomManager();
     RandomManager(const RandomManager&) = delete;
     RandomManager& operator=(const RandomManager&) = delete;
 
-    // The instance, created on first use when none exists (tools and tests).
+    // The current session's streams; throws std::logic_error outside a session.
     static RandomManager& Get();
 
     // Stream i becomes the sequence of seed + i; the generator is left at seed + 8.

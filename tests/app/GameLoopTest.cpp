@@ -9,6 +9,7 @@
 #include "engine/Log.h"
 #include "progression/SaveLoadManager.h"
 #include "run/MasterManager.h"
+#include "run/GameSession.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,7 @@ int StateOf(State s) { return static_cast<int>(s); }
 std::string PlayFirstSession(const fs::path& dir) {
     eng::InitLogging(dir, /*quietStderr=*/true);
     eng::LogCapture log;
+    GameSession session;
     eng::Game game({.assets = CARDMIRE_TEST_ASSETS, .dataDir = dir, .clockJump = true});
     GameBoot::Boot(game);
     if (!GameBoot::RunUntilSettled(game, StateOf(State::MAINMENU))) return "the main menu was never reached";
@@ -101,9 +103,8 @@ TEST(GameLoopTest, ARunStartsIsWonAndContinuesInASecondProcess) {
     std::ifstream(dir / "expected.txt") >> seed >> health;
 
     // The second process: the stored run is offered and continues on the same map step.
-    ObserverManager::Shutdown();
-    MasterManager::lockCount = 0;
     {
+        GameSession session;  // a game of its own, as in a second process
         eng::Game game({.assets = CARDMIRE_TEST_ASSETS, .dataDir = dir, .clockJump = true});
         GameBoot::Boot(game);
         ASSERT_TRUE(GameBoot::RunUntilSettled(game, StateOf(State::MAINMENU)));
@@ -117,7 +118,5 @@ TEST(GameLoopTest, ARunStartsIsWonAndContinuesInASecondProcess) {
         ASSERT_NE(PlayerManager::instance, nullptr);
         EXPECT_EQ(PlayerManager::instance->currentHealth, health);
     }
-    ObserverManager::Shutdown();
-    MasterManager::lockCount = 0;
     fs::remove_all(dir);
 }

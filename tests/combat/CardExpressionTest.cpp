@@ -1,5 +1,6 @@
 #include "combat/CardEffect.h"
 #include "support/FakeValueSource.h"
+#include "run/GameSession.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
         ExpressionCase{"{SLAM}", 3}, ExpressionCase{"{SLAM}*2", 6}));
 
 TEST(CardExpressionTest, KeywordsReadTheCurrentSource) {
+    GameSession session;  // the source is installed into a game
     FakeValueSource source;
     source.betaPunchValue = 101;
     source.lickCount = 102;
@@ -67,6 +69,7 @@ TEST(CardExpressionTest, KeywordsReadTheCurrentSource) {
 }
 
 TEST(CardExpressionTest, LineValueIgnoresBlanks) {
+    GameSession session;  // the source is installed into a game
     FakeValueSource source;
     source.power = 4;
     CardEffect line;
@@ -77,6 +80,7 @@ TEST(CardExpressionTest, LineValueIgnoresBlanks) {
 }
 
 TEST(CardExpressionTest, RepeatKnowsOnlyIntegersAndThreeKeywords) {
+    GameSession session;  // the source is installed into a game
     FakeValueSource source;
     source.absorbCount = 2;
     source.slimeCount = 5;

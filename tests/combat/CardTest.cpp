@@ -2,6 +2,7 @@
 #include "engine/Log.h"
 #include "progression/CardData.h"
 #include "support/FakeValueSource.h"
+#include "run/GameSession.h"
 
 #include <gtest/gtest.h>
 
@@ -30,13 +31,13 @@ Card UpgradableCard(std::string name, std::string value, int increment) {
 // Installs a text lookup for the test and restores the previous one.
 class ScopedTextLookup {
 public:
-    explicit ScopedTextLookup(decltype(Card::textLookup) lookup) : previous_(std::move(Card::textLookup)) {
-        Card::textLookup = std::move(lookup);
+    explicit ScopedTextLookup(decltype(Session().hooks.textLookup) lookup) : previous_(std::move(Session().hooks.textLookup)) {
+        Session().hooks.textLookup = std::move(lookup);
     }
-    ~ScopedTextLookup() { Card::textLookup = std::move(previous_); }
+    ~ScopedTextLookup() { Session().hooks.textLookup = std::move(previous_); }
 
 private:
-    decltype(Card::textLookup) previous_;
+    decltype(Session().hooks.textLookup) previous_;
 };
 
 }  // namespace
@@ -157,6 +158,7 @@ TEST(CardTest, DescriptionTemplate) {
 }
 
 TEST(CardTest, DescriptionShowsLiveNumbersAndIsLocalised) {
+    GameSession session;  // the source is installed into a game
     FakeValueSource source;
     source.power = 2;
     source.slimeCount = 4;
@@ -173,6 +175,7 @@ TEST(CardTest, DescriptionShowsLiveNumbersAndIsLocalised) {
 }
 
 TEST(CardTest, ManaCostText) {
+    GameSession session;  // the source is installed into a game
     FakeValueSource source;
     source.currentMana = 5;
     EXPECT_EQ(Card::StringManaCostToInt("X"), 5);

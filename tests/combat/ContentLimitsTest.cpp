@@ -8,6 +8,7 @@
 #include "combatants/EnemyDefinition.h"
 #include "engine/AssetStore.h"
 #include "engine/Log.h"
+#include "run/GameSession.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,7 @@ TEST(ContentLimitsTest, EnemiesPastTheLimitsAreRefusedWithTheirFile) {
 }
 
 TEST(ContentLimitsTest, ARepeatKnownOnlyAtResolutionIsCutTo100AndSaidOnce) {
+    GameSession session;  // the source is installed into a game
     FakeValueSource source;
     CardEffect line;
     struct Case {
@@ -113,7 +115,7 @@ TEST(ContentLimitsTest, ARepeatKnownOnlyAtResolutionIsCutTo100AndSaidOnce) {
 
 TEST(ContentLimitsTest, AnXCardPlayedWithHugeManaResolvesItsLine100Times) {
     Fight f = Fight::with({}, {"BlueGeonid"});
-    std::vector<Card> cards = DeckManager::classCards;
+    std::vector<Card> cards = DeckManager::ClassCards();
     auto brace = CardFromJson({{"name", "Brace All"}, {"type", 1}, {"cardClass", 1}, {"manaCost", "X"},
                                {"effects", {{{"targetType", 0}, {"effectType", 2}, {"value", "1"}, {"repeatAmount", "X"}}}}},
                               "test/Brace All");

@@ -15,6 +15,7 @@
 #include "run/RandomManager.h"
 #include "run/RunData.h"
 #include "support/EngineFixture.h"
+#include "run/GameSession.h"
 
 #include <gtest/gtest.h>
 
@@ -63,13 +64,12 @@ class CustomEffectsTest : public testsupport::EngineTest {
 protected:
     CustomEffectsTest() {
         RandomManager::Get().InitializeFromSeed(1234);
-        CardObject::currentHandSize = 0;
         board = &world().Create("Board").Add<BoardManager>();
         BoardManager::instance = board;
         turns = &world().Create("Turns").Add<GameManager>();
         GameManager::instance = turns;
         turns->currentState = GameState::PLAYERTURN;
-        RunData::current = &run;
+        RunData::SetCurrent(&run);
 
         player = &world().Create("Player").Add<PlayerManager>();
         player->baseMaxHealth = 70;
@@ -88,20 +88,10 @@ protected:
             MakeCard("Wall", "1", {Line(Effect::ARMOUR, Target::SELF, "5")}),
             MakeCard("Wound", "0", {}),
         });
-        DeckManager::library.clear();
-        DeckManager::discardPile.clear();
     }
     ~CustomEffectsTest() override {
-        PlayerRelics::SetCurrent(nullptr);
-        RunData::current = nullptr;
-        BoardManager::instance = nullptr;
-        GameManager::instance = nullptr;
-        DeckManager::SetClassCards({});
-        DeckManager::library.clear();
-        DeckManager::discardPile.clear();
-        // The hand's layout count is shared by every card object.
-        CardObject::currentHandSize = 0;
-        MasterManager::lockCount = 0;
+        RunData::SetCurrent(nullptr);
+        engine.reset();  // before the run record and the relics it reads
     }
 
     Enemy* AddEnemy() {
@@ -270,7 +260,7 @@ TEST_F(CustomEffectsTest, RandomDrawsOfAKindAreFreeAndDepleteAndSkipDuplicates) 
 }
 
 TEST_F(CustomEffectsTest, RackDrawsFromTheDrawPileForFree) {
-    DeckManager::library = {*DeckManager::FindCard("Wall")};
+    DeckManager::Library() = {*DeckManager::FindCard("Wall")};
     EXPECT_TRUE(Run("RACK"));
     ASSERT_EQ(HandNames(), std::vector<std::string>{"Wall"});
     EXPECT_EQ(board->hand[0]->copyOfCard.manaCost, "0");
@@ -286,7 +276,7 @@ TEST_F(CustomEffectsTest, RememberSendsDepletedCardsThroughTheDiscardPile) {
     EXPECT_TRUE(board->depletedCards.empty());
     EXPECT_TRUE(board->hand.empty());
     std::vector<std::string> discarded;
-    for (const Card& c : DeckManager::discardPile) discarded.push_back(c.name);
+    for (const Card& c : DeckManager::DiscardPile()) discarded.push_back(c.name);
     // The unknown name is passed over; the wound hurts as it lands.
     EXPECT_EQ(discarded, (std::vector<std::string>{"Wound", "Poke"}));
     EXPECT_EQ(player->currentHealth, 69);

@@ -15,7 +15,7 @@ namespace {
 
 // Adds test cards to the card library (after the fight has loaded its content).
 void AddCard(const nlohmann::json& json) {
-    std::vector<Card> cards = DeckManager::classCards;
+    std::vector<Card> cards = DeckManager::ClassCards();
     auto card = CardFromJson(json, "test/" + json.value("name", std::string{}));
     ASSERT_TRUE(card.has_value());
     cards.push_back(*card);

@@ -2,6 +2,7 @@
 // their colours, the cost display, SWALLOW, the cost reducers and the keyword panels.
 #include "combat/ObserverManager.h"
 #include "combat/HandFixture.h"
+#include "run/GameSession.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,7 @@ TEST_F(HandCardTest, DraggingAboveTheLineAndBackReturnsToTheOldPlaceInTheHand) {
     Press(home);
     EXPECT_EQ(middle->currentState, State::SELECTED);
     EXPECT_EQ(board->selectedCard, middle);
-    EXPECT_EQ(CardObject::currentHandSize, 2);
+    EXPECT_EQ(Session().currentHandSize, 2);
     MoveTo(540.0f, kAbove);
     EXPECT_EQ(middle->currentState, State::READYTOPLAY);
     MoveTo(540.0f, kBelow);

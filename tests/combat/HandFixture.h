@@ -17,6 +17,7 @@
 #include "run/RandomManager.h"
 #include "run/RunData.h"
 #include "support/EngineFixture.h"
+#include "run/GameSession.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +72,6 @@ inline Card Strike(std::string name = "Strike", std::string cost = "1") {
 class HandTest : public testsupport::EngineTest {
 protected:
     HandTest() {
-        CardObject::currentHandSize = 0;  // earlier fights in this process leave their hand size
         RandomManager::Get().InitializeFromSeed(4242);
         LiveValues::Install();
         language = std::make_unique<LanguageManager>(engine->assets);
@@ -80,7 +80,7 @@ protected:
         run.currentHp = 50;
         run.maxMana = 3;
         run.playerClass = Card::Class::SLIME;
-        RunData::current = &run;
+        RunData::SetCurrent(&run);
 
         board = &world().Create("Board", "BoardScene").Add<BoardManager>();
         turns = &world().Create("Turns", "BoardScene").Add<GameManager>();
@@ -89,19 +89,10 @@ protected:
         player->currentMana = 3;
         board->Initialize();
         board->firstDealDone = true;  // these tests fill the hand through the upkeep, without a deal
-        DeckManager::SetClassCards({});
-        DeckManager::baseLibrary.clear();
-        DeckManager::InitializeLibrary();
     }
     ~HandTest() override {
-        PlayerRelics::SetCurrent(nullptr);
-        ValueSource::SetCurrent(nullptr);
-        RunData::current = nullptr;
-        DeckManager::SetClassCards({});
-        DeckManager::baseLibrary.clear();
-        DeckManager::InitializeLibrary();
-        CardObject::currentHandSize = 0;
-        MasterManager::lockCount = 0;
+        RunData::SetCurrent(nullptr);
+        engine.reset();  // before the run record, the relics and the texts it reads
     }
 
     Enemy* AddEnemy(float x, int health = 40) {
@@ -116,7 +107,7 @@ protected:
     }
 
     void SetDeck(std::vector<Card> cards) {
-        DeckManager::baseLibrary = std::move(cards);
+        DeckManager::BaseLibrary() = std::move(cards);
         DeckManager::InitializeLibrary();
     }
 

@@ -4,6 +4,7 @@
 #include "combat/RelicType.h"
 #include "engine/Log.h"
 #include "combat/HandFixture.h"
+#include "run/GameSession.h"
 
 #include <gtest/gtest.h>
 
@@ -23,12 +24,12 @@ protected:
         for (int i = 0; i < n; ++i) cards.push_back(MakeCard("C" + std::to_string(i), "1"));
         return cards;
     }
-    int PilesTotal() const { return static_cast<int>(DeckManager::library.size() + DeckManager::discardPile.size()); }
+    int PilesTotal() const { return static_cast<int>(DeckManager::Library().size() + DeckManager::DiscardPile().size()); }
 };
 
 TEST_F(PilesTest, DrawPileRefillsFromDiscardAndDrawsOnTheFightStreamUntilTheFightIsOver) {
     SetDeck({MakeCard("A", "1")});
-    DeckManager::discardPile = {MakeCard("B", "1"), MakeCard("C", "1")};
+    DeckManager::DiscardPile() = {MakeCard("B", "1"), MakeCard("C", "1")};
     auto& random = RandomManager::Get();
     auto stream = [&](RandomManager::RandomType t) { return random.randomStateList[static_cast<size_t>(t)]; };
 
@@ -45,8 +46,8 @@ TEST_F(PilesTest, DrawPileRefillsFromDiscardAndDrawsOnTheFightStreamUntilTheFigh
     const auto second = DeckManager::GetCardFromLibrary();
     ASSERT_TRUE(second);
     EXPECT_TRUE(second->name == "B" || second->name == "C");
-    EXPECT_TRUE(DeckManager::discardPile.empty());
-    EXPECT_EQ(DeckManager::library.size(), 1u);
+    EXPECT_TRUE(DeckManager::DiscardPile().empty());
+    EXPECT_EQ(DeckManager::Library().size(), 1u);
     EXPECT_EQ(stream(RandomManager::RandomType::DrawCard), draw);
     EXPECT_NE(stream(RandomManager::RandomType::Loot), loot);
 
@@ -59,20 +60,20 @@ TEST_F(PilesTest, DrawPileRefillsFromDiscardAndDrawsOnTheFightStreamUntilTheFigh
 TEST_F(PilesTest, SixCardDeckCyclesThroughThePiles) {
     SetDeck(Deck(6));
     int drawSounds = 0;
-    BoardManager::onDrawCardSound = [&] { ++drawSounds; };
+    Session().hooks.onDrawCardSound = [&] { ++drawSounds; };
 
     board->currentState = BoardState::ENEMYTURN;
     board->ChangeState(BoardState::DEALINGCARDS);
     // The first card at once, the deal holds the queue.
     EXPECT_EQ(board->hand.size(), 1u);
-    EXPECT_GT(MasterManager::lockCount, 0);
+    EXPECT_GT(Session().lockCount, 0);
     Step(7);  // 0.117 s
     EXPECT_EQ(board->hand.size(), 2u);
     Step(14);
     EXPECT_EQ(board->hand.size(), 4u);
     EXPECT_EQ(board->currentState, BoardState::WAITING);
-    EXPECT_EQ(MasterManager::lockCount, 0);
-    EXPECT_EQ(DeckManager::library.size(), 2u);
+    EXPECT_EQ(Session().lockCount, 0);
+    EXPECT_EQ(DeckManager::Library().size(), 2u);
     EXPECT_EQ(drawSounds, 4);
 
     // Two plays: the upkeep draws the last two cards of the draw pile.
@@ -81,22 +82,22 @@ TEST_F(PilesTest, SixCardDeckCyclesThroughThePiles) {
         Step();
         EXPECT_EQ(board->hand.size(), 4u);
     }
-    EXPECT_TRUE(DeckManager::library.empty());
-    EXPECT_EQ(DeckManager::discardPile.size(), 2u);
+    EXPECT_TRUE(DeckManager::Library().empty());
+    EXPECT_EQ(DeckManager::DiscardPile().size(), 2u);
 
     // The third play: the discard pile goes back and the upkeep draws from it.
     board->hand.front()->Discard();
     Step();
     EXPECT_EQ(board->hand.size(), 4u);
-    EXPECT_EQ(DeckManager::library.size(), 2u);
-    EXPECT_TRUE(DeckManager::discardPile.empty());
+    EXPECT_EQ(DeckManager::Library().size(), 2u);
+    EXPECT_TRUE(DeckManager::DiscardPile().empty());
 
     // Every card is somewhere, once.
     std::vector<std::string> all = HandNames();
-    for (const std::string& n : Names(DeckManager::library)) all.push_back(n);
+    for (const std::string& n : Names(DeckManager::Library())) all.push_back(n);
     std::sort(all.begin(), all.end());
     EXPECT_EQ(all, (std::vector<std::string>{"C0", "C1", "C2", "C3", "C4", "C5"}));
-    BoardManager::onDrawCardSound = nullptr;
+    Session().hooks.onDrawCardSound = nullptr;
 }
 
 TEST_F(PilesTest, WithHermesBootsTheHandStaysAndTheDealIsLimitedByThePilesMinusTheHand) {
@@ -105,9 +106,9 @@ TEST_F(PilesTest, WithHermesBootsTheHandStaysAndTheDealIsLimitedByThePilesMinusT
     fading.fading = true;
     SetDeck({fading, MakeCard("K", "1"), MakeCard("P1", "1"), MakeCard("P2", "1"), MakeCard("P3", "1")});
     board->currentState = BoardState::ENEMYTURN;  // no upkeep while the hand is built
-    Give(DeckManager::baseLibrary[0]);
-    Give(DeckManager::baseLibrary[1]);
-    DeckManager::library.erase(DeckManager::library.begin(), DeckManager::library.begin() + 2);
+    Give(DeckManager::BaseLibrary()[0]);
+    Give(DeckManager::BaseLibrary()[1]);
+    DeckManager::Library().erase(DeckManager::Library().begin(), DeckManager::Library().begin() + 2);
     ASSERT_EQ(PilesTotal(), 3);
 
     board->ChangeState(BoardState::DISCARDINGCARDS);
@@ -142,7 +143,7 @@ TEST_F(PilesTest, EndOfTurnDiscardsTheHandOneCardAFrameAndDepletesFadingCards) {
     EXPECT_TRUE(board->hand.empty());
     EXPECT_EQ(board->currentState, BoardState::ENEMYTURN);
     EXPECT_FALSE(board->doubleUpUsed);
-    EXPECT_EQ(Names(DeckManager::discardPile), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(Names(DeckManager::DiscardPile()), (std::vector<std::string>{"A", "B"}));
     EXPECT_EQ(board->depletedCards, (std::vector<std::string>{"Mist"}));
     // The turn manager was asked for the enemy turn.
     ASSERT_FALSE(board->effectQueue.empty());
@@ -171,13 +172,13 @@ TEST_F(PilesTest, WoundDrawnOntoAFullHandIsDiscardedAtOnceAndTheUpkeepTrimsTheHa
     // Six cards arrive in one frame (draw effects during a resolution, no upkeep meanwhile).
     for (int i = 0; i < 6; ++i) Give(MakeCard("C" + std::to_string(i), "1"));
     Step();
-    ASSERT_EQ(CardObject::currentHandSize, 6);
+    ASSERT_EQ(Session().currentHandSize, 6);
 
     const int health = player->currentHealth;
     CardObject* wound = Give(MakeCard("Wound", "0", {}, Card::Type::HANDICAP));
     EXPECT_EQ(wound->currentState, State::INDISCARDPILE);
     EXPECT_EQ(player->currentHealth, health - 1);
-    EXPECT_EQ(Names(DeckManager::discardPile), (std::vector<std::string>{"Wound"}));
+    EXPECT_EQ(Names(DeckManager::DiscardPile()), (std::vector<std::string>{"Wound"}));
     EXPECT_EQ(board->hand.size(), 6u);
 
     // Idle again: the card at index 4 goes, one per frame, until four remain.
@@ -189,7 +190,7 @@ TEST_F(PilesTest, WoundDrawnOntoAFullHandIsDiscardedAtOnceAndTheUpkeepTrimsTheHa
     Step();
     EXPECT_EQ(board->hand.size(), 4u);
     Settle();
-    EXPECT_EQ(CardObject::currentHandSize, 4);
+    EXPECT_EQ(Session().currentHandSize, 4);
 }
 
 TEST_F(PilesTest, DeadWeightTakesPowerWhileHeldAndGivesItBackOnlyOnDiscard) {
@@ -202,7 +203,7 @@ TEST_F(PilesTest, DeadWeightTakesPowerWhileHeldAndGivesItBackOnlyOnDiscard) {
     EXPECT_EQ(Power(), -1);
     discarded->Discard();  // already leaving: nothing, and it reaches no second pile
     EXPECT_EQ(Power(), -1);
-    EXPECT_EQ(DeckManager::discardPile.size(), 1u);
+    EXPECT_EQ(DeckManager::DiscardPile().size(), 1u);
     depleted->Deplete();
     EXPECT_EQ(Power(), -1);
 }
@@ -210,14 +211,14 @@ TEST_F(PilesTest, DeadWeightTakesPowerWhileHeldAndGivesItBackOnlyOnDiscard) {
 TEST_F(PilesTest, CurseFlownToTheDiscardPileHurtsWhenItLandsAndHoldsTheQueueMeanwhile) {
     const int health = player->currentHealth;
     board->CreateNewCardAndShuffleToDiscard(MakeCard("Curse", "0", {}, Card::Type::HANDICAP), 2, 1);
-    EXPECT_GT(MasterManager::lockCount, 0);
+    EXPECT_GT(Session().lockCount, 0);
     EXPECT_TRUE(board->hand.empty());
     Step(30);
     EXPECT_EQ(player->currentHealth, health);  // still flying or resting
-    ASSERT_TRUE(RunUntil([&] { return !DeckManager::discardPile.empty(); }));
+    ASSERT_TRUE(RunUntil([&] { return !DeckManager::DiscardPile().empty(); }));
     EXPECT_EQ(player->currentHealth, health - 2);
-    EXPECT_EQ(MasterManager::lockCount, 0);
-    EXPECT_EQ(CardObject::currentHandSize, 0);
+    EXPECT_EQ(Session().lockCount, 0);
+    EXPECT_EQ(Session().currentHandSize, 0);
 }
 
 TEST_F(PilesTest, DepletingKeepsTheNameFadesOutAndLeavesNoPile) {
@@ -237,8 +238,8 @@ TEST_F(PilesTest, DepletingKeepsTheNameFadesOutAndLeavesNoPile) {
     EXPECT_EQ(HandNames(), (std::vector<std::string>{"Stay"}));
     Step(40);  // the fade takes half a second
     EXPECT_EQ(board->depleteCount, 2);
-    EXPECT_TRUE(DeckManager::discardPile.empty());
-    EXPECT_TRUE(DeckManager::library.empty());
+    EXPECT_TRUE(DeckManager::DiscardPile().empty());
+    EXPECT_TRUE(DeckManager::Library().empty());
     Settle();
     EXPECT_NE(At(board->hand.back()).x, stayX);  // the hand closed up
     EXPECT_FLOAT_EQ(At(board->hand.back()).x, 540.0f);

@@ -1,6 +1,7 @@
 // The turn cycle of a fight on the fixed clock: the turn count, the enemies' turn, and the
 // automatic end of turn.
 #include "support/Fight.h"
+#include "run/GameSession.h"
 
 #include <gtest/gtest.h>
 
@@ -66,11 +67,11 @@ TEST(TurnFlowTest, TheAutomaticEndOfTurnNeedsAnUnplayableHandAndLessThanThreeMan
     };
     for (const Case c : {Case{3, false}, Case{2, true}}) {
         Fight f = Fight::with({"Curse", "Curse", "Curse", "Curse"}, {"BlueGeonid"}, {.health = 200, .mana = c.mana});
-        BoardManager::isAutoEndTurnOn = true;
+        Session().isAutoEndTurnOn = true;
         FightSetup::StartFight();
         // Run through the first deal and a little beyond it.
         f.G().RunUntil([] { return GameManager::instance->turnEnded; }, 5.0);
         EXPECT_EQ(GameManager::instance->turnEnded, c.ends) << "with " << c.mana << " mana";
-        BoardManager::isAutoEndTurnOn = false;
+        Session().isAutoEndTurnOn = false;
     }
 }

@@ -1,5 +1,6 @@
 // The receiving side of a hit, armour and healing.
 #include "combatants/CombatantFixture.h"
+#include "run/GameSession.h"
 
 #include <gtest/gtest.h>
 
@@ -305,7 +306,7 @@ TEST_F(CombatantTest, IdsAreUniqueAndGrow) {
     EXPECT_GT(enemy->id, player->id);
     auto& another = world().Create("Another").Add<TestEnemy>();
     another.Initialize();
-    EXPECT_EQ(another.id, Character::idCounter);
+    EXPECT_EQ(another.id, Session().idCounter);
     EXPECT_EQ(another.id, enemy->id + 1);
     EXPECT_EQ(enemy->WidgetText(enemy->characterName), "BlueGeonid");
 }

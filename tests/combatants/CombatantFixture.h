@@ -8,6 +8,7 @@
 #include "combatants/Character.h"
 #include "combatants/CharacterBuffDebuff.h"
 #include "support/EngineFixture.h"
+#include "run/GameSession.h"
 
 #include <algorithm>
 #include <map>
@@ -96,7 +97,7 @@ protected:
         GameManager::instance = turns;
         turns->currentState = GameState::PLAYERTURN;
         PlayerRelics::SetCurrent(&relics);
-        Character::cueListener = [this](const Character& c, CharacterCue cue) {
+        Session().hooks.cueListener = [this](const Character& c, CharacterCue cue) {
             cues.push_back({c.id, cue});
         };
         player = &world().Create("Player").Add<TestPlayer>();
@@ -112,7 +113,7 @@ protected:
         enemy->Initialize();
     }
     ~CombatantTest() override {
-        Character::cueListener = nullptr;
+        Session().hooks.cueListener = nullptr;
         PlayerRelics::SetCurrent(nullptr);
         BoardManager::instance = nullptr;
         GameManager::instance = nullptr;

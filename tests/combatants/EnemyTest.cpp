@@ -6,6 +6,7 @@
 #include "combatants/FightFixture.h"
 #include "combatants/enemies/Monodrome.h"
 #include "engine/SkeletonAnimation.h"
+#include "run/GameSession.h"
 
 #include <gtest/gtest.h>
 
@@ -131,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(EnemyTest, NoRunMeansNoDamage) {
     ScriptedEnemy& e = Scripted(Move({Line(Fx::DAMAGE, "10", To::PICKEDTARGET)}));
-    RunData::current = nullptr;
+    RunData::SetCurrent(nullptr);
     EXPECT_EQ(e.PreCalculateDamage(), 10);
     EXPECT_EQ(e.CalculateDamage(), 0);
 }
@@ -180,7 +181,7 @@ TEST_F(ActTest, RepeatedHitsArePacedAndTheLockIsHeldUntilAfterTheLast) {
     ScriptedEnemy& e = Scripted(Move({Line(Fx::DAMAGE, "4", To::PICKEDTARGET, "3")}));
     const double start = engine->clock.time;
     e.Act();
-    EXPECT_EQ(MasterManager::lockCount, 1);
+    EXPECT_EQ(Session().lockCount, 1);
     const int frames = StepUntilUnlocked();
     const std::vector<double> times = HitTimes(start);
     ASSERT_EQ(times.size(), 3u);
@@ -224,7 +225,7 @@ TEST_F(ActTest, ADeadEnemyDoesNothingAndAVanishedBoardStopsTheLines) {
     ScriptedEnemy& dead = Scripted(Move({Line(Fx::DAMAGE, "4", To::PICKEDTARGET)}));
     dead.isDead = true;
     dead.Act();
-    EXPECT_EQ(MasterManager::lockCount, 0);
+    EXPECT_EQ(Session().lockCount, 0);
 
     ScriptedEnemy& e = Scripted(Move({Line(Fx::DAMAGE, "4", To::PICKEDTARGET, "3")}));
     e.Act();
@@ -233,7 +234,7 @@ TEST_F(ActTest, ADeadEnemyDoesNothingAndAVanishedBoardStopsTheLines) {
     Step();
     StepUntilUnlocked();
     EXPECT_EQ(heard.size(), 1u);
-    EXPECT_EQ(MasterManager::lockCount, 0);
+    EXPECT_EQ(Session().lockCount, 0);
 }
 
 TEST_F(ActTest, RandomTargetsDrawFromTheEnemyCombatStream) {
@@ -277,7 +278,7 @@ TEST_F(ActTest, TheNextEnemysEntryWaitsForTheLock) {
     const double start = engine->clock.time;
     board->ResolveEnemyAttack(&first);
     board->ResolveEnemyAttack(&second);
-    for (int i = 0; i < 120 && !(board->effectQueue.empty() && MasterManager::lockCount == 0); ++i) Step();
+    for (int i = 0; i < 120 && !(board->effectQueue.empty() && Session().lockCount == 0); ++i) Step();
     const std::vector<double> times = HitTimes(start);
     ASSERT_EQ(times.size(), 3u);
     EXPECT_NEAR(times[1] - times[0], 0.15, 0.02);
@@ -316,7 +317,7 @@ TEST_F(EnemyTest, TheLastNonMinionDyingEndsTheFightAndMinionsNeverActAgain) {
     EXPECT_EQ(board->effectQueue.back().gameState, GameState::ENDOFCOMBAT);
 
     minions[0]->Act();
-    EXPECT_EQ(MasterManager::lockCount, 0);
+    EXPECT_EQ(Session().lockCount, 0);
     EXPECT_EQ(player->currentHealth, 80);
 
     // It ignores further hits, fades out and goes.
@@ -442,15 +443,15 @@ TEST_F(EnemyTest, MonodromesStabLeavesAWound) {
     wound.name = "Wound";
     wound.type = Card::Type::HANDICAP;
     monodrome.wound = wound;
-    DeckManager::discardPile.clear();
+    DeckManager::DiscardPile().clear();
     monodrome.Act();  // slash
     StepUntilUnlocked();
     monodrome.DecideNextIntention();
     monodrome.Act();  // stab
     StepUntilUnlocked();
-    ASSERT_EQ(DeckManager::discardPile.size(), 1u);
-    EXPECT_EQ(DeckManager::discardPile[0].name, "Wound");
-    DeckManager::discardPile.clear();
+    ASSERT_EQ(DeckManager::DiscardPile().size(), 1u);
+    EXPECT_EQ(DeckManager::DiscardPile()[0].name, "Wound");
+    DeckManager::DiscardPile().clear();
 }
 
 }  // namespace

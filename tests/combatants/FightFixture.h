@@ -15,6 +15,7 @@
 #include "run/RunData.h"
 #include "run/TuningValues.h"
 #include "support/EngineFixture.h"
+#include "run/GameSession.h"
 
 #include <algorithm>
 #include <string>
@@ -86,13 +87,11 @@ inline EnemyAttack Move(std::vector<CardEffect> lines,
 class FightTest : public testsupport::EngineTest {
 protected:
     FightTest() {
-        MasterManager::lockCount = 0;
-        TuningValues::Reset();
         run.maxHp = 80;
         run.currentHp = 80;
         run.maxMana = 3;
         run.coin = 30;
-        RunData::current = &run;
+        RunData::SetCurrent(&run);
         RandomManager::Get().InitializeFromSeed(1234);
         board = &world().Create("Board", "BoardScene").Add<BoardManager>();
         turns = &world().Create("Turns", "BoardScene").Add<GameManager>();
@@ -100,11 +99,8 @@ protected:
         player = &CreatePlayer();
     }
     ~FightTest() override {
-        RunData::current = nullptr;
-        TuningValues::Reset();
-        PlayerManager::onFinalDeath = nullptr;
-        engine.reset();
-        MasterManager::lockCount = 0;
+        RunData::SetCurrent(nullptr);
+        engine.reset();  // before the run record and the recorders it reads
     }
 
     // A scripted enemy with base health 40, set up at once (as a summoner would).
@@ -148,7 +144,7 @@ protected:
     // Frames until the lock counter falls to 0 (at most `limit`); returns the frames stepped.
     int StepUntilUnlocked(int limit = 600) {
         int frames = 0;
-        while (MasterManager::lockCount != 0 && frames < limit) {
+        while (Session().lockCount != 0 && frames < limit) {
             Step();
             ++frames;
         }

@@ -5,6 +5,7 @@
 #include "combat/RelicFactory.h"
 #include "combatants/FightFixture.h"
 #include "progression/RewardedAdvert.h"
+#include "run/GameSession.h"
 
 #include <gtest/gtest.h>
 
@@ -106,7 +107,7 @@ TEST_F(PlayerTest, CoinsNeverGoBelowZero) {
     Step();
     EXPECT_EQ(player->WidgetText(player->coinText), "12");
 
-    RunData::current = nullptr;
+    RunData::SetCurrent(nullptr);
     EXPECT_EQ(player->GetCoinAmount(), 0);
     EXPECT_EQ(player->LoseCoin(5), 0);
 }
@@ -247,7 +248,7 @@ public:
 class DeathTest : public PlayerTest {
 protected:
     DeathTest() {
-        PlayerManager::onFinalDeath = [this] { ++finalDeaths; };
+        Session().hooks.onFinalDeath = [this] { ++finalDeaths; };
         Listen({K(E::ONPLAYERDEATH, *player)});
     }
     ~DeathTest() override { RewardedAdvert::SetCurrent(nullptr); }

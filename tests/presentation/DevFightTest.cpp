@@ -10,6 +10,7 @@
 #include "engine/Game.h"
 #include "presentation/FightScreen.h"
 #include "run/MasterManager.h"
+#include "run/GameSession.h"
 
 #include <gtest/gtest.h>
 
@@ -19,19 +20,7 @@
 namespace {
 
 struct DevFightTest : ::testing::Test {
-    DevFightTest() {
-        ObserverManager::Shutdown();
-        MasterManager::lockCount = 0;
-        MasterManager::isSceneUnloading = false;
-        BoardManager::isAutoEndTurnOn = false;
-        CardObject::currentHandSize = 0;
-    }
-    ~DevFightTest() override {
-        ObserverManager::onPost = nullptr;
-        ObserverManager::Shutdown();
-        MasterManager::lockCount = 0;
-        CardObject::currentHandSize = 0;
-    }
+    GameSession session;  // a fresh game for each test, outliving the test's engine
 
     static AppOptions Options() {
         AppOptions o;
@@ -76,7 +65,7 @@ TEST_F(DevFightTest, GivingUpStopsTheFightAndTheDefeatShowsUntilTheWindowMayClos
 
     // From here on nothing happens in the fight, whatever the player presses.
     std::vector<std::string> posted;
-    ObserverManager::onPost = [&posted](const std::string& key) { posted.push_back(key); };
+    Session().hooks.onPost = [&posted](const std::string& key) { posted.push_back(key); };
     const int turnCount = turns->turnCount;
     const GameState state = turns->currentState;
     game.RunFor(8.0);

@@ -4,6 +4,7 @@
 #include "presentation/FightScreen.h"
 #include "presentation/PanelText.h"
 #include "support/Fight.h"
+#include "run/GameSession.h"
 
 #include <gtest/gtest.h>
 
@@ -228,8 +229,9 @@ TEST(FightScreenTest, TheNextFightDressesThePlayerOnceAndTheHooksGoWithTheScreen
         EXPECT_TRUE(FightScreen::instance->Showing());
         EXPECT_EQ(Named(player, "Figure").size(), 1u);
         EXPECT_EQ(Named(player, "HealthBarFill").size(), 1u);
-        EXPECT_TRUE(static_cast<bool>(Character::cueListener));
+        EXPECT_TRUE(static_cast<bool>(f.session.hooks.cueListener));
+        f.game.reset();
+        EXPECT_FALSE(static_cast<bool>(f.session.hooks.cueListener)) << "the fight screen's hooks end with its engine";
+        EXPECT_EQ(FightScreen::instance, nullptr);
     }
-    EXPECT_FALSE(static_cast<bool>(Character::cueListener)) << "the fight screen's hooks end with its engine";
-    EXPECT_EQ(FightScreen::instance, nullptr);
 }

@@ -5,6 +5,7 @@
 #include "engine/AssetStore.h"
 #include "engine/Log.h"
 #include "progression/TextSetter.h"
+#include "run/GameSession.h"
 
 #include <gtest/gtest.h>
 
@@ -232,6 +233,7 @@ TEST_F(LanguageManagerTest, TextSinksRunAfterEveryLoad) {
 }
 
 TEST_F(LanguageManagerTest, InstallsCardTextHookWhileAlive) {
+    GameSession session;  // the hook belongs to a game
     Card card;
     card.description = "Gain [Power].";
     {

@@ -1,6 +1,7 @@
 #include "support/EngineFixture.h"
 
 #include "run/MasterManager.h"
+#include "run/GameSession.h"
 
 #include <string>
 #include <vector>
@@ -28,9 +29,9 @@ protected:
     }
     // Runs frames until the flow has settled (queues empty, wipe open).
     void Settle() {
-        for (int i = 0; i < 2000 && (flow->IsBusy() || MasterManager::lockCount > 0); ++i) Step();
+        for (int i = 0; i < 2000 && (flow->IsBusy() || Session().lockCount > 0); ++i) Step();
         ASSERT_FALSE(flow->IsBusy());
-        ASSERT_EQ(MasterManager::lockCount, 0);
+        ASSERT_EQ(Session().lockCount, 0);
     }
     std::vector<std::string> TakeOps() { return std::exchange(ops, {}); }
 
@@ -47,7 +48,7 @@ TEST_F(MasterManagerTest, QueuedLoadsRunOneAfterAnotherAndUnloadsGoFirst) {
     flow->LoadScene("RestScene");
     flow->UnloadScene("ShopScene");  // queued behind the loads, runs before them
     Step();
-    EXPECT_EQ(MasterManager::lockCount, 1) << "one operation at a time, holding the lock until it completes";
+    EXPECT_EQ(Session().lockCount, 1) << "one operation at a time, holding the lock until it completes";
     Step();
     EXPECT_EQ(TakeOps(), std::vector<std::string>{"-ShopScene"});
     for (int i = 0; i < 10 && ops.empty(); ++i) Step();
@@ -117,7 +118,7 @@ TEST_F(MasterManagerTest, ThePackScreenUnloadsTheBackgroundAndTheMenuBringsItBac
 
 TEST_F(MasterManagerTest, TheWipeHoldsTheLockWhileItClosesAndOpens) {
     flow->StartMainMenu();
-    EXPECT_EQ(MasterManager::lockCount, 1);
+    EXPECT_EQ(Session().lockCount, 1);
     EXPECT_TRUE(flow->inputBlocked);
     int closingFrames = 0;
     while (flow->maskHeight >= 0.0f) {

@@ -1,4 +1,5 @@
 #include "engine/Random.h"
+#include "run/GameSession.h"
 #include "run/RandomManager.h"
 
 #include <gtest/gtest.h>
@@ -66,7 +67,6 @@ TEST(RandomManagerTest, GeneratorIsLeftWhereTheStreamStands) {
 TEST(RandomManagerTest, StreamsStartEqualUntilSeeded) {
     eng::Random::InitState(9);
     RandomManager m;
-    EXPECT_EQ(RandomManager::instance, &m);
     EXPECT_EQ(Draws(m, RT::Enemy, 5), Draws(m, RT::Shop, 5));
 }
 
@@ -146,14 +146,13 @@ TEST(RandomManagerTest, RunSeedSpansTwelveStepsPerAct) {
     EXPECT_EQ(RandomManager::RunSeed(s, 2, 11), s + 47);
 }
 
-TEST(RandomManagerTest, GetCreatesAnInstanceOnlyWhenNoneExists) {
+TEST(RandomManagerTest, GetAnswersTheSessionsStreamsAndRefusesOutsideOne) {
+    EXPECT_THROW(RandomManager::Get(), std::logic_error);
     {
-        RandomManager own;
-        EXPECT_EQ(&RandomManager::Get(), &own);
+        GameSession session;
+        EXPECT_EQ(&RandomManager::Get(), &session.random);
+        EXPECT_EQ(RandomManager::instance, &session.random);
+        EXPECT_EQ(session.random.randomStateList.size(), 9u);
     }
     EXPECT_EQ(RandomManager::instance, nullptr);
-    RandomManager& lazy = RandomManager::Get();
-    EXPECT_EQ(&lazy, RandomManager::instance);
-    EXPECT_EQ(&RandomManager::Get(), &lazy);
-    EXPECT_EQ(lazy.randomStateList.size(), 9u);
 }

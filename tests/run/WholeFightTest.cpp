@@ -3,6 +3,7 @@
 #include "support/Fight.h"
 
 #include "engine/Log.h"
+#include "run/GameSession.h"
 
 #include <gtest/gtest.h>
 
@@ -44,9 +45,9 @@ TEST_P(WholeFightTest, AFightIsWonThroughInputOnly) {
     ASSERT_TRUE(f.Begin());
     ASSERT_EQ(f.board->hand.size(), 4u);
     bool won = false;
-    GameManager::onEncounterWon = [&] { won = true; };
+    Session().hooks.onEncounterWon = [&] { won = true; };
     PlayOut(f);
-    GameManager::onEncounterWon = nullptr;
+    Session().hooks.onEncounterWon = nullptr;
     EXPECT_TRUE(f.Won());
     EXPECT_TRUE(won) << "the victory is handed over";
     EXPECT_FALSE(f.player->isDead);

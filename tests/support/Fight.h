@@ -16,6 +16,7 @@
 #include "run/MasterManager.h"
 #include "run/RandomManager.h"
 #include "run/RunData.h"
+#include "run/GameSession.h"
 
 #include <string>
 #include <vector>
@@ -44,12 +45,8 @@ public:
     }
 
     ~Fight() {
-        RunData::current = nullptr;
-        game.reset();
-        ObserverManager::Shutdown();
-        MasterManager::lockCount = 0;
-        CardObject::currentHandSize = 0;
-        BoardManager::isAutoEndTurnOn = false;
+        RunData::SetCurrent(nullptr);
+        game.reset();  // before the run record it reads
     }
     Fight(const Fight&) = delete;
     Fight& operator=(const Fight&) = delete;
@@ -66,7 +63,7 @@ public:
     bool IsPlayerTurnIdle() const {
         return GameManager::instance && GameManager::instance->currentState == GameState::PLAYERTURN &&
                BoardManager::instance->currentState == BoardState::WAITING &&
-               BoardManager::instance->effectQueue.empty() && MasterManager::lockCount == 0 &&
+               BoardManager::instance->effectQueue.empty() && Session().lockCount == 0 &&
                !game->GetEngine().tweens.AnyRunning();
     }
     bool WaitForPlayerTurn(double maxSeconds = 20.0) {
@@ -98,6 +95,7 @@ public:
         game->Tap(p.x, p.y);
     }
 
+    GameSession session;  // first: a fresh game, which outlives the engine
     std::unique_ptr<eng::Game> game;
     GameData run;
     PlayerManager* player = nullptr;
@@ -106,11 +104,6 @@ public:
 
 private:
     Fight(std::vector<std::string> deck, std::vector<std::string> enemyClasses, Options options) {
-        ObserverManager::Shutdown();
-        MasterManager::lockCount = 0;
-        MasterManager::isSceneUnloading = false;
-        BoardManager::isAutoEndTurnOn = false;
-        CardObject::currentHandSize = 0;
         game = std::make_unique<eng::Game>(eng::Game::Options{.assets = CARDMIRE_TEST_ASSETS});
         RandomManager::Get().InitializeFromSeed(options.seed);
         run.playerClass = options.playerClass;
@@ -118,7 +111,7 @@ private:
         run.currentHp = options.health;
         run.maxMana = options.mana;
         run.difficultyLevel = options.difficulty;
-        RunData::current = &run;
+        RunData::SetCurrent(&run);
         auto& engine = game->GetEngine();
         FightSetup::LoadContent(engine);
         DeckManager::SetBaseLibrary(deck);
