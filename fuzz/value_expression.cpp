@@ -4,6 +4,7 @@
 #include "FuzzSupport.h"
 #include "combat/CardEffect.h"
 #include "combat/ValueSource.h"
+#include "run/GameSession.h"
 
 #include <climits>
 #include <string>
@@ -55,6 +56,7 @@ CardEffect Line(const std::string& text) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::QuietLog();
+    static GameSession session;  // the value source is installed into a game, here one for the whole run
     static TellingSource source;
     ValueSource::SetCurrent(&source);
     return 0;

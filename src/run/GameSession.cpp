@@ -15,6 +15,8 @@ thread_local GameSession* g_current = nullptr;
 
 // Every `instance` pointer of the game logic, in one place: a session starts and ends with
 // all of them empty (the bus and the streams are pointed at the session's own afterwards).
+// The screens' own pointers (FightScreen, SoundManager) are per thread too and go with their
+// components, which the engine destroys before the session ends.
 void ClearInstances() {
     ObserverManager::instance = nullptr;
     RandomManager::instance = nullptr;

@@ -18,9 +18,9 @@
 // game starts from the same state however many ran before it in the process.
 //
 // Never: holds screen objects, reads content files by itself, or is reached from another
-// thread. Content read once and never changed (the card and enemy definitions on disk, the
-// language tables) is loaded by each session for itself; nothing of one session is shared
-// with another.
+// thread. Each game loads its content through its own engine's asset store; what sessions
+// share never changes (constant tables, the empty defaults answered outside a game: no relics,
+// plain card values, no adverts) or is made for threads (the process's log).
 #include "combat/DeckManager.h"
 #include "combat/LiveValues.h"
 #include "combat/ObserverManager.h"
