@@ -177,19 +177,20 @@ void FightScreen::OnDestroy() {
 }
 
 void FightScreen::InstallHooks() {
-    const auto previousCue = Session().hooks.cueListener;
-    Session().hooks.cueListener = [this, previousCue](const Character& c, CharacterCue cue) {
+    SessionHooks& hooks = Session().hooks;
+    const auto previousCue = hooks.cueListener;
+    hooks.cueListener = [this, previousCue](const Character& c, CharacterCue cue) {
         if (previousCue) previousCue(c, cue);
         OnCue(c, static_cast<int>(cue));
     };
-    Session().hooks.startProcEffect = [](CharacterBuffDebuff& status) -> eng::EntityRef {
+    hooks.startProcEffect = [](CharacterBuffDebuff& status) -> eng::EntityRef {
         PlayerManager* player = PlayerManager::instance;
         eng::ScreenObject* icon = status.image.Get(eng::E().screens);
         if (!player || !icon) return {};
         eng::ScreenObject* parent = status.isCounter ? icon->Parent() : &status.GetEntity().Screen();
         return player->StartProcEffect(icon->image, icon->WorldPosition(), parent);
     };
-    Session().hooks.procEffectFactory = [](const std::string& sprite, Vec2 position, eng::ScreenObject* parent) {
+    hooks.procEffectFactory = [](const std::string& sprite, Vec2 position, eng::ScreenObject* parent) {
         eng::Engine& engine = eng::E();
         // The player's armour flash is the moment armour is gained.
         if (sprite == "UI/armour" && Sound()) Sound()->PlayArmorGainSound();
@@ -203,34 +204,37 @@ void FightScreen::InstallHooks() {
         so.color.a = 0.9f;
         return eng::EntityRef(&entity);
     };
-    Session().hooks.openZoomPanel = [this](CharacterBuffDebuff& status, int) { OpenStatusPanel(status); };
-    Session().hooks.showBuffDebuffGroup = [this](Enemy& enemy, const std::array<Enemy::InfoPanel, Enemy::kInfoPanels>&) {
+    hooks.openZoomPanel = [this](CharacterBuffDebuff& status, int) { OpenStatusPanel(status); };
+    hooks.showBuffDebuffGroup = [this](Enemy& enemy, const std::array<Enemy::InfoPanel, Enemy::kInfoPanels>&) {
         OpenEnemyPanels(enemy);
     };
-    if (!Session().hooks.onDrawCardSound)
-        Session().hooks.onDrawCardSound = [] {
+    if (!hooks.onDrawCardSound)
+        hooks.onDrawCardSound = [] {
             if (Sound()) Sound()->PlayDrawCard();
         };
-    if (!Session().hooks.onEndTurnClick)
-        Session().hooks.onEndTurnClick = [] {
+    if (!hooks.onEndTurnClick)
+        hooks.onEndTurnClick = [] {
             if (Sound()) Sound()->PlayButtonClickSound();
         };
-    if (!Session().hooks.onButtonClick)
-        Session().hooks.onButtonClick = [] {
+    if (!hooks.onButtonClick)
+        hooks.onButtonClick = [] {
             if (Sound()) Sound()->PlayButtonClickSound();
         };
-    Session().hooks.setHandVisible = [](bool shown) {
+    hooks.setHandVisible = [](bool shown) {
         if (BoardManager* board = BoardManager::instance) board->HandArea().visible = shown;
     };
 }
 
 void FightScreen::RemoveHooks() {
-    Session().hooks.cueListener = nullptr;
-    Session().hooks.startProcEffect = nullptr;
-    Session().hooks.procEffectFactory = nullptr;
-    Session().hooks.openZoomPanel = nullptr;
-    Session().hooks.showBuffDebuffGroup = nullptr;
-    Session().hooks.setHandVisible = nullptr;
+    GameSession* session = GameSession::Find();  // the screen may go with a game being torn down
+    if (!session) return;
+    SessionHooks& hooks = session->hooks;
+    hooks.cueListener = nullptr;
+    hooks.startProcEffect = nullptr;
+    hooks.procEffectFactory = nullptr;
+    hooks.openZoomPanel = nullptr;
+    hooks.showBuffDebuffGroup = nullptr;
+    hooks.setHandVisible = nullptr;
 }
 
 void FightScreen::OnCue(const Character& character, int cueValue) {

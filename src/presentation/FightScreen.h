@@ -17,7 +17,7 @@
 //
 // Owns: a persistent entity "FightScreen" with two layers under the screen root ("FightScene",
 // drawn first, and "FightOverlay", drawn last) and everything in them; the presentation hooks
-// of the fight (Session().hooks.cueListener, the flash factories, the draw and click sounds, the
+// of the fight (the session's cueListener, the flash factories, the draw and click sounds, the
 // board's hit and heal effects), handed back when it goes.
 // Called by: the app (Install, once per engine, for the window), the engine's render hook
 // (Sync, after every update, routine and tween of the frame).
