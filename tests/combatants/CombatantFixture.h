@@ -113,10 +113,7 @@ protected:
         enemy->Initialize();
     }
     ~CombatantTest() override {
-        Session().hooks.cueListener = nullptr;
-        PlayerRelics::SetCurrent(nullptr);
-        BoardManager::instance = nullptr;
-        GameManager::instance = nullptr;
+        engine.reset();  // before the relics and the recorders its entities reach
     }
 
     // Subscribes a recorder to each key; later deliveries land in `log` in order.
