@@ -38,7 +38,7 @@
 #include <string>
 #include <vector>
 
-struct GameData;
+class GameData;
 class PlayerRelics;
 class RewardedAdvert;
 class ValueSource;
