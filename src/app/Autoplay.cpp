@@ -20,6 +20,7 @@
 #include "run/GameSession.h"
 
 #include <cctype>
+#include <optional>
 #include <ostream>
 #include <sstream>
 
@@ -110,6 +111,10 @@ FightResult PlayOneFight(const AutoplayOptions& options, int seed, const std::st
         if (r.failures.size() < 10) r.failures.push_back(why);
     };
     FightInvariants checker(engine);
+    // A checked fight also fails on a problem of the event bus (a refused subscription, a
+    // handler that threw), which an unchecked one only logs.
+    std::optional<ObserverManager::ProblemScope> busProblems;
+    if (options.check) busProblems.emplace([&](const std::string& problem) { fail("event bus: " + problem); });
     if (options.check) {
         Session().hooks.onItemFinished = [&] {
             for (auto& f : checker.Check()) fail("after a queue item: " + f);

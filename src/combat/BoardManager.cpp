@@ -21,10 +21,10 @@ BoardManager::~BoardManager() {
 
 const eng::HandlerTable& BoardManager::Handlers() const {
     static const eng::HandlerTable table = eng::HandlerTable::Of<BoardManager>()
-                                               .On("EndOfPlayerTurn", &BoardManager::EndOfPlayerTurn)
-                                               .On("StartOfCombat", &BoardManager::StartOfCombat)
-                                               .On("IncreaseLostHPCounter", &BoardManager::IncreaseLostHPCounter)
-                                               .On("OnAttackCardUsed", &BoardManager::OnAttackCardUsed);
+                                               .On<&BoardManager::EndOfPlayerTurn>("EndOfPlayerTurn")
+                                               .On<&BoardManager::StartOfCombat>("StartOfCombat")
+                                               .On<&BoardManager::IncreaseLostHPCounter>("IncreaseLostHPCounter")
+                                               .On<&BoardManager::OnAttackCardUsed>("OnAttackCardUsed");
     return table;
 }
 
@@ -35,12 +35,12 @@ void BoardManager::Initialize() {
     numberOfAttackCardsUsed = 0;
     auto& bus = ObserverManager::GetInstance();
     using ET = ObserverManager::EventType;
-    bus.AddObserver(ObserverManager::Key(ET::ENDOFPLAYERTURN), "EndOfPlayerTurn", GetEntity());
-    bus.AddObserver(ObserverManager::Key(ET::STARTOFCOMBAT), "StartOfCombat", GetEntity());
+    bus.Subscribe<&BoardManager::EndOfPlayerTurn>(ObserverManager::Key(ET::ENDOFPLAYERTURN), GetEntity());
+    bus.Subscribe<&BoardManager::StartOfCombat>(ObserverManager::Key(ET::STARTOFCOMBAT), GetEntity());
     if (PlayerManager::instance)
-        bus.AddObserver(ObserverManager::Key(ET::HPDAMAGETAKEN, PlayerManager::instance->id), "IncreaseLostHPCounter",
-                        GetEntity());
-    bus.AddObserver(ObserverManager::Key(ET::ONATTACKCARDUSE), "OnAttackCardUsed", GetEntity());
+        bus.Subscribe<&BoardManager::IncreaseLostHPCounter>(ObserverManager::Key(ET::HPDAMAGETAKEN, PlayerManager::instance->id),
+                                                            GetEntity());
+    bus.Subscribe<&BoardManager::OnAttackCardUsed>(ObserverManager::Key(ET::ONATTACKCARDUSE), GetEntity());
 }
 
 void BoardManager::EndOfPlayerTurn() {

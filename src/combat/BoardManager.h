@@ -57,9 +57,11 @@ public:
     int absorbCount = 0;
 
     // --- queueing (see EffectQueue.cpp for the insertion rules)
-    void ResolveEffects(std::vector<CardEffect> effects, Character* targetCharacter, CardObject* cardObject,
-                        bool addFirst, eng::Entity* callbackObject = nullptr, std::string callbackMethodName = {},
-                        bool removeBuffDebuff = false, bool newGroup = false);
+    // Queues effect lines (or a card play, with no lines and options.card):
+    //     board.ResolveEffects({Damage(6).On(Holder)},
+    //                          {.target = holder, .place = QueuePlace::FRONT, .callback = &GetEntity(),
+    //                           .callbackMethod = "Proc"});
+    void ResolveEffects(std::vector<CardEffect> effects, ResolveOptions options = {});
     void ResolveCustomEffect(std::string customEffectString, eng::Entity* callbackObject = nullptr,
                              std::string callbackMethodName = {}, bool removeBuffDebuff = false);
     void ResolveCustomCardEffect(CardObject* cardObject, std::string customEffectString);
@@ -149,6 +151,8 @@ public:
     void PumpQueue();        // starts the next item when the lock is free
 
 private:
+    // A callback that none of the entity's components would answer is reported at once.
+    static void CheckCallback(const eng::Entity* callback, const std::string& method);
     void InsertAtEnd(EffectResolver item);
     void InsertAtFront(EffectResolver item);
     void InsertFollowUp(EffectResolver item);

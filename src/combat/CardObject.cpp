@@ -102,12 +102,12 @@ CardObject::~CardObject() = default;
 const eng::HandlerTable& CardObject::Handlers() const {
     static const eng::HandlerTable table =
         eng::HandlerTable::Of<CardObject>()
-            .On("DelayedUpdateCardEffectParameter", &CardObject::DelayedUpdateCardEffectParameter)
-            .On("OnArmorGained", &CardObject::OnArmorGained)
-            .On("OnHPDamageTaken", &CardObject::OnHPDamageTaken)
-            .On("OnAttackCardUsed", &CardObject::OnAttackCardUsed)
-            .On("OnHpDamageGiven", &CardObject::OnHpDamageGiven)
-            .On(CustomEffects::kEnemyDeathHandler, &CardObject::OnEnemyDeath);
+            .On<&CardObject::DelayedUpdateCardEffectParameter>("DelayedUpdateCardEffectParameter")
+            .On<&CardObject::OnArmorGained>("OnArmorGained")
+            .On<&CardObject::OnHPDamageTaken>("OnHPDamageTaken")
+            .On<&CardObject::OnAttackCardUsed>("OnAttackCardUsed")
+            .On<&CardObject::OnHpDamageGiven>("OnHpDamageGiven")
+            .On<&CardObject::OnEnemyDeath>("OnEnemyDeath");
     return table;
 }
 
@@ -236,10 +236,10 @@ void CardObject::Initialize(const Card& definition, const std::string& customMan
     if (player) {
         for (BuffDebuffType t : {BuffDebuffType::FRAGILE, BuffDebuffType::TOUGHNESS, BuffDebuffType::WEAK,
                                  BuffDebuffType::POWER})
-            bus.AddObserver(ObserverManager::Key(ET::ONBUFFDEBUFFUPDATED, player->id, BuffDebuffTypeName(t)),
-                            kDelayedRefreshRoutine, self);
+            bus.Subscribe<&CardObject::DelayedUpdateCardEffectParameter>(
+                ObserverManager::Key(ET::ONBUFFDEBUFFUPDATED, player->id, BuffDebuffTypeName(t)), self);
     }
-    bus.AddObserver(ObserverManager::Key(ET::ONCARDUSE), kDelayedRefreshRoutine, self);
+    bus.Subscribe<&CardObject::DelayedUpdateCardEffectParameter>(ObserverManager::Key(ET::ONCARDUSE), self);
 
     UpdateCardVisual();
     UpdateCardEffectParameter();
@@ -250,15 +250,15 @@ void CardObject::Initialize(const Card& definition, const std::string& customMan
     const std::string& name = card.name;
     if (name == "Tower Shield") {
         if (board) ReduceCost(board->totalAmorUsed);
-        bus.AddObserver(ObserverManager::Key(ET::ONARMOURGAINED), "OnArmorGained", self);
+        bus.Subscribe<&CardObject::OnArmorGained>(ObserverManager::Key(ET::ONARMOURGAINED), self);
     } else if (name == "Channel Pain") {
         if (board) ReduceCost(board->numberOfTimesLostHp);
-        if (player) bus.AddObserver(ObserverManager::Key(ET::HPDAMAGETAKEN, player->id), "OnHPDamageTaken", self);
+        if (player) bus.Subscribe<&CardObject::OnHPDamageTaken>(ObserverManager::Key(ET::HPDAMAGETAKEN, player->id), self);
     } else if (name == "Decimate") {
         if (board) ReduceCost(board->totalNumberOfAttackCardsUsed);
-        bus.AddObserver(ObserverManager::Key(ET::ONATTACKCARDUSE), "OnAttackCardUsed", self);
+        bus.Subscribe<&CardObject::OnAttackCardUsed>(ObserverManager::Key(ET::ONATTACKCARDUSE), self);
     } else if (name == "Drain") {
-        if (player) bus.AddObserver(ObserverManager::Key(ET::DIRECTHPDAMAGEGIVEN, player->id), "OnHpDamageGiven", self);
+        if (player) bus.Subscribe<&CardObject::OnHpDamageGiven>(ObserverManager::Key(ET::DIRECTHPDAMAGEGIVEN, player->id), self);
     }
 }
 
@@ -525,7 +525,7 @@ void CardObject::PlayCard(Character* targetCharacter) {
     isPlayed = true;
     ChangeState(S::INQUEUEPLAYED);
     if (!board) return;
-    board->ResolveEffects({}, targetCharacter, this, false, nullptr, {}, false, true);
+    board->ResolveEffects({}, {.target = targetCharacter, .card = this, .place = QueuePlace::NEWGROUP});
     if (board->isSwallowActive && isSlamCard()) board->isSwallowActive = false;
 }
 

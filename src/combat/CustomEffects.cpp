@@ -5,6 +5,7 @@
 #include "combat/CardEffect.h"
 #include "combat/CardObject.h"
 #include "combat/DeckManager.h"
+#include "combat/LineTargets.h"
 #include "combat/ObserverManager.h"
 #include "combat/PlayerRelics.h"
 #include "combatants/Character.h"
@@ -51,16 +52,6 @@ void AbsorbAndSplitBig(PlayerManager& player) {
     player.Split(RandomBigSlime());
 }
 
-// A replay of a card by the system: every enemy is a candidate, except the one just aimed at when
-// there are two or more. Returns the chosen enemy, or nullptr without candidates.
-Enemy* PickReplayTarget(const BoardManager& board, const Character* leaveOut) {
-    std::vector<Enemy*> candidates;
-    for (Enemy* e : board.enemyList)
-        if (board.enemyList.size() < 2 || static_cast<const Character*>(e) != leaveOut) candidates.push_back(e);
-    if (candidates.empty()) return nullptr;
-    return candidates[static_cast<size_t>(Pick(static_cast<int>(candidates.size()), Random::Combat))];
-}
-
 // Replays a licked card on a fresh target: a duplicate card object queued as a follow-up. The
 // item's target follows the replay, so later PICKEDTARGET lines of the item hit the same enemy.
 void ReplayLickedCard(CustomEffectContext& ctx, const Card& card) {
@@ -68,7 +59,7 @@ void ReplayLickedCard(CustomEffectContext& ctx, const Card& card) {
     if (!duplicate) return;
     duplicate->isDuplicate = true;
     duplicate->blockPlayerInput = true;
-    Enemy* chosen = PickReplayTarget(ctx.board, ctx.ItemTarget());
+    Enemy* chosen = PickReplayTarget(ctx.board.enemyList, ctx.ItemTarget());
     if (!chosen) {
         // No one to replay it on: the duplicate leaves unused.
         duplicate->DiscardPassive();
@@ -76,7 +67,7 @@ void ReplayLickedCard(CustomEffectContext& ctx, const Card& card) {
     }
     duplicate->ChangeState(CardObject::State::READYTOPLAY);
     ctx.SetItemTarget(chosen);
-    ctx.board.ResolveEffects({}, chosen, duplicate, false);
+    ctx.board.ResolveEffects({}, {.target = chosen, .card = duplicate});
 }
 
 // ---------------------------------------------------------------- the actions
@@ -219,9 +210,8 @@ constexpr std::array<Action, 18> kActions = {{
 }};
 
 void ListenForDeath(CardObject& cardObject, const Character& enemy) {
-    ObserverManager::GetInstance().AddObserver(
-        ObserverManager::Key(ObserverManager::EventType::ONNONMINIONENEMYDEATH, enemy.id),
-        CustomEffects::kEnemyDeathHandler, cardObject.GetEntity());
+    ObserverManager::GetInstance().Subscribe<&CardObject::OnEnemyDeath>(
+        ObserverManager::Key(ObserverManager::EventType::ONNONMINIONENEMYDEATH, enemy.id), cardObject.GetEntity());
 }
 
 }  // namespace

@@ -51,7 +51,4 @@ void BeforeCardEffects(BoardManager& board, CardObject& cardObject, Character* t
 // "Prey Upon" +3 maximum health, "Sin Greed" 20 coins, "Devour" +2 maximum health. Other names
 // get nothing.
 void OnEnemyDeath(CardObject& cardObject);
-
-// The method name the death listeners are subscribed with.
-inline constexpr const char* kEnemyDeathHandler = "OnEnemyDeath";
 }  // namespace CustomEffects

@@ -8,6 +8,7 @@
 #include "combat/CardObject.h"
 #include "combat/CustomEffects.h"
 #include "combat/GameManager.h"
+#include "combat/LineTargets.h"
 #include "combat/ObserverManager.h"
 #include "combat/QueueLock.h"
 #include "combat/Relic.h"
@@ -32,18 +33,6 @@ constexpr float kLineWait = 0.15f;         // between lines and between repetiti
 constexpr float kRelicProcWait = 0.2f;     // before a relic's proc
 constexpr float kExtraCastWait = 0.2f;     // after creating an extra cast
 constexpr float kExtraCastAimWait = 0.5f;  // after choosing its target
-
-// A target slot: a combatant (guarded by its entity handle) or empty.
-struct Slot {
-    Character* character = nullptr;
-    eng::EntityRef ref;
-    Character* Get() const { return (character && ref) ? character : nullptr; }
-};
-
-Slot SlotOf(Character* c) {
-    if (!c) return {};
-    return Slot{c, eng::EntityRef(&c->GetEntity())};
-}
 
 void Post(EventType type, const eng::Payload& data = {}) { ObserverManager::GetInstance().PostMessage(type, data); }
 
@@ -77,38 +66,49 @@ void BoardManager::InsertFollowUp(EffectResolver item) {
         effectQueue.insert(effectQueue.begin() + static_cast<std::ptrdiff_t>(i + 1), std::move(item));
 }
 
-void BoardManager::ResolveEffects(std::vector<CardEffect> effects, Character* targetCharacter, CardObject* cardObject,
-                                  bool addFirst, eng::Entity* callbackObject, std::string callbackMethodName,
-                                  bool removeBuffDebuff, bool newGroup) {
+void BoardManager::ResolveEffects(std::vector<CardEffect> effects, ResolveOptions options) {
     EffectResolver item;
     item.effects = std::move(effects);
-    item.targetCharacter = targetCharacter;
-    if (targetCharacter) item.targetRef = eng::EntityRef(&targetCharacter->GetEntity());
+    item.targetCharacter = options.target;
+    if (options.target) item.targetRef = eng::EntityRef(&options.target->GetEntity());
+    CardObject* cardObject = options.card;
     item.cardObject = cardObject;
     if (cardObject) item.cardRef = eng::EntityRef(&cardObject->GetEntity());
-    item.callbackObject = eng::EntityRef(callbackObject);
-    item.callbackMethodName = std::move(callbackMethodName);
-    item.removeBuffDebuff = removeBuffDebuff;
-    if (addFirst) {
-        InsertAtFront(std::move(item));
-    } else if (newGroup) {
-        // A card play behind a queued turn-state change comes too late: the card goes back.
-        if (!effectQueue.empty() && effectQueue.back().changeGameState && cardObject) {
-            cardObject->isPlayed = false;
-            if (std::find(hand.begin(), hand.end(), cardObject) == hand.end()) hand.push_back(cardObject);
-            cardObject->ChangeState(CardObject::State::INHAND);
+    CheckCallback(options.callback, options.callbackMethod);
+    item.callbackObject = eng::EntityRef(options.callback);
+    item.callbackMethodName = std::move(options.callbackMethod);
+    item.removeBuffDebuff = options.removeStatusAfter;
+    switch (options.place) {
+        case QueuePlace::FRONT: InsertAtFront(std::move(item)); return;
+        case QueuePlace::FOLLOWUP: InsertFollowUp(std::move(item)); return;
+        case QueuePlace::NEWGROUP:
+            // A card play behind a queued turn-state change comes too late: the card goes back.
+            if (!effectQueue.empty() && effectQueue.back().changeGameState && cardObject) {
+                cardObject->isPlayed = false;
+                if (std::find(hand.begin(), hand.end(), cardObject) == hand.end()) hand.push_back(cardObject);
+                cardObject->ChangeState(CardObject::State::INHAND);
+                return;
+            }
+            InsertAtEnd(std::move(item));
             return;
-        }
-        InsertAtEnd(std::move(item));
-    } else {
-        InsertFollowUp(std::move(item));
     }
+}
+
+void BoardManager::CheckCallback(const eng::Entity* callback, const std::string& method) {
+    // The callback is called by name when the item runs; a name no component registers would
+    // be passed over without a word, so it is a mistake to be heard of now.
+    if (!callback || method.empty() || callback->Handles(method)) return;
+    const std::string problem =
+        "\"" + callback->Name() + "\" is told \"" + method + "\" after its lines, but none of its components registers it";
+    eng::LogError("{}", problem);
+    ObserverManager::ReportProblem(problem);
 }
 
 void BoardManager::ResolveCustomEffect(std::string customEffectString, eng::Entity* callbackObject,
                                        std::string callbackMethodName, bool removeBuffDebuff) {
     EffectResolver item;
     item.customEffectString = std::move(customEffectString);
+    CheckCallback(callbackObject, callbackMethodName);
     item.callbackObject = eng::EntityRef(callbackObject);
     item.callbackMethodName = std::move(callbackMethodName);
     item.removeBuffDebuff = removeBuffDebuff;
@@ -163,32 +163,6 @@ void BoardManager::PumpQueue() {
 // ---------------------------------------------------------------- resolving one item
 
 namespace {
-
-// The targets of one repetition of a line.
-std::vector<Slot> ChooseTargets(const CardEffect& line, BoardManager& board, const Slot& itemTarget,
-                                std::vector<Slot>& rememberedRandom) {
-    if (line.effectType == Effect::DRAWCARD || line.effectType == Effect::GAINMana) return {Slot{}};
-    switch (line.targetType) {
-        case Target::SELF: return {SlotOf(PlayerManager::instance)};
-        case Target::PICKEDTARGET: return {itemTarget};
-        case Target::AOE: {
-            std::vector<Slot> slots;
-            for (Enemy* e : board.enemyList) slots.push_back(SlotOf(e));
-            if (slots.empty()) slots.push_back(Slot{});
-            return slots;
-        }
-        case Target::RANDOM: {
-            if (board.enemyList.empty()) return {Slot{}};
-            const int n = static_cast<int>(board.enemyList.size());
-            const int index = RandomManager::Get().Range(0, n, RandomManager::RandomType::Combat);
-            rememberedRandom = {SlotOf(board.enemyList[static_cast<size_t>(index)])};
-            return rememberedRandom;
-        }
-        case Target::NONE: return {Slot{}};
-        case Target::SAMERANDOM: return rememberedRandom.empty() ? std::vector<Slot>{Slot{}} : rememberedRandom;
-    }
-    return {Slot{}};
-}
 
 bool ConditionHolds(const CardEffect& line, bool targetHadGoop) {
     if (!line.hasCondition) return true;
@@ -323,8 +297,10 @@ eng::Routine BoardManager::ProcessEffect(EffectResolver item) {
             for (int r = 0; r < repeats; ++r) {
                 if (r > 0 && line.effectType != Effect::DRAWCARD) co_await eng::Seconds{kLineWait};
                 // The item's target as it stands now: an action (RECYCLE) may have moved it.
-                const Slot currentTarget = item.targetRef ? SlotOf(item.targetCharacter) : Slot{};
-                const std::vector<Slot> slots = ChooseTargets(line, *this, currentTarget, rememberedRandom);
+                TargetRules rules;
+                rules.self = SlotOf(PlayerManager::instance);
+                rules.picked = item.targetRef ? SlotOf(item.targetCharacter) : Slot{};
+                const std::vector<Slot> slots = ChooseTargets(line, enemyList, rules, rememberedRandom);
                 for (const Slot& slot : slots) {
                     co_await eng::Seconds{kSlotWait};
                     if (cardObject && !item.cardRef) break;  // the card vanished with its fight
@@ -396,18 +372,12 @@ void BoardManager::ApplyLine(const CardEffect& line, int lineIndex, Character* t
             return;
         }
         case Effect::HEAL:
-            if (!target) return;
-            target->Heal(value());
-            if (target != player && onShowHeal) onShowHeal(*target);
-            return;
         case Effect::ARMOUR:
-            if (!target) return;
-            target->GainArmour(value());
-            return;
         case Effect::BUFFDEBUFF:
             if (!target) return;
-            target->ApplyBuffDebuff(line.buffDebuffType, value());
-            target->UpdateIntention();
+            ApplyToCombatant(line, *target);
+            if (line.effectType == Effect::HEAL && target != player && onShowHeal) onShowHeal(*target);
+            if (line.effectType == Effect::BUFFDEBUFF) target->UpdateIntention();
             return;
         case Effect::DRAWCARD:
             DrawNewCard(line.cardDrawManaCost, line.cardDrawDeplete, line.cardDrawFading);
@@ -478,22 +448,16 @@ eng::Routine BoardManager::ExtraCasts(CardObject& source, EffectResolver& item) 
             duplicate->copyOfCard.effects[i].value = std::to_string(source.card.effects[i].GetValue());
         duplicate->copyOfCard.manaCost = "0";
 
-        // Candidates: every enemy, leaving out the item's target when there are two or more.
-        std::vector<Enemy*> candidates;
-        Character* itemTarget = item.targetRef ? item.targetCharacter : nullptr;
-        for (Enemy* e : enemyList)
-            if (enemyList.size() < 2 || static_cast<Character*>(e) != itemTarget) candidates.push_back(e);
-        if (candidates.empty()) {
+        Enemy* chosen = PickReplayTarget(enemyList, item.targetRef ? item.targetCharacter : nullptr);
+        if (!chosen) {
             // No one left to hit: the duplicate leaves unused.
             duplicate->DiscardPassive();
             continue;
         }
-        const int index = RandomManager::Get().Range(0, static_cast<int>(candidates.size()), RandomManager::RandomType::Combat);
-        Enemy* chosen = candidates[static_cast<size_t>(index)];
         item.targetCharacter = chosen;
         item.targetRef = eng::EntityRef(&chosen->GetEntity());
         co_await eng::Seconds{kExtraCastAimWait};
         if (!dupRef) co_return;
-        ResolveEffects({}, item.targetRef ? item.targetCharacter : nullptr, duplicate, false);
+        ResolveEffects({}, {.target = item.targetRef ? item.targetCharacter : nullptr, .card = duplicate});
     }
 }

@@ -12,6 +12,21 @@ class Character;
 class CardObject;
 class Enemy;
 
+// Where ResolveEffects puts an item: a follow-up joins the end of the group that is resolving,
+// FRONT is for reactions of statuses and relics, NEWGROUP for a card play.
+enum class QueuePlace { FOLLOWUP, FRONT, NEWGROUP };
+
+// What ResolveEffects is told besides the lines, by name:
+//     {.target = holder, .place = QueuePlace::FRONT, .callback = &GetEntity(), .callbackMethod = "Proc"}
+struct ResolveOptions {
+    Character* target = nullptr;           // the item's target (PICKEDTARGET lines)
+    CardObject* card = nullptr;            // the card being played
+    QueuePlace place = QueuePlace::FOLLOWUP;
+    eng::Entity* callback = nullptr;       // told callbackMethod before the lines apply
+    std::string callbackMethod{};
+    bool removeStatusAfter = false;        // the callback (a status) removes itself after its lines
+};
+
 struct EffectResolver {
     std::vector<CardEffect> effects;
     Character* targetCharacter = nullptr;

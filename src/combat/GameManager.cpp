@@ -28,7 +28,7 @@ GameManager::~GameManager() {
 
 const eng::HandlerTable& GameManager::Handlers() const {
     static const eng::HandlerTable table =
-        eng::HandlerTable::Of<GameManager>().On("OnEndTurnButtonPressed", &GameManager::OnEndTurnButtonPressed);
+        eng::HandlerTable::Of<GameManager>().On<&GameManager::OnEndTurnButtonPressed>("OnEndTurnButtonPressed");
     return table;
 }
 

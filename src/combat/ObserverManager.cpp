@@ -43,7 +43,55 @@ ObserverManager& ObserverManager::GetInstance() {
     return *instance;
 }
 
+namespace {
+ObserverManager::ProblemHandler& ProcessProblemHandler() {
+    static ObserverManager::ProblemHandler handler;
+    return handler;
+}
+thread_local ObserverManager::ProblemHandler* scopedProblemHandler = nullptr;
+}  // namespace
+
+void ObserverManager::SetProblemHandler(ProblemHandler handler) { ProcessProblemHandler() = std::move(handler); }
+
+ObserverManager::ProblemScope::ProblemScope(ProblemHandler handler)
+    : handler_(std::move(handler)), previous_(scopedProblemHandler) {
+    scopedProblemHandler = &handler_;
+}
+
+ObserverManager::ProblemScope::~ProblemScope() { scopedProblemHandler = previous_; }
+
+void ObserverManager::ReportProblem(const std::string& problem) {
+    if (scopedProblemHandler) {
+        if (*scopedProblemHandler) (*scopedProblemHandler)(problem);
+        return;
+    }
+    if (const ProblemHandler& handler = ProcessProblemHandler()) handler(problem);
+}
+
 void ObserverManager::AddObserver(const std::string& key, const std::string& methodName, eng::Entity& obj) {
+    if (!obj.Handles(methodName)) {
+        const std::string problem = "\"" + obj.Name() + "\" cannot subscribe to " + key + " with \"" + methodName +
+                                    "\": none of its components registers that handler";
+        eng::LogError("{}", problem);
+        ReportProblem(problem);
+        return;
+    }
+    Store(key, methodName, obj);
+}
+
+void ObserverManager::SubscribeByTag(const std::string& key, eng::HandlerTable::MethodTag method, eng::Entity& obj) {
+    const std::string* name = obj.HandlerName(method);
+    if (!name) {
+        const std::string problem = "\"" + obj.Name() + "\" cannot subscribe to " + key +
+                                    ": none of its components registers that method as a handler";
+        eng::LogError("{}", problem);
+        ReportProblem(problem);
+        return;
+    }
+    Store(key, *name, obj);
+}
+
+void ObserverManager::Store(const std::string& key, const std::string& methodName, eng::Entity& obj) {
     std::lock_guard lock(lockObj);
     auto& receivers = observers[key];
     bool replaced = false;
@@ -79,8 +127,12 @@ void ObserverManager::PostMessage(const std::string& key, const eng::Payload& da
             entity->Call(note.methodName, note.data);
         } catch (const std::exception& ex) {
             eng::LogError("{} is inactive. Message: {}", key, ex.what());
+            ReportProblem(key + " is inactive. Message: " + ex.what() + " (handler \"" + note.methodName + "\" of \"" +
+                   entity->Name() + "\")");
         } catch (...) {
             eng::LogError("{} is inactive. Message: unknown error", key);
+            ReportProblem(key + " is inactive. Message: unknown error (handler \"" + note.methodName + "\" of \"" +
+                   entity->Name() + "\")");
         }
     }
 }

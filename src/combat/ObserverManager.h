@@ -43,7 +43,15 @@ public:
     static ObserverManager& GetInstance();
     static thread_local ObserverManager* instance;
 
+    // Subscribes `obj` to `key` with the handler of that name. A name that no component of
+    // `obj` registers is refused: logged as an error, reported as a problem, not subscribed.
     void AddObserver(const std::string& key, const std::string& methodName, eng::Entity& obj);
+    // The same with the method itself, so that its name is written only in its handler table:
+    //     bus.Subscribe<&Enemy::DecideNextIntention>(key, GetEntity());
+    template <auto Method>
+    void Subscribe(const std::string& key, eng::Entity& obj) {
+        SubscribeByTag(key, eng::HandlerTable::TagOf<Method>(), obj);
+    }
     void PostMessage(const std::string& key, const eng::Payload& data = {});
     void PostMessage(EventType type, const eng::Payload& data = {}) { PostMessage(Key(type), data); }
     void RemoveObserver(const eng::Entity& obj);
@@ -51,7 +59,29 @@ public:
 
     size_t ReceiverCount(const std::string& key) const;
 
+    // Problems of the bus: a refused subscription and a handler that threw. Delivery goes on
+    // past them as always; whoever must not let them pass (the tests, a checked run) hears of
+    // them here. The process-wide handler is set once at start; a ProblemScope replaces it on
+    // its own thread while it lives (the bus's own tests, one checked fight).
+    using ProblemHandler = std::function<void(const std::string& problem)>;
+    static void SetProblemHandler(ProblemHandler handler);
+    // Tells the handler of this thread (a ProblemScope's, else the process-wide one).
+    static void ReportProblem(const std::string& problem);
+    class ProblemScope {
+    public:
+        explicit ProblemScope(ProblemHandler handler);
+        ~ProblemScope();
+        ProblemScope(const ProblemScope&) = delete;
+        ProblemScope& operator=(const ProblemScope&) = delete;
+    private:
+        ProblemHandler handler_;
+        ProblemHandler* previous_;
+    };
+
 private:
+    void SubscribeByTag(const std::string& key, eng::HandlerTable::MethodTag method, eng::Entity& obj);
+    void Store(const std::string& key, const std::string& methodName, eng::Entity& obj);
+
     struct Receiver { eng::EntityRef entity; std::string methodName; };
     // Receivers in subscription order; one entry per entity and key.
     std::map<std::string, std::vector<Receiver>, std::less<>> observers;

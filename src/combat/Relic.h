@@ -22,7 +22,7 @@ public:
     // Flash and proc sound, before the relic's lines apply.
     virtual void Proc() {}
     const eng::HandlerTable& Handlers() const override {
-        static const eng::HandlerTable table = eng::HandlerTable::Of<Relic>().On("Proc", &Relic::ProcHandler);
+        static const eng::HandlerTable table = eng::HandlerTable::Of<Relic>().On<&Relic::ProcHandler>("Proc");
         return table;
     }
 

@@ -546,8 +546,8 @@ void Character::OnDestroy() {
 
 eng::HandlerTable Character::CharacterHandlerTable() {
     return eng::HandlerTable::Of<Character>()
-        .On("EndOfOpponentTurn", &Character::EndOfOpponentTurn)
-        .On("UpdateIntention", &Character::UpdateIntention);
+        .On<&Character::EndOfOpponentTurn>("EndOfOpponentTurn")
+        .On<&Character::UpdateIntention>("UpdateIntention");
 }
 
 const eng::HandlerTable& Character::Handlers() const {

@@ -181,7 +181,7 @@ public:
 
 protected:
     // Character's named handlers ("EndOfOpponentTurn", "UpdateIntention"), for a subclass
-    // to extend: `static const auto t = Character::CharacterHandlerTable().On("X", &Enemy::X);`
+    // to extend: `static const auto t = Character::CharacterHandlerTable().On<&Enemy::X>("X");`
     static eng::HandlerTable CharacterHandlerTable();
 
 private:

@@ -159,8 +159,8 @@ void CharacterBuffDebuff::OnDestroy() {
 
 eng::HandlerTable CharacterBuffDebuff::BuffDebuffHandlerTable() {
     return eng::HandlerTable::Of<CharacterBuffDebuff>()
-        .On("Proc", &CharacterBuffDebuff::Proc)
-        .On("RemoveBuffDebuff", &CharacterBuffDebuff::RemoveBuffDebuff);
+        .On<&CharacterBuffDebuff::Proc>("Proc")
+        .On<&CharacterBuffDebuff::RemoveBuffDebuff>("RemoveBuffDebuff");
 }
 
 const eng::HandlerTable& CharacterBuffDebuff::Handlers() const {

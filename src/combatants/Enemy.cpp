@@ -5,6 +5,7 @@
 #include "combat/BoardManager.h"
 #include "combat/CardJson.h"
 #include "combat/GameManager.h"
+#include "combat/LineTargets.h"
 #include "combat/ObserverManager.h"
 #include "combat/PlayerRelics.h"
 #include "combat/QueueLock.h"
@@ -34,15 +35,6 @@ constexpr float kPace = 0.15f;          // between lines, repetitions and target
 void Post(const std::string& key, const eng::Payload& data = {}) {
     ObserverManager::GetInstance().PostMessage(key, data);
 }
-
-// A target slot of a move's line: a combatant guarded by its entity, or empty.
-struct Slot {
-    Character* character = nullptr;
-    eng::EntityRef ref;
-    Character* Get() const { return (character && ref) ? character : nullptr; }
-};
-
-Slot SlotOf(Character* c) { return c ? Slot{c, eng::EntityRef(&c->GetEntity())} : Slot{}; }
 
 float Now() { return eng::Engine::HasCurrent() ? static_cast<float>(eng::E().clock.time) : 0.0f; }
 float DeltaTime() { return eng::Engine::HasCurrent() ? eng::E().clock.deltaTime : 0.0f; }
@@ -181,7 +173,7 @@ void Enemy::Initialize(bool updateNextIntention) {
 
     auto& bus = ObserverManager::GetInstance();
     eng::Entity& self = GetEntity();
-    bus.AddObserver(ObserverManager::Key(Event::ENDOFPLAYERTURN), "EndOfOpponentTurn", self);
+    bus.Subscribe<&Character::EndOfOpponentTurn>(ObserverManager::Key(Event::ENDOFPLAYERTURN), self);
 
     const float h = static_cast<float>(baseHealth);
     const float drawn = RandomManager::Get().Range(0.95f * h, 1.05f * h, RandomManager::RandomType::Enemy);
@@ -196,14 +188,14 @@ void Enemy::Initialize(bool updateNextIntention) {
     // An enemy made during the enemy turn decides with the others at its end.
     if (!(GameManager::instance && GameManager::instance->currentState == GameState::ENEMYTURN)) DecideNextIntention();
 
-    bus.AddObserver(ObserverManager::Key(Event::ENDOFENEMYTURN), "DecideNextIntention", self);
-    bus.AddObserver(ObserverManager::Key(Event::PLAYERTURN), "UpdateIntention", self);
-    bus.AddObserver(ObserverManager::Key(Event::ONBUFFDEBUFFUPDATED, id, "WEAK"), "UpdateIntention", self);
-    bus.AddObserver(ObserverManager::Key(Event::ONBUFFDEBUFFUPDATED, id, "POWER"), "UpdateIntention", self);
+    bus.Subscribe<&Enemy::DecideNextIntention>(ObserverManager::Key(Event::ENDOFENEMYTURN), self);
+    bus.Subscribe<&Character::UpdateIntention>(ObserverManager::Key(Event::PLAYERTURN), self);
+    bus.Subscribe<&Character::UpdateIntention>(ObserverManager::Key(Event::ONBUFFDEBUFFUPDATED, id, "WEAK"), self);
+    bus.Subscribe<&Character::UpdateIntention>(ObserverManager::Key(Event::ONBUFFDEBUFFUPDATED, id, "POWER"), self);
     if (Character* player = FindPlayer()) {
         for (const char* status : {"DIAMONDBODY", "EXPOSED", "INVINCIBLE"})
-            bus.AddObserver(ObserverManager::Key(Event::ONBUFFDEBUFFUPDATED, player->id, status), "UpdateIntention",
-                            self);
+            bus.Subscribe<&Character::UpdateIntention>(ObserverManager::Key(Event::ONBUFFDEBUFFUPDATED, player->id, status),
+                                                       self);
     }
 
     // It acts from the next enemy turn on: the turn flow takes its actors when the turn begins.
@@ -317,9 +309,36 @@ float Enemy::StartAnimation() {
     return 0.0f;
 }
 
+TargetRules Enemy::MoveTargets(const EnemyAttack& move) {
+    TargetRules rules;
+    rules.self = SlotOf(this);
+    rules.picked = SlotOf(FindPlayer());
+    rules.randomStream = RandomManager::RandomType::EnemyCombat;
+    rules.drawAndManaNeedNoTarget = false;
+    if (move.name == "DuergarHammerer_s1") {
+        // The enemy missing the most health; the first in list order on a tie.
+        rules.noTarget = [] {
+            Slot chosen;
+            int most = -1;
+            if (BoardManager* board = BoardManager::instance) {
+                for (Enemy* e : board->enemyList) {
+                    const int missing = e->baseMaxHealth - e->currentHealth;
+                    if (missing > most) {
+                        most = missing;
+                        chosen = SlotOf(e);
+                    }
+                }
+            }
+            return chosen;
+        };
+    }
+    return rules;
+}
+
 eng::Routine Enemy::PlayCardCoroutine() {
     if (nextAttack) {
         const EnemyAttack move = *nextAttack;
+        std::vector<Slot> rememberedRandom;
         for (size_t i = 0; i < move.effects.size(); ++i) {
             const CardEffect& line = move.effects[i];
             if (i > 0) co_await eng::Seconds{kPace};
@@ -329,54 +348,15 @@ eng::Routine Enemy::PlayCardCoroutine() {
                 BoardManager* board = BoardManager::instance;
                 if (!board || isDead) break;
 
-                std::vector<Slot> slots;
-                switch (line.targetType) {
-                    case Target::SELF: slots = {SlotOf(this)}; break;
-                    case Target::PICKEDTARGET: slots = {SlotOf(FindPlayer())}; break;
-                    case Target::AOE:
-                        for (Enemy* e : board->enemyList) slots.push_back(SlotOf(e));
-                        if (slots.empty()) slots.push_back(Slot{});
-                        break;
-                    case Target::RANDOM: {
-                        const int count = static_cast<int>(board->enemyList.size());
-                        if (count == 0) {
-                            slots = {Slot{}};
-                            break;
-                        }
-                        const int index = RandomManager::Get().Range(0, count, RandomManager::RandomType::EnemyCombat);
-                        slots = {SlotOf(board->enemyList[static_cast<size_t>(index)])};
-                        break;
-                    }
-                    case Target::NONE: {
-                        Slot chosen;
-                        if (move.name == "DuergarHammerer_s1") {
-                            // The enemy missing the most health; the first in list order on a tie.
-                            int most = -1;
-                            for (Enemy* e : board->enemyList) {
-                                const int missing = e->baseMaxHealth - e->currentHealth;
-                                if (missing > most) {
-                                    most = missing;
-                                    chosen = SlotOf(e);
-                                }
-                            }
-                        }
-                        slots = {chosen};
-                        break;
-                    }
-                    default: slots = {Slot{}}; break;
-                }
-
+                std::vector<Slot> slots = ChooseTargets(line, board->enemyList, MoveTargets(move), rememberedRandom);
                 for (size_t k = 0; k < slots.size(); ++k) {
                     if (k > 0) co_await eng::Seconds{kPace};
                     Character* target = slots[k].Get();
                     if (!target) continue;
-                    switch (line.effectType) {
-                        case Effect::DAMAGE: target->TakeDamage(CalculateDamage(), this, true, false); break;
-                        case Effect::HEAL: target->Heal(line.GetValue()); break;
-                        case Effect::ARMOUR: target->GainArmour(line.GetValue()); break;
-                        case Effect::BUFFDEBUFF: target->ApplyBuffDebuff(line.buffDebuffType, line.GetValue()); break;
-                        default: break;  // enemy moves use only the four kinds above
-                    }
+                    // A move's damage is the enemy's own; HEAL, ARMOUR and BUFFDEBUFF apply as for
+                    // every source, and the other kinds are ignored.
+                    if (line.effectType == Effect::DAMAGE) target->TakeDamage(CalculateDamage(), this, true, false);
+                    else ApplyToCombatant(line, *target);
                 }
             }
         }
@@ -568,6 +548,6 @@ void Enemy::Update() {
 
 const eng::HandlerTable& Enemy::Handlers() const {
     static const eng::HandlerTable table =
-        CharacterHandlerTable().On("DecideNextIntention", &Enemy::DecideNextIntention);
+        CharacterHandlerTable().On<&Enemy::DecideNextIntention>("DecideNextIntention");
     return table;
 }

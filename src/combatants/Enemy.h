@@ -32,6 +32,7 @@ namespace eng {
 class SkeletonAnimation;
 }
 struct EnemyDefinition;
+struct TargetRules;
 
 // One per-encounter link of an enemy (assets/Encounters): a flag, a number or another enemy
 // of the same encounter.
@@ -160,6 +161,8 @@ protected:
     // definition named no card).
     void AddStatusCard(const std::optional<Card>& card, const std::string& fieldName);
 
+    // Whom the lines of `move` hit (SELF is this enemy, PICKEDTARGET the player).
+    TargetRules MoveTargets(const EnemyAttack& move);
     eng::Routine ActRoutine();
     eng::Routine PlayCardCoroutine();
     eng::Routine HitShake();

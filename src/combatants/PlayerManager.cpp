@@ -1,6 +1,7 @@
 #include "combatants/PlayerManager.h"
 
 #include "combat/BoardManager.h"
+#include "combat/EffectLines.h"
 #include "combat/GameManager.h"
 #include "combat/ObserverManager.h"
 #include "combat/PlayerRelics.h"
@@ -121,9 +122,9 @@ void PlayerManager::Initialize(bool decideNextIntention) {
     (void)decideNextIntention;
     isInitialized = true;
     auto& bus = ObserverManager::GetInstance();
-    bus.AddObserver(ObserverManager::Key(Event::ENDOFENEMYTURN), "EndOfOpponentTurn", GetEntity());
-    bus.AddObserver(ObserverManager::Key(Event::STARTOFCOMBAT), "StartOfCombat", GetEntity());
-    bus.AddObserver(ObserverManager::Key(Event::ENDOFCOMBAT), "EndOfCombat", GetEntity());
+    bus.Subscribe<&Character::EndOfOpponentTurn>(ObserverManager::Key(Event::ENDOFENEMYTURN), GetEntity());
+    bus.Subscribe<&PlayerManager::StartOfCombat>(ObserverManager::Key(Event::STARTOFCOMBAT), GetEntity());
+    bus.Subscribe<&PlayerManager::EndOfCombat>(ObserverManager::Key(Event::ENDOFCOMBAT), GetEntity());
 
     GameData* run = RunData::Get();
     if (run) {
@@ -324,13 +325,7 @@ void PlayerManager::DestroySlime(CharacterBuffDebuff* slime) {
 
 void PlayerManager::Lick(const Card* cardOrigin) {
     if (BoardManager* board = BoardManager::instance) {
-        CardEffect goop;
-        goop.effectType = CardEffect::EffectType::BUFFDEBUFF;
-        goop.buffDebuffType = BuffDebuffType::GOOP;
-        goop.value = "4";
-        goop.repeatAmount = "1";
-        goop.targetType = CardEffect::TargetType::RANDOM;
-        board->ResolveEffects({goop}, nullptr, nullptr, true);
+        board->ResolveEffects({lines::Buff(BuffDebuffType::GOOP, 4).On(lines::RandomEnemy)}, {.place = QueuePlace::FRONT});
     }
     Post(ObserverManager::Key(Event::ONLICK), static_cast<Character*>(this));
     lickCount += 1;
@@ -393,12 +388,7 @@ void PlayerManager::StartOfCombat() {
         ApplyBuffDebuff(BuffDebuffType::EXPOSED, 2);
     } else if (RunData::ChallengeOn(DailyChallangeData::DECAY)) {
         if (BoardManager* board = BoardManager::instance) {
-            CardEffect decay;
-            decay.effectType = CardEffect::EffectType::DAMAGE;
-            decay.value = "3";
-            decay.repeatAmount = "1";
-            decay.targetType = CardEffect::TargetType::SELF;
-            board->ResolveEffects({decay}, nullptr, nullptr, true);
+            board->ResolveEffects({lines::Damage(3).Self()}, {.place = QueuePlace::FRONT});
         }
     }
 }
@@ -544,7 +534,7 @@ void PlayerManager::OnDestroy() {
 
 const eng::HandlerTable& PlayerManager::Handlers() const {
     static const eng::HandlerTable table = CharacterHandlerTable()
-                                               .On("StartOfCombat", &PlayerManager::StartOfCombat)
-                                               .On("EndOfCombat", &PlayerManager::EndOfCombat);
+                                               .On<&PlayerManager::StartOfCombat>("StartOfCombat")
+                                               .On<&PlayerManager::EndOfCombat>("EndOfCombat");
     return table;
 }

@@ -41,6 +41,18 @@ int Entity::Call(std::string_view method, const Payload& data) {
     return called;
 }
 
+bool Entity::Handles(std::string_view method) const {
+    for (const auto& c : components_)
+        if (c->Handlers().Find(method)) return true;
+    return false;
+}
+
+const std::string* Entity::HandlerName(HandlerTable::MethodTag method) const {
+    for (const auto& c : components_)
+        if (const std::string* name = c->Handlers().NameOf(method)) return name;
+    return nullptr;
+}
+
 ScreenObject& Entity::Screen() {
     if (!screen_) {
         screen_ = &world_.GetEngine().screens.Create(name_);

@@ -37,25 +37,46 @@ private:
 
 class Component;
 
-// The named handlers of one component type. Built once per type:
+// The named handlers of one component type. Built once per type; each handler's name is
+// written here and nowhere else:
 //   static const HandlerTable table = HandlerTable::Of<Poison>()
-//       .On("Proc", &Poison::Proc)
-//       .On("OnDamage", &Poison::OnDamage);   // void OnDamage(const eng::Payload&)
+//       .On<&Poison::Proc>("Proc")
+//       .On<&Poison::OnDamage>("OnDamage");   // void OnDamage(const eng::Payload&)
+// A subscriber then names the method, not the text (ObserverManager::Subscribe<&Poison::Proc>),
+// and the name is looked up here. The older form On("Proc", &Poison::Proc) registers a handler
+// that can only be reached by its name.
 class HandlerTable {
 public:
     using Fn = std::function<void(Component&, const Payload&)>;
+    // Identifies one member function without comparing member pointers (which is unspecified
+    // for virtual ones): the address of a variable made once per method.
+    using MethodTag = const void*;
+    template <auto Method>
+    static MethodTag TagOf() { return &Tag<Method>::id; }
 
     template <class C>
     static HandlerTable Of() { return HandlerTable{}; }
 
+    template <auto Method>
+    HandlerTable& On(std::string name) {
+        using Traits = MethodTraits<decltype(Method)>;
+        using C = typename Traits::Class;
+        Fn fn;
+        if constexpr (Traits::kTakesData)
+            fn = [](Component& c, const Payload& p) { (static_cast<C&>(c).*Method)(p); };
+        else
+            fn = [](Component& c, const Payload&) { (static_cast<C&>(c).*Method)(); };
+        entries_.push_back({std::move(name), std::move(fn), TagOf<Method>()});
+        return *this;
+    }
     template <class C>
     HandlerTable& On(std::string name, void (C::*method)()) {
-        entries_.push_back({std::move(name), [method](Component& c, const Payload&) { (static_cast<C&>(c).*method)(); }});
+        entries_.push_back({std::move(name), [method](Component& c, const Payload&) { (static_cast<C&>(c).*method)(); }, nullptr});
         return *this;
     }
     template <class C>
     HandlerTable& On(std::string name, void (C::*method)(const Payload&)) {
-        entries_.push_back({std::move(name), [method](Component& c, const Payload& p) { (static_cast<C&>(c).*method)(p); }});
+        entries_.push_back({std::move(name), [method](Component& c, const Payload& p) { (static_cast<C&>(c).*method)(p); }, nullptr});
         return *this;
     }
     const Fn* Find(std::string_view name) const {
@@ -63,9 +84,24 @@ public:
             if (e.name == name) return &e.fn;
         return nullptr;
     }
+    // The name a method was registered under, or nullptr.
+    const std::string* NameOf(MethodTag tag) const {
+        for (const auto& e : entries_)
+            if (tag && e.tag == tag) return &e.name;
+        return nullptr;
+    }
     static const HandlerTable& Empty() { static const HandlerTable t; return t; }
 private:
-    struct Entry { std::string name; Fn fn; };
+    template <auto Method>
+    struct Tag { static constexpr char id = 0; };
+    template <class M>
+    struct MethodTraits;
+    template <class C>
+    struct MethodTraits<void (C::*)()> { using Class = C; static constexpr bool kTakesData = false; };
+    template <class C>
+    struct MethodTraits<void (C::*)(const Payload&)> { using Class = C; static constexpr bool kTakesData = true; };
+
+    struct Entry { std::string name; Fn fn; MethodTag tag; };
     std::vector<Entry> entries_;
 };
 
@@ -117,6 +153,10 @@ public:
     // Calls the named handler on every component that has one; returns how many ran.
     // Exceptions from a handler propagate to the caller (the bus logs them).
     int Call(std::string_view method, const Payload& data = {});
+    // Does any component have a handler of that name?
+    bool Handles(std::string_view method) const;
+    // The name under which a component registered the method (HandlerTable::TagOf), or nullptr.
+    const std::string* HandlerName(HandlerTable::MethodTag method) const;
 
     // The screen object of the entity, created on first use and destroyed with it.
     ScreenObject& Screen();

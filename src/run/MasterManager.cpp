@@ -52,8 +52,8 @@ MasterManager::~MasterManager() {
 
 const eng::HandlerTable& MasterManager::Handlers() const {
     static const eng::HandlerTable table = eng::HandlerTable::Of<MasterManager>()
-                                               .On("StartMainMenu", &MasterManager::StartMainMenu)
-                                               .On("StartMap", &MasterManager::StartMap);
+                                               .On<&MasterManager::StartMainMenu>("StartMainMenu")
+                                               .On<&MasterManager::StartMap>("StartMap");
     return table;
 }
 

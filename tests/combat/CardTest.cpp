@@ -1,4 +1,5 @@
 #include "combat/Card.h"
+#include "combat/EffectLines.h"
 #include "engine/Log.h"
 #include "progression/CardData.h"
 #include "support/FakeValueSource.h"
@@ -11,17 +12,12 @@
 
 namespace {
 
-CardEffect Line(std::string value, std::string repeat = "1") {
-    CardEffect e;
-    e.value = std::move(value);
-    e.repeatAmount = std::move(repeat);
-    return e;
-}
+using namespace lines;
 
 Card UpgradableCard(std::string name, std::string value, int increment) {
     Card c;
     c.name = std::move(name);
-    c.effects = {Line("1"), Line(std::move(value), "2")};
+    c.effects = {Damage(1), Damage(std::move(value)).Repeat(2)};
     c.upgradeEffectIndex = 1;
     c.upgradeValue = true;
     c.upgradeIncrementAmount = increment;
@@ -129,7 +125,7 @@ TEST(CardTest, CopyIsDeep) {
     Card copy = original.Copy();
     copy.level = 3;
     copy.SetValueByLevel();
-    copy.effects.push_back(Line("1"));
+    copy.effects.push_back(Damage(1));
     EXPECT_EQ(original.effects.size(), 2u);
     EXPECT_EQ(original.effects[1].value, "6");
     EXPECT_TRUE(original.isFirstUpgrade);
@@ -138,7 +134,7 @@ TEST(CardTest, CopyIsDeep) {
 
 TEST(CardTest, DescriptionTemplate) {
     Card c;
-    c.effects = {Line("6", "2")};
+    c.effects = {Damage(6).Repeat(2)};
     struct Case {
         const char* description;
         const char* expected;
@@ -168,7 +164,7 @@ TEST(CardTest, DescriptionShowsLiveNumbersAndIsLocalised) {
         return "<" + text + ">";
     });
     Card c;
-    c.effects = {Line("{POWER}*3", "{SLIMECOUNT}")};
+    c.effects = {Damage("{POWER}*3").Repeat("{SLIMECOUNT}")};
     c.description = "Hit for {0}, {r0} times";
     EXPECT_EQ(c.UpdateCardDescription(), "<Hit for <color=#ffffff>6</color>, <color=#ffffff><b>4</b></color> times>");
     EXPECT_EQ(seenMode, 1);

@@ -4,6 +4,7 @@
 #include "combat/CardObject.h"
 #include "combat/CustomEffects.h"
 #include "combat/DeckManager.h"
+#include "combat/EffectLines.h"
 #include "combat/GameManager.h"
 #include "combat/ObserverManager.h"
 #include "combat/PlayerRelics.h"
@@ -27,6 +28,8 @@
 
 namespace {
 
+using namespace lines;
+
 using Effect = CardEffect::EffectType;
 using Target = CardEffect::TargetType;
 using Event = ObserverManager::EventType;
@@ -38,15 +41,6 @@ public:
     bool Has(RelicType type) const override { return held.count(type) != 0; }
     void Proc(RelicType type) override { procs.push_back(type); }
 };
-
-CardEffect Line(Effect effect, Target target, std::string value = "", std::string customId = "") {
-    CardEffect e;
-    e.effectType = effect;
-    e.targetType = target;
-    e.value = std::move(value);
-    e.customId = std::move(customId);
-    return e;
-}
 
 Card MakeCard(std::string name, std::string cost, std::vector<CardEffect> lines, bool deplete = false) {
     Card c;
@@ -82,10 +76,10 @@ protected:
 
         // The library: a plain attack, a slam, a deplete card, a block and a curse.
         DeckManager::SetClassCards({
-            MakeCard("Poke", "1", {Line(Effect::DAMAGE, Target::PICKEDTARGET, "5")}),
-            MakeCard("Thump", "2", {Line(Effect::DAMAGE, Target::PICKEDTARGET, "9"), Line(Effect::CUSTOM, Target::NONE, "", "SLAM")}),
-            MakeCard("Last Bite", "2", {Line(Effect::ARMOUR, Target::SELF, "3")}, true),
-            MakeCard("Wall", "1", {Line(Effect::ARMOUR, Target::SELF, "5")}),
+            MakeCard("Poke", "1", {Damage(5).On(Picked)}),
+            MakeCard("Thump", "2", {Damage(9).On(Picked), Custom("SLAM").On(NoTarget)}),
+            MakeCard("Last Bite", "2", {Armour(3).Self()}, true),
+            MakeCard("Wall", "1", {Armour(5).Self()}),
             MakeCard("Wound", "0", {}),
         });
     }
@@ -350,7 +344,7 @@ TEST_F(CustomEffectsTest, BoardFlagsAndCounters) {
     Run("SWALLOW");
     EXPECT_TRUE(board->isSwallowActive);
 
-    const CardEffect beta = Line(Effect::CUSTOM, Target::NONE, "3", "BETAPUNCH");
+    const CardEffect beta = Custom("BETAPUNCH").Value(3).On(NoTarget);
     Run("BETAPUNCH", nullptr, nullptr, 0, &beta);
     Run("BETAPUNCH", nullptr, nullptr, 0, &beta);
     EXPECT_EQ(board->betaPunchValue, 6);
@@ -361,11 +355,11 @@ TEST_F(CustomEffectsTest, BoardFlagsAndCounters) {
 }
 
 TEST_F(CustomEffectsTest, NamedCardsBeforeTheirLines) {
-    Card doubleUp = MakeCard("Double Up", "1", {Line(Effect::ARMOUR, Target::SELF, "4")});
+    Card doubleUp = MakeCard("Double Up", "1", {Armour(4).Self()});
     CustomEffects::BeforeCardEffects(*board, *board->DrawCardFromMainDeck(doubleUp, "-1"), player);
     EXPECT_TRUE(board->doubleUpUsed);
 
-    Card focus = MakeCard("Focus", "1", {Line(Effect::BUFFDEBUFF, Target::SELF, "3")});
+    Card focus = MakeCard("Focus", "1", {Buff(BuffDebuffType::POWER, 3).Self()});
     CustomEffects::BeforeCardEffects(*board, *board->DrawCardFromMainDeck(focus, "-1"), player);
     CustomEffects::BeforeCardEffects(*board, *board->DrawCardFromMainDeck(focus, "-1"), player);
     EXPECT_EQ(board->focusAmount, 6);
@@ -373,7 +367,7 @@ TEST_F(CustomEffectsTest, NamedCardsBeforeTheirLines) {
 
 TEST_F(CustomEffectsTest, KillRewardsOfPreyUponSinGreedAndDevour) {
     const auto deathOf = [](const Enemy* e) { return ObserverManager::Key(Event::ONNONMINIONENEMYDEATH, e->id); };
-    Card preyUpon = MakeCard("Prey Upon", "2", {Line(Effect::DAMAGE, Target::AOE, "8")});
+    Card preyUpon = MakeCard("Prey Upon", "2", {Damage(8).On(AllEnemies)});
     CardObject* prey = board->DrawCardFromMainDeck(preyUpon, "-1");
     CustomEffects::BeforeCardEffects(*board, *prey, player);
     // One AOE line kills both: +3 maximum health each.
@@ -382,7 +376,7 @@ TEST_F(CustomEffectsTest, KillRewardsOfPreyUponSinGreedAndDevour) {
     EXPECT_EQ(player->baseMaxHealth, 76);
 
     run.coin = 5;
-    Card sinGreed = MakeCard("Sin Greed", "1", {Line(Effect::DAMAGE, Target::PICKEDTARGET, "7")});
+    Card sinGreed = MakeCard("Sin Greed", "1", {Damage(7).On(Picked)});
     CustomEffects::BeforeCardEffects(*board, *board->DrawCardFromMainDeck(sinGreed, "-1"), first);
     ObserverManager::GetInstance().PostMessage(deathOf(second));  // not its target
     EXPECT_EQ(run.coin, 5);
@@ -392,7 +386,7 @@ TEST_F(CustomEffectsTest, KillRewardsOfPreyUponSinGreedAndDevour) {
     EXPECT_EQ(player->baseMaxHealth, 82);
 
     eng::LogCapture log;
-    Card devour = MakeCard("Devour", "2", {Line(Effect::DAMAGE, Target::PICKEDTARGET, "12")});
+    Card devour = MakeCard("Devour", "2", {Damage(12).On(Picked)});
     CardObject* dev = board->DrawCardFromMainDeck(devour, "-1");
     CustomEffects::BeforeCardEffects(*board, *dev, second);
     EXPECT_EQ(ObserverManager::GetInstance().ReceiverCount(deathOf(second)), 2u);  // Prey Upon and Devour

@@ -66,7 +66,7 @@ TEST(EffectQueueTest, FrontFollowUpAndGroupStartPlacement) {
     b.effectQueue.clear();
     b.ResolveGameState(GameState::ENEMYTURN);           // group start at the end
     b.ResolveWait(0.5f);                                 // follow-up: before the next group start
-    b.ResolveEffects({}, nullptr, nullptr, true);        // front
+    b.ResolveEffects({}, {.place = QueuePlace::FRONT});  // front
     b.ResolveGameState(GameState::ENDOFENEMYTURN);       // another group start
     b.ResolveCustomEffect("ObserverMessage");            // follow-up: joins the first group
     ASSERT_EQ(b.effectQueue.size(), 5u);

@@ -130,7 +130,7 @@ TEST_F(HandCardTest, LiveNumbersFollowPowerAndWeakWithTheirColours) {
     board->currentState = BoardState::ENEMYTURN;
     Card jab = Strike("Jab");
     jab.description = "Deal {0} damage {r0} times.";
-    Card guard = MakeCard("Guard", "1", {Line(Effect::ARMOUR, Target::SELF, "5")});
+    Card guard = MakeCard("Guard", "1", {Armour(5).Self()});
     guard.description = "Gain {0} armour.";
     CardObject* attack = Give(jab);
     CardObject* block = Give(guard);
@@ -255,7 +255,7 @@ TEST_F(HandCardTest, CostReducersNeverGoBelowZeroAndDrainHeals) {
 
 TEST_F(HandCardTest, SwallowMakesEverySlamCardFreeUntilOneIsPlayed) {
     board->currentState = BoardState::ENEMYTURN;
-    const CardEffect slam = Line(Effect::CUSTOM, Target::NONE, "", "SLAM");
+    const CardEffect slam = Custom("SLAM").On(NoTarget);
     CardObject* heavy = Give(MakeCard("Heavy", "2", {slam}));
     CardObject* light = Give(MakeCard("Light", "1", {slam}));
     CardObject* plain = Give(MakeCard("Plain", "1"));

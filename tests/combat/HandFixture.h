@@ -5,6 +5,7 @@
 #include "combat/BoardManager.h"
 #include "combat/CardObject.h"
 #include "combat/DeckManager.h"
+#include "combat/EffectLines.h"
 #include "combat/GameManager.h"
 #include "combat/LiveValues.h"
 #include "combat/PlayerRelics.h"
@@ -29,6 +30,8 @@
 
 namespace handtest {
 
+using namespace lines;  // the line builders: Damage(6).On(Picked)
+
 using Effect = CardEffect::EffectType;
 using Target = CardEffect::TargetType;
 using State = CardObject::State;
@@ -38,15 +41,6 @@ public:
     std::set<RelicType> held;
     bool Has(RelicType type) const override { return held.count(type) != 0; }
 };
-
-inline CardEffect Line(Effect effect, Target target, std::string value = "", std::string customId = "") {
-    CardEffect e;
-    e.effectType = effect;
-    e.targetType = target;
-    e.value = std::move(value);
-    e.customId = std::move(customId);
-    return e;
-}
 
 inline Card MakeCard(std::string name, std::string cost, std::vector<CardEffect> lines = {},
                      Card::Type type = Card::Type::ATTACK) {
@@ -64,7 +58,7 @@ inline Card MakeCard(std::string name, std::string cost, std::vector<CardEffect>
 
 // A plain attack aimed at one enemy.
 inline Card Strike(std::string name = "Strike", std::string cost = "1") {
-    Card c = MakeCard(std::move(name), std::move(cost), {Line(Effect::DAMAGE, Target::PICKEDTARGET, "6")});
+    Card c = MakeCard(std::move(name), std::move(cost), {Damage(6).On(Picked)});
     c.usage = Card::Usage::TARGETENEMY;
     return c;
 }

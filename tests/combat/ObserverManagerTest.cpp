@@ -22,9 +22,9 @@ struct Listener : eng::Component {
     void Throw() { throw std::runtime_error("listener broke"); }
     const eng::HandlerTable& Handlers() const override {
         static const eng::HandlerTable t = eng::HandlerTable::Of<Listener>()
-                                               .On("Hear", &Listener::Hear)
-                                               .On("HearData", &Listener::HearData)
-                                               .On("Throw", &Listener::Throw);
+                                               .On<&Listener::Hear>("Hear")
+                                               .On<&Listener::HearData>("HearData")
+                                               .On<&Listener::Throw>("Throw");
         return t;
     }
 };
@@ -97,6 +97,8 @@ TEST_F(ObserverManagerTest, DestroyedSubscriberIsNotCalledAndLeavesNoNullLine) {
 
 TEST_F(ObserverManagerTest, ThrowingHandlerIsLoggedWithTheKeyAndOthersStillRun) {
     eng::LogCapture capture;
+    std::vector<std::string> problems;
+    ObserverManager::ProblemScope heard([&](const std::string& p) { problems.push_back(p); });
     auto& a = Make("a");
     auto& b = Make("b");
     bus.AddObserver("ONCARDUSE", "Throw", a);
@@ -104,6 +106,32 @@ TEST_F(ObserverManagerTest, ThrowingHandlerIsLoggedWithTheKeyAndOthersStillRun) 
     bus.PostMessage("ONCARDUSE");
     EXPECT_EQ(log, std::vector<std::string>{"b:Hear"});
     EXPECT_TRUE(capture.Contains("ONCARDUSE is inactive. Message: listener broke"));
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("handler \"Throw\" of \"a\""), std::string::npos) << problems[0];
+}
+
+TEST_F(ObserverManagerTest, SubscriptionToAHandlerNoComponentRegistersIsRefused) {
+    eng::LogCapture capture;
+    std::vector<std::string> problems;
+    ObserverManager::ProblemScope heard([&](const std::string& p) { problems.push_back(p); });
+    auto& a = Make("a");
+    bus.AddObserver("ONCARDUSE", "Hear", a);
+    bus.AddObserver("ONCARDUSE", "Haer", a);  // refused: the first subscription stays
+    bus.Subscribe<&Listener::Hear>("ONCARDUSE", world().Create("bare"));  // no Listener on it
+    bus.PostMessage("ONCARDUSE");
+    EXPECT_EQ(log, std::vector<std::string>{"a:Hear"});
+    EXPECT_EQ(bus.ReceiverCount("ONCARDUSE"), 1u);
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_NE(problems[0].find("\"a\" cannot subscribe to ONCARDUSE with \"Haer\""), std::string::npos) << problems[0];
+    EXPECT_NE(problems[1].find("\"bare\" cannot subscribe to ONCARDUSE"), std::string::npos) << problems[1];
+    EXPECT_TRUE(capture.Contains("none of its components registers that handler"));
+}
+
+TEST_F(ObserverManagerTest, SubscribingByMethodUsesTheNameOfItsHandlerTable) {
+    auto& a = Make("a");
+    bus.Subscribe<&Listener::HearData>("HPDAMAGETAKEN3", a);
+    bus.PostMessage("HPDAMAGETAKEN3", 7);
+    EXPECT_EQ(log, std::vector<std::string>{"a:7"});
 }
 
 TEST_F(ObserverManagerTest, RemoveAllEmptiesEveryKey) {

@@ -261,8 +261,8 @@ TEST_F(PilesTest, RandomDepleteSparesTheResolvingCardAndDepleteAllDepletesTheRes
 }
 
 TEST_F(PilesTest, RandomClassCardsOfAKindComeWithDepleteAndTheGivenCost) {
-    Card slam = MakeCard("Slammer", "2", {Line(Effect::CUSTOM, Target::NONE, "", "SLAM")});
-    Card selfHit = MakeCard("Self Hit", "1", {Line(Effect::DAMAGE, Target::SELF, "3")});
+    Card slam = MakeCard("Slammer", "2", {Custom("SLAM").On(NoTarget)});
+    Card selfHit = MakeCard("Self Hit", "1", {Damage(3).Self()});
     Card foreign = Strike("Kobold Jab");
     foreign.cardClass = Card::Class::KOBOLD;
     Card leaver = MakeCard("Leaver", "1");

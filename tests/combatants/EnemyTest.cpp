@@ -107,7 +107,7 @@ TEST_P(MoveDamage, ShownAndDealtAlike) {
     TuningValues::Get().enemy_initial_damage_nerf = c.nerf;
     if (c.quill) player->GainRelic(RelicType::QUILL, 0);
     if (c.diamondBody) player->ApplyBuffDebuff(T::DIAMONDBODY, 1);
-    ScriptedEnemy& e = Scripted(Move({Line(Fx::DAMAGE, std::to_string(c.value), To::PICKEDTARGET)}));
+    ScriptedEnemy& e = Scripted(Move({Damage(c.value).On(Picked)}));
     if (c.power) e.ApplyBuffDebuff(T::POWER, c.power);
     if (c.weak) e.ApplyBuffDebuff(T::WEAK, 1);
 
@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EnemyTest, NoRunMeansNoDamage) {
-    ScriptedEnemy& e = Scripted(Move({Line(Fx::DAMAGE, "10", To::PICKEDTARGET)}));
+    ScriptedEnemy& e = Scripted(Move({Damage(10).On(Picked)}));
     RunData::SetCurrent(nullptr);
     EXPECT_EQ(e.PreCalculateDamage(), 10);
     EXPECT_EQ(e.CalculateDamage(), 0);
@@ -139,10 +139,10 @@ TEST_F(EnemyTest, NoRunMeansNoDamage) {
 
 TEST_F(EnemyTest, IntentionNumberFollowsTheFirstLine) {
     TuningValues::Get().enemy_initial_damage_nerf = 0;
-    ScriptedEnemy& multi = Scripted(Move({Line(Fx::DAMAGE, "6", To::PICKEDTARGET, "3")}));
+    ScriptedEnemy& multi = Scripted(Move({Damage(6).On(Picked).Repeat(3)}));
     EXPECT_EQ(multi.intentionText, "6x3");
     EXPECT_EQ(multi.intentionIcon, static_cast<int>(Intent::ATTACK));
-    ScriptedEnemy& buff = Scripted(Move({Line(Fx::ARMOUR, "5", To::SELF), Line(Fx::DAMAGE, "9", To::PICKEDTARGET)},
+    ScriptedEnemy& buff = Scripted(Move({Armour(5).Self(), Damage(9).On(Picked)},
                                         Intent::ATTACKANDBUFF));
     EXPECT_TRUE(buff.intentionVisible);
     EXPECT_EQ(buff.intentionText, "");  // a later DAMAGE line shows nothing ...
@@ -155,8 +155,8 @@ TEST_F(EnemyTest, IntentionNumberFollowsTheFirstLine) {
 
 TEST_F(EnemyTest, InvincibleDropsEveryIntentionToZeroAtOnce) {
     TuningValues::Get().enemy_initial_damage_nerf = 0;
-    ScriptedEnemy& a = Scripted(Move({Line(Fx::DAMAGE, "8", To::PICKEDTARGET)}));
-    ScriptedEnemy& b = Scripted(Move({Line(Fx::DAMAGE, "5", To::PICKEDTARGET, "2")}));
+    ScriptedEnemy& a = Scripted(Move({Damage(8).On(Picked)}));
+    ScriptedEnemy& b = Scripted(Move({Damage(5).On(Picked).Repeat(2)}));
     player->ApplyBuffDebuff(T::INVINCIBLE, 1);
     EXPECT_EQ(a.intentionText, "0");
     EXPECT_EQ(b.intentionText, "0x2");
@@ -178,7 +178,7 @@ protected:
 };
 
 TEST_F(ActTest, RepeatedHitsArePacedAndTheLockIsHeldUntilAfterTheLast) {
-    ScriptedEnemy& e = Scripted(Move({Line(Fx::DAMAGE, "4", To::PICKEDTARGET, "3")}));
+    ScriptedEnemy& e = Scripted(Move({Damage(4).On(Picked).Repeat(3)}));
     const double start = engine->clock.time;
     e.Act();
     EXPECT_EQ(Session().lockCount, 1);
@@ -194,7 +194,7 @@ TEST_F(ActTest, RepeatedHitsArePacedAndTheLockIsHeldUntilAfterTheLast) {
 }
 
 TEST_F(ActTest, AnAnimatedEnemyLeadsWithItsAnimation) {
-    EnemyAttack move = Move({Line(Fx::DAMAGE, "4", To::PICKEDTARGET)});
+    EnemyAttack move = Move({Damage(4).On(Picked)});
     move.animationName = "Attack";
     ScriptedEnemy& e = Scripted(move, /*withFigure=*/true);
     const double start = engine->clock.time;
@@ -211,7 +211,7 @@ TEST_F(ActTest, AnAnimatedEnemyLeadsWithItsAnimation) {
 }
 
 TEST_F(ActTest, AnInterruptedMoveHasNoLead) {
-    EnemyAttack move = Move({Line(Fx::DAMAGE, "4", To::PICKEDTARGET)}, Intent::INTERRUPTED, "Interrupted");
+    EnemyAttack move = Move({Damage(4).On(Picked)}, Intent::INTERRUPTED, "Interrupted");
     ScriptedEnemy& e = Scripted(move, /*withFigure=*/true);
     e.figure->Play("stunned_1", true);
     e.Act();
@@ -222,12 +222,12 @@ TEST_F(ActTest, AnInterruptedMoveHasNoLead) {
 }
 
 TEST_F(ActTest, ADeadEnemyDoesNothingAndAVanishedBoardStopsTheLines) {
-    ScriptedEnemy& dead = Scripted(Move({Line(Fx::DAMAGE, "4", To::PICKEDTARGET)}));
+    ScriptedEnemy& dead = Scripted(Move({Damage(4).On(Picked)}));
     dead.isDead = true;
     dead.Act();
     EXPECT_EQ(Session().lockCount, 0);
 
-    ScriptedEnemy& e = Scripted(Move({Line(Fx::DAMAGE, "4", To::PICKEDTARGET, "3")}));
+    ScriptedEnemy& e = Scripted(Move({Damage(4).On(Picked).Repeat(3)}));
     e.Act();
     EXPECT_EQ(heard.size(), 1u);
     world().Destroy(board->GetEntity());
@@ -238,7 +238,7 @@ TEST_F(ActTest, ADeadEnemyDoesNothingAndAVanishedBoardStopsTheLines) {
 }
 
 TEST_F(ActTest, RandomTargetsDrawFromTheEnemyCombatStream) {
-    ScriptedEnemy& healer = Scripted(Move({Line(Fx::HEAL, "5", To::RANDOM)}));
+    ScriptedEnemy& healer = Scripted(Move({Heal(5).On(RandomEnemy)}));
     ScriptedEnemy& other = Scripted(Move({}));
     healer.currentHealth = 10;
     other.currentHealth = 10;
@@ -258,9 +258,9 @@ TEST_F(ActTest, RandomTargetsDrawFromTheEnemyCombatStream) {
 }
 
 TEST_F(ActTest, LinesReachTheirTargets) {
-    ScriptedEnemy& e = Scripted(Move({Line(Fx::ARMOUR, "6", To::SELF), Line(Fx::BUFFDEBUFF, "2", To::AOE, "1", T::POWER),
-                                      Line(Fx::BUFFDEBUFF, "1", To::PICKEDTARGET, "1", T::WEAK),
-                                      Line(Fx::DRAWCARD, "1", To::PICKEDTARGET)}));
+    ScriptedEnemy& e = Scripted(Move({Armour(6).Self(), Buff(T::POWER, 2).On(AllEnemies),
+                                      Buff(T::WEAK, 1).On(Picked),
+                                      Draw().Value(1).On(Picked)}));
     ScriptedEnemy& ally = Scripted(Move({}));
     e.Act();
     StepUntilUnlocked();
@@ -271,8 +271,8 @@ TEST_F(ActTest, LinesReachTheirTargets) {
 }
 
 TEST_F(ActTest, TheNextEnemysEntryWaitsForTheLock) {
-    ScriptedEnemy& first = Scripted(Move({Line(Fx::DAMAGE, "4", To::PICKEDTARGET, "2")}));
-    ScriptedEnemy& second = Scripted(Move({Line(Fx::DAMAGE, "4", To::PICKEDTARGET)}));
+    ScriptedEnemy& first = Scripted(Move({Damage(4).On(Picked).Repeat(2)}));
+    ScriptedEnemy& second = Scripted(Move({Damage(4).On(Picked)}));
     board->isInitialized = true;
     board->effectQueue.clear();
     const double start = engine->clock.time;
@@ -290,10 +290,10 @@ TEST_F(ActTest, TheNextEnemysEntryWaitsForTheLock) {
 // ---- death
 
 TEST_F(EnemyTest, TheLastNonMinionDyingEndsTheFightAndMinionsNeverActAgain) {
-    ScriptedEnemy& leader = Scripted(Move({Line(Fx::DAMAGE, "4", To::PICKEDTARGET)}));
+    ScriptedEnemy& leader = Scripted(Move({Damage(4).On(Picked)}));
     std::vector<ScriptedEnemy*> minions;
     for (int i = 0; i < 2; ++i) {
-        minions.push_back(&Scripted(Move({Line(Fx::DAMAGE, "4", To::PICKEDTARGET)})));
+        minions.push_back(&Scripted(Move({Damage(4).On(Picked)})));
         minions.back()->ApplyBuffDebuff(T::MINION, 0);
     }
     Listen({K(E::ONENEMYDEATH), K(E::ONENEMYDEATH, leader), K(E::ONNONMINIONENEMYDEATH, leader),
@@ -340,7 +340,7 @@ TEST_F(EnemyTest, AMinionDyingBesideItsLeaderEndsNothing) {
 
 TEST_F(EnemyTest, AnEnemyMadeInTheEnemyTurnDecidesWhenTheTurnEnds) {
     turns->currentState = GameState::ENEMYTURN;
-    ScriptedEnemy& late = Scripted(Move({Line(Fx::DAMAGE, "4", To::PICKEDTARGET)}));
+    ScriptedEnemy& late = Scripted(Move({Damage(4).On(Picked)}));
     EXPECT_FALSE(late.nextAttack.has_value());
     EXPECT_EQ(board->enemyList.back(), &late);
     ObserverManager::GetInstance().PostMessage(K(E::ENDOFENEMYTURN));
@@ -380,7 +380,7 @@ TEST_F(EnemyTest, AHitShakesTheFigureAndItComesBackToRest) {
 }
 
 TEST_F(EnemyTest, TheInformationPanelsShowTheIntentionThenStatusesThenCounters) {
-    ScriptedEnemy& e = Scripted(Move({Line(Fx::DAMAGE, "4", To::PICKEDTARGET)}, Intent::ATTACKANDDEBUFF));
+    ScriptedEnemy& e = Scripted(Move({Damage(4).On(Picked)}, Intent::ATTACKANDDEBUFF));
     e.ApplyBuffDebuff(T::WEAK, 1);
     e.ApplyBuffDebuff(T::POWER, 2);
     auto panels = e.InformationPanels();

@@ -3,6 +3,7 @@
 // step, a board and a turn manager made directly, a run record, the real player and enemies
 // made by the factory or scripted in the test, and a recorder of bus events with their times.
 #include "combat/BoardManager.h"
+#include "combat/EffectLines.h"
 #include "combat/GameManager.h"
 #include "combat/ObserverManager.h"
 #include "combatants/CharacterBuffDebuff.h"
@@ -22,6 +23,8 @@
 #include <vector>
 
 namespace fighttest {
+
+using namespace lines;  // the line builders: Damage(6).On(Picked)
 
 // An enemy whose next move is whatever the test puts in `move`.
 class ScriptedEnemy : public Enemy {
@@ -62,17 +65,6 @@ public:
         return t;
     }
 };
-
-inline CardEffect Line(CardEffect::EffectType effect, const std::string& value, CardEffect::TargetType target,
-                       const std::string& repeat = "1", BuffDebuffType status = BuffDebuffType::POWER) {
-    CardEffect line;
-    line.effectType = effect;
-    line.value = value;
-    line.targetType = target;
-    line.repeatAmount = repeat;
-    line.buffDebuffType = status;
-    return line;
-}
 
 inline EnemyAttack Move(std::vector<CardEffect> lines,
                         EnemyAttack::IntentionType intention = EnemyAttack::IntentionType::ATTACK,
