@@ -18,6 +18,10 @@ inline void QuietLog() {
     if (!std::getenv("FUZZ_LOG")) eng::Logger().set_level(spdlog::level::off);
 }
 
+// Every target starts quiet, once per program before libFuzzer's first input, so a target needs
+// no initialiser of its own just for that.
+inline const bool kQuietFromStart = (QuietLog(), true);
+
 inline std::string_view Text(const uint8_t* data, size_t size) {
     return {reinterpret_cast<const char*>(data), size};
 }

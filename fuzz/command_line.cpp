@@ -8,11 +8,6 @@
 #include <sstream>
 #include <vector>
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::QuietLog();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::string> words = {"cardmire"};
     std::string_view rest = fuzz::Text(data, size);

@@ -4,11 +4,6 @@
 #include "JsonInput.h"
 #include "run/EncounterData.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::QuietLog();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto json = fuzz::ParseAsset(fuzz::Text(data, size));
     if (!json) return 0;

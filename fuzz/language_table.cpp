@@ -13,7 +13,6 @@ std::unique_ptr<LanguageManager> language;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::QuietLog();
     assets = std::make_unique<eng::AssetStore>("/nonexistent-cardmire-assets");
     language = std::make_unique<LanguageManager>(*assets);
     return 0;

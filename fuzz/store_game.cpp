@@ -32,11 +32,6 @@ struct Run {
 };
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::QuietLog();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return fuzz::FuzzStoredDocument<Run>(fuzz::Text(data, size));
 }

@@ -55,11 +55,6 @@ struct OwnedCards {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::QuietLog();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return fuzz::FuzzStoredDocument<OwnedCards>(fuzz::Text(data, size));
 }

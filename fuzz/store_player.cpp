@@ -25,11 +25,6 @@ struct Player {
 };
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::QuietLog();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return fuzz::FuzzStoredDocument<Player>(fuzz::Text(data, size));
 }

@@ -20,11 +20,6 @@ struct Settings {
 };
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::QuietLog();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return fuzz::FuzzStoredDocument<Settings>(fuzz::Text(data, size));
 }

@@ -55,7 +55,6 @@ CardEffect Line(const std::string& text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::QuietLog();
     static GameSession session;  // the value source is installed into a game, here one for the whole run
     static TellingSource source;
     ValueSource::SetCurrent(&source);
