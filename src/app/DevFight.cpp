@@ -1,6 +1,5 @@
 #include "app/DevFight.h"
 
-#include "app/BootCheck.h"
 #include "app/WindowApp.h"
 #include "combat/BoardManager.h"
 #include "combat/CardCatalog.h"
@@ -23,11 +22,7 @@
 #include <iostream>
 
 int RunDevFight(const AppOptions& options) {
-    // RunApp has checked the name and the content; the same refusal as every windowed mode.
-    if (!DisplayAvailable()) {
-        std::cerr << BootCheck::kNoDisplay << "\n";
-        return kExitCannotDo;
-    }
+    // RunApp has refused a bad name, missing content and a missing display before this.
     GameSession session;  // before the engine: it outlives every entity
     eng::Game game({.assets = options.assets});
     eng::Engine& engine = game.GetEngine();
