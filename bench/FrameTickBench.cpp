@@ -1,7 +1,7 @@
 // One frame tick of a busy scene: 1,000 entities with an Update, 200 running tweens and 100
 // routines waiting on time. Reports the cost of a frame of the engine itself.
+#include "core/GameSession.h"
 #include "engine/Engine.h"
-#include "run/GameSession.h"
 
 #include <benchmark/benchmark.h>
 

@@ -11,10 +11,10 @@
 //   - a text that reads writes back to text that reads to the same record, and that text is
 //     the one written again (parse, write, parse, compare);
 //   - what the manager saves, a second manager over the same store loads unchanged.
-#include "FuzzSupport.h"
+#include "core/SaveData.h"
+#include "core/SaveLoadManager.h"
 #include "engine/PreferenceStore.h"
-#include "progression/SaveData.h"
-#include "progression/SaveLoadManager.h"
+#include "FuzzSupport.h"
 
 #include <memory>
 #include <optional>

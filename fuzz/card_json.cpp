@@ -1,9 +1,9 @@
 // Card definitions (assets/Cards, assets/Cards/Classes) read by CardFromJson. A definition is
 // either refused or read whole: every enumeration in range, and writing the card out and reading
 // it again gives the same card. A card that reads can be shown and levelled without fault.
+#include "content/CardJson.h"
 #include "FuzzSupport.h"
 #include "JsonInput.h"
-#include "combat/CardJson.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto json = fuzz::ParseAsset(fuzz::Text(data, size));

@@ -1,8 +1,8 @@
 // Class properties (assets/ClassProperties) read by ClassPropertiesFromJson: refused or read
 // whole, and writing them out and reading them again gives the same record.
+#include "content/CardJson.h"
 #include "FuzzSupport.h"
 #include "JsonInput.h"
-#include "combat/CardJson.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto json = fuzz::ParseAsset(fuzz::Text(data, size));

@@ -1,10 +1,10 @@
 // Enemy definitions (assets/Enemies) read by EnemyDefinition::FromJson, and enemy moves read by
 // EnemyAttackFromJson. A definition is refused or read whole: its health above 0 and equal to
 // the file's number, every move read, and every number of every move evaluable.
+#include "content/CardJson.h"
+#include "content/EnemyDefinition.h"
 #include "FuzzSupport.h"
 #include "JsonInput.h"
-#include "combat/CardJson.h"
-#include "combatants/EnemyDefinition.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto json = fuzz::ParseAsset(fuzz::Text(data, size));

@@ -1,9 +1,9 @@
 // Language tables (assets/Languages) read by LanguageManager::TxtFileToDictionary, and the
 // markup helpers run over every text a table can hold. Each entry is one line of the table
 // ("key,text", split at the first comma), and no text of any table faults the markup.
-#include "FuzzSupport.h"
+#include "content/LanguageManager.h"
 #include "engine/AssetStore.h"
-#include "progression/LanguageManager.h"
+#include "FuzzSupport.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
 // Status templates (assets/BuffDebuffs) read by StatusTemplates::Parse: a template is refused
 // with a reason, or read for exactly the type it is filed under.
+#include "content/StatusTemplates.h"
 #include "FuzzSupport.h"
 #include "JsonInput.h"
-#include "combatants/StatusTemplates.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto json = fuzz::ParseAsset(fuzz::Text(data, size));

@@ -1,7 +1,7 @@
 // The stored "gameData" document (the run in progress), through SaveLoadManager::LoadGameData
 // and the check of a stored run.
+#include "core/RunDataValidation.h"
 #include "StoreDocument.h"
-#include "progression/RunDataValidation.h"
 
 namespace {
 struct Run {

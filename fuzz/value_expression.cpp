@@ -1,10 +1,10 @@
 // Value and repeat expressions of effect lines, read by CardEffect::GetValue and
 // GetRepeatCount. Any text evaluates (nothing it cannot read may fault, however it nests or
 // overflows), and the number a line shows never depends on the blanks the rules remove.
+#include "content/CardEffect.h"
+#include "content/ValueSource.h"
+#include "core/GameSession.h"
 #include "FuzzSupport.h"
-#include "combat/CardEffect.h"
-#include "combat/ValueSource.h"
-#include "run/GameSession.h"
 
 #include <climits>
 #include <string>

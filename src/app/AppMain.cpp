@@ -5,12 +5,12 @@
 #include "app/DevFight.h"
 #include "app/GameBoot.h"
 #include "app/WindowApp.h"
+#include "core/GameSession.h"
+#include "engine/Game.h"
+#include "engine/Log.h"
 #include "presentation/FightScreen.h"
 #include "presentation/SoundManager.h"
 #include "run/MasterManager.h"
-#include "engine/Game.h"
-#include "engine/Log.h"
-#include "run/GameSession.h"
 
 #include <iostream>
 #include <system_error>

@@ -2,22 +2,23 @@
 
 #include "app/BootCheck.h"
 #include "app/FightInvariants.h"
-#include "combat/BoardManager.h"
-#include "combat/CardObject.h"
-#include "combat/DeckManager.h"
-#include "combat/GameManager.h"
-#include "combat/ObserverManager.h"
-#include "combatants/Enemy.h"
-#include "combatants/PlayerManager.h"
+#include "content/CardCatalog.h"
+#include "content/ClassProperties.h"
+#include "core/GameSession.h"
+#include "core/ObserverManager.h"
+#include "core/RandomManager.h"
+#include "core/RunData.h"
 #include "engine/Game.h"
 #include "engine/Log.h"
+#include "fight/BoardManager.h"
+#include "fight/CardObject.h"
+#include "fight/DeckManager.h"
+#include "fight/Enemy.h"
+#include "fight/FightSession.h"
+#include "fight/GameManager.h"
+#include "fight/PlayerManager.h"
 #include "run/FightSetup.h"
 #include "run/MasterManager.h"
-#include "run/RandomManager.h"
-#include "run/RunData.h"
-#include "combat/ClassProperties.h"
-#include "combat/CardCatalog.h"
-#include "run/GameSession.h"
 
 #include <cctype>
 #include <optional>
@@ -96,7 +97,7 @@ FightResult PlayOneFight(const AutoplayOptions& options, int seed, const std::st
     RunData::SetCurrent(&run);
 
     EventLogHash hash;
-    hash.idBase = Session().idCounter;
+    hash.idBase = FightSession::Current().idCounter;
     hash.log = options.eventLog;
     Session().hooks.onPost = [&hash](const std::string& key) { hash.Add(key); };
 
@@ -116,7 +117,7 @@ FightResult PlayOneFight(const AutoplayOptions& options, int seed, const std::st
     std::optional<ObserverManager::ProblemScope> busProblems;
     if (options.check) busProblems.emplace([&](const std::string& problem) { fail("event bus: " + problem); });
     if (options.check) {
-        Session().hooks.onItemFinished = [&] {
+        FightSession::Current().hooks.onItemFinished = [&] {
             for (auto& f : checker.Check()) fail("after a queue item: " + f);
         };
     }
@@ -165,7 +166,7 @@ FightResult PlayOneFight(const AutoplayOptions& options, int seed, const std::st
     // The engine goes before the session and may still post while its entities go: nothing
     // may reach this function's locals then.
     Session().hooks.onPost = nullptr;
-    Session().hooks.onItemFinished = nullptr;
+    FightSession::Current().hooks.onItemFinished = nullptr;
     RunData::SetCurrent(nullptr);
     return r;
 }

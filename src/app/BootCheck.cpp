@@ -1,7 +1,7 @@
 #include "app/BootCheck.h"
 
 #include "app/WindowApp.h"
-#include "combat/CardCatalog.h"
+#include "content/CardCatalog.h"
 #include "engine/AssetStore.h"
 
 #include <algorithm>

@@ -1,12 +1,12 @@
 #include "app/Bot.h"
 
-#include "combat/BoardManager.h"
-#include "combat/CardObject.h"
-#include "combat/GameManager.h"
-#include "combatants/Enemy.h"
-#include "combatants/PlayerManager.h"
+#include "core/GameSession.h"
+#include "fight/BoardManager.h"
+#include "fight/CardObject.h"
+#include "fight/Enemy.h"
+#include "fight/GameManager.h"
+#include "fight/PlayerManager.h"
 #include "run/MasterManager.h"
-#include "run/GameSession.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,23 +1,24 @@
 #include "app/DevFight.h"
 
 #include "app/WindowApp.h"
-#include "combat/BoardManager.h"
-#include "combat/CardCatalog.h"
-#include "combat/CardObject.h"
-#include "combat/DeckManager.h"
-#include "combatants/Enemy.h"
-#include "combatants/PlayerManager.h"
+#include "content/CardCatalog.h"
 #include "engine/Game.h"
 #include "engine/Log.h"
+#include "fight/BoardManager.h"
+#include "fight/CardObject.h"
+#include "fight/DeckManager.h"
+#include "fight/Enemy.h"
+#include "fight/PlayerManager.h"
 #include "presentation/FightScreen.h"
 #include "presentation/SoundManager.h"
 #if defined(CARDMIRE_WITH_WINDOW)
 #include "presentation/sdl/SyntheticEvents.h"
 #endif
+#include "core/GameSession.h"
+#include "core/RandomManager.h"
+#include "core/RunData.h"
+#include "fight/FightSession.h"
 #include "run/FightSetup.h"
-#include "run/RandomManager.h"
-#include "run/RunData.h"
-#include "run/GameSession.h"
 
 #include <iostream>
 
@@ -99,12 +100,12 @@ DevFight::DevFight(eng::Engine& engine, const AppOptions& options) : engine_(eng
     eng::Entity& stopper = engine.world.Create("DevFightStopper");
     FightStopper& stop = stopper.Add<FightStopper>();
     stopper_ = stopper.Id();
-    Session().hooks.onFinalDeath = [&stop] { stop.OnFinalDeath(); };
+    FightSession::Current().hooks.onFinalDeath = [&stop] { stop.OnFinalDeath(); };
     FightSetup::StartFight();
 }
 
 DevFight::~DevFight() {
-    Session().hooks.onFinalDeath = nullptr;
+    FightSession::Current().hooks.onFinalDeath = nullptr;
     if (RunData::Get() == &run_) RunData::SetCurrent(nullptr);
 }
 

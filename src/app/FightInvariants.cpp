@@ -1,14 +1,14 @@
 #include "app/FightInvariants.h"
 
-#include "combat/BoardManager.h"
-#include "combat/CardObject.h"
-#include "combat/DeckManager.h"
-#include "combatants/CharacterBuffDebuff.h"
-#include "combatants/Enemy.h"
-#include "combatants/PlayerManager.h"
+#include "core/GameSession.h"
 #include "engine/Engine.h"
+#include "fight/BoardManager.h"
+#include "fight/CardObject.h"
+#include "fight/CharacterBuffDebuff.h"
+#include "fight/DeckManager.h"
+#include "fight/Enemy.h"
+#include "fight/PlayerManager.h"
 #include "run/MasterManager.h"
-#include "run/GameSession.h"
 
 #include <map>
 

@@ -1,22 +1,23 @@
 #include "app/GameBoot.h"
 
-#include "combat/BoardManager.h"
-#include "combat/CardCatalog.h"
-#include "combat/DeckManager.h"
-#include "combat/GameManager.h"
-#include "combat/LiveValues.h"
-#include "combat/Relic.h"
-#include "combatants/PlayerManager.h"
-#include "combatants/StatusTemplates.h"
+#include "content/CardCatalog.h"
+#include "content/LanguageManager.h"
+#include "content/StatusTemplates.h"
+#include "core/GameSession.h"
+#include "core/RandomManager.h"
+#include "core/RunData.h"
+#include "core/SaveLoadManager.h"
 #include "engine/Log.h"
-#include "progression/LanguageManager.h"
-#include "progression/SaveLoadManager.h"
+#include "fight/BoardManager.h"
+#include "fight/DeckManager.h"
+#include "fight/FightSession.h"
+#include "fight/GameManager.h"
+#include "fight/LiveValues.h"
+#include "fight/PlayerManager.h"
+#include "fight/Relic.h"
 #include "run/FightSetup.h"
 #include "run/MasterManager.h"
 #include "run/PlaceholderScreens.h"
-#include "run/RandomManager.h"
-#include "run/RunData.h"
-#include "run/GameSession.h"
 
 #include <memory>
 
@@ -32,9 +33,9 @@ struct LongLived : eng::Component {
     std::unique_ptr<LanguageManager> language;
     std::vector<CardData> ownedCards;  // the card library's owned-card list
     ~LongLived() override {
-        if (GameSession* session = GameSession::Find()) {
-            session->hooks.onEncounterWon = nullptr;
-            session->hooks.onFinalDeath = nullptr;
+        if (FightSession* fight = FightSession::Find()) {
+            fight->hooks.onEncounterWon = nullptr;
+            fight->hooks.onFinalDeath = nullptr;
         }
     }
 };
@@ -75,7 +76,7 @@ void Startup(eng::Engine& engine, LongLived& ll) {
     StatusTemplates::Shared();
     eng::LogInfo("start-up: relic table of {} types", static_cast<int>(RelicType::NONE) - 1);
     LiveValues::Install();
-    Session().isAutoEndTurnOn = saves.settingsSaveData.isAutoEndTurnOn;
+    FightSession::Current().isAutoEndTurnOn = saves.settingsSaveData.isAutoEndTurnOn;
 }
 
 void LinkSaves(LongLived& ll) {
@@ -207,7 +208,7 @@ void WireFlow(eng::Engine& engine, MasterManager& flow, LongLived& ll) {
 
     // A won fight moves the map on, stores the run and returns to the map.
     MasterManager* f = &flow;
-    Session().hooks.onEncounterWon = [f, &engine] {
+    FightSession::Current().hooks.onEncounterWon = [f, &engine] {
         engine.StartRoutine(f->GetEntity(), [](MasterManager* flowManager) -> eng::Routine {
             co_await eng::Seconds{1.0f};
             if (GameData* run = Run()) ++run->mapStateData.normalFightCount;
@@ -216,7 +217,7 @@ void WireFlow(eng::Engine& engine, MasterManager& flow, LongLived& ll) {
         }(f), "EncounterWon");
     };
     // The final death ends the run (the results screen comes later) and opens the main menu.
-    Session().hooks.onFinalDeath = [f, &engine] {
+    FightSession::Current().hooks.onFinalDeath = [f, &engine] {
         if (SaveLoadManager::instance) SaveLoadManager::instance->ResetGameData();
         engine.StartRoutine(f->GetEntity(), [](MasterManager* flowManager) -> eng::Routine {
             co_await eng::RealSeconds{1.0f};

@@ -1,28 +1,31 @@
 #include "presentation/FightScreen.h"
+#include "engine/InstancePointers.h"
 
-#include "combat/BoardManager.h"
-#include "combat/CardObject.h"
-#include "combat/DeckManager.h"
-#include "combat/GameManager.h"
-#include "combatants/CharacterBuffDebuff.h"
-#include "combatants/Enemy.h"
-#include "combatants/PlayerManager.h"
+#include "content/LanguageManager.h"
+#include "core/GameSession.h"
+#include "core/RewardedAdvert.h"
 #include "engine/Button.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/SkeletonAnimation.h"
-#include "progression/LanguageManager.h"
-#include "progression/RewardedAdvert.h"
+#include "fight/BoardManager.h"
+#include "fight/CardObject.h"
+#include "fight/CharacterBuffDebuff.h"
+#include "fight/DeckManager.h"
+#include "fight/Enemy.h"
+#include "fight/FightSession.h"
+#include "fight/GameManager.h"
+#include "fight/PlayerManager.h"
 #include "presentation/FloatingNumberStyle.h"
 #include "presentation/PanelText.h"
 #include "presentation/SoundManager.h"
-#include "run/GameSession.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
 thread_local FightScreen* FightScreen::instance = nullptr;
+[[maybe_unused]] const bool kFightScreenCleared = eng::InstancePointers::Register([] { FightScreen::instance = nullptr; });
 
 namespace {
 
@@ -177,7 +180,7 @@ void FightScreen::OnDestroy() {
 }
 
 void FightScreen::InstallHooks() {
-    SessionHooks& hooks = Session().hooks;
+    FightHooks& hooks = FightSession::Current().hooks;
     const auto previousCue = hooks.cueListener;
     hooks.cueListener = [this, previousCue](const Character& c, CharacterCue cue) {
         if (previousCue) previousCue(c, cue);
@@ -226,9 +229,9 @@ void FightScreen::InstallHooks() {
 }
 
 void FightScreen::RemoveHooks() {
-    GameSession* session = GameSession::Find();  // the screen may go with a game being torn down
-    if (!session) return;
-    SessionHooks& hooks = session->hooks;
+    FightSession* fight = FightSession::Find();  // the screen may go with a game being torn down
+    if (!fight) return;
+    FightHooks& hooks = fight->hooks;
     hooks.cueListener = nullptr;
     hooks.startProcEffect = nullptr;
     hooks.procEffectFactory = nullptr;

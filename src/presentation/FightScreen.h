@@ -23,11 +23,11 @@
 // (Sync, after every update, routine and tween of the frame).
 // Never: changes a rule or a number of the fight. It moves, sizes, colours and shows screen
 // objects, and presses only the buttons a person could press.
+#include "core/GameSession.h"
 #include "engine/Entity.h"
 #include "engine/ScreenObject.h"
 #include "presentation/EnemyFigure.h"
 #include "presentation/FloatingNumberStyle.h"
-#include "run/GameSession.h"
 
 #include <array>
 #include <cstdint>

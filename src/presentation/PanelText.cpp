@@ -1,8 +1,8 @@
 #include "presentation/PanelText.h"
 
-#include "combatants/CharacterBuffDebuff.h"
-#include "combatants/PlayerManager.h"
-#include "progression/LanguageManager.h"
+#include "content/LanguageManager.h"
+#include "fight/CharacterBuffDebuff.h"
+#include "fight/PlayerManager.h"
 
 std::string PanelText(std::string_view description, std::string_view x, std::optional<int> slimeStrength) {
     std::string text(description);

@@ -1,4 +1,5 @@
 #include "presentation/SoundManager.h"
+#include "engine/InstancePointers.h"
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -8,6 +9,7 @@
 #include <cmath>
 
 thread_local SoundManager* SoundManager::instance = nullptr;
+[[maybe_unused]] const bool kSoundManagerCleared = eng::InstancePointers::Register([] { SoundManager::instance = nullptr; });
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "progression/TextSetter.h"
 
+#include "content/LanguageManager.h"
 #include "engine/ScreenObject.h"
-#include "progression/LanguageManager.h"
 
 std::string TextSetter::Text() const {
     std::string text = LanguageManager::instance ? LanguageManager::instance->Text(key) : key;

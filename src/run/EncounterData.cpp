@@ -1,11 +1,11 @@
 #include "run/EncounterData.h"
 
-#include "combat/CardEffect.h"
-#include "combatants/Enemy.h"
-#include "combatants/EnemyDefinition.h"
-#include "combatants/EnemyFactory.h"
+#include "content/CardEffect.h"
+#include "content/EnemyDefinition.h"
 #include "engine/AssetStore.h"
 #include "engine/Log.h"
+#include "fight/Enemy.h"
+#include "fight/EnemyFactory.h"
 
 #include <map>
 #include <set>

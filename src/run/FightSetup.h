@@ -3,7 +3,7 @@
 // the board scene (board, turn manager, end-turn button), the player and an encounter's enemies,
 // and starts the turn flow. The scene flow calls these from its scene factories; tests and the
 // headless bot call them directly to set up a fight in a few lines.
-#include "combat/Card.h"
+#include "content/Card.h"
 #include "run/EncounterData.h"
 
 #include <string>

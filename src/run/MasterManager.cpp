@@ -1,10 +1,13 @@
 #include "run/MasterManager.h"
+#include "engine/InstancePointers.h"
 
+#include "core/GameSession.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
-#include "run/GameSession.h"
+#include "fight/FightSession.h"
 
 thread_local MasterManager* MasterManager::instance = nullptr;
+[[maybe_unused]] const bool kMasterManagerCleared = eng::InstancePointers::Register([] { MasterManager::instance = nullptr; });
 
 void MasterManager::Lock() { ++Session().lockCount; }
 void MasterManager::Unlock() { --Session().lockCount; }
@@ -44,10 +47,13 @@ MasterManager::MasterManager() {
     instance = this;
     Session().lockCount = 0;
     Session().isSceneUnloading = false;
+    FightSession::Current().hooks.isInEncounter = [this] { return currentState == State::ENCOUNTER; };
 }
 
 MasterManager::~MasterManager() {
-    if (instance == this) instance = nullptr;
+    if (instance != this) return;
+    instance = nullptr;
+    if (FightSession* fight = FightSession::Find()) fight->hooks.isInEncounter = nullptr;
 }
 
 const eng::HandlerTable& MasterManager::Handlers() const {

@@ -3,13 +3,13 @@
 // process on the same data directory continues the stored run at the same place.
 #include "app/Bot.h"
 #include "app/GameBoot.h"
-#include "combat/GameManager.h"
-#include "combat/ObserverManager.h"
-#include "combatants/PlayerManager.h"
+#include "core/GameSession.h"
+#include "core/ObserverManager.h"
+#include "core/SaveLoadManager.h"
 #include "engine/Log.h"
-#include "progression/SaveLoadManager.h"
+#include "fight/GameManager.h"
+#include "fight/PlayerManager.h"
 #include "run/MasterManager.h"
-#include "run/GameSession.h"
 
 #include <gtest/gtest.h>
 

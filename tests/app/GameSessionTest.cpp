@@ -1,15 +1,17 @@
 // One game session per game: a game leaves nothing behind for the next, two threads each run
 // their own, and making and ending sessions keeps no memory.
 #include "app/Autoplay.h"
-#include "combat/BoardManager.h"
-#include "combat/GameManager.h"
-#include "combat/PlayerRelics.h"
-#include "combat/ValueSource.h"
-#include "combatants/PlayerManager.h"
+#include "content/ValueSource.h"
+#include "core/GameSession.h"
+#include "core/RunData.h"
 #include "engine/Random.h"
-#include "run/GameSession.h"
+#include "fight/BoardManager.h"
+#include "fight/FightSession.h"
+#include "fight/GameManager.h"
+#include "fight/PlayerManager.h"
+#include "fight/PlayerRelics.h"
+#include "fight/Relic.h"
 #include "run/MasterManager.h"
-#include "run/RunData.h"
 
 #include <gtest/gtest.h>
 
@@ -67,8 +69,8 @@ TEST(GameSessionTest, AFreshSessionStartsWhereTheFirstDidWhateverTheFirstChanged
         firstDraws = eng::Random::state();
         // Everything a game changes, changed.
         used.lockCount = 3;
-        used.currentHandSize = 4;
-        used.idCounter = 57;
+        FightSession::Current().currentHandSize = 4;
+        FightSession::Current().idCounter = 57;
         used.isSceneUnloading = true;
         used.tuning.enemyHpMultiplier = 2.0f;
         used.random.InitializeFromSeed(99);
@@ -90,8 +92,8 @@ TEST(GameSessionTest, AFreshSessionStartsWhereTheFirstDidWhateverTheFirstChanged
 
     GameSession fresh;
     EXPECT_EQ(fresh.lockCount, 0);
-    EXPECT_EQ(fresh.currentHandSize, 0);
-    EXPECT_EQ(fresh.idCounter, 0);
+    EXPECT_EQ(FightSession::Current().currentHandSize, 0);
+    EXPECT_EQ(FightSession::Current().idCounter, 0);
     EXPECT_FALSE(fresh.isSceneUnloading);
     EXPECT_EQ(fresh.tuning.enemyHpMultiplier, 1.0f);
     EXPECT_FALSE(static_cast<bool>(fresh.hooks.onPost));
@@ -161,7 +163,7 @@ TEST(GameSessionTest, AThousandSessionsKeepNoMemory) {
         session.random.InitializeFromSeed(5);
         session.random.Range(0, 10, RandomManager::RandomType::DrawCard);
         session.hooks.onPost = [](const std::string&) {};
-        session.warnedRepeatTexts.insert("X");
+        session.content.warnedRepeatTexts.insert("X");
     };
     size_t afterTenth = 0;
     for (int i = 1; i <= 1000; ++i) {

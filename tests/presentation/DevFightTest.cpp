@@ -1,16 +1,16 @@
 // The fight of `--fight` mode, set up exactly as the window's but driven on the fixed clock:
 // giving up on the death popup ends the fight there, with no turn and no hit after it.
 #include "app/DevFight.h"
-#include "combat/BoardManager.h"
-#include "combat/CardObject.h"
-#include "combat/GameManager.h"
-#include "combat/ObserverManager.h"
-#include "combatants/Enemy.h"
-#include "combatants/PlayerManager.h"
+#include "core/GameSession.h"
+#include "core/ObserverManager.h"
 #include "engine/Game.h"
+#include "fight/BoardManager.h"
+#include "fight/CardObject.h"
+#include "fight/Enemy.h"
+#include "fight/GameManager.h"
+#include "fight/PlayerManager.h"
 #include "presentation/FightScreen.h"
 #include "run/MasterManager.h"
-#include "run/GameSession.h"
 
 #include <gtest/gtest.h>
 

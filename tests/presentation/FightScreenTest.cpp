@@ -1,10 +1,11 @@
 // The fight screen without a window: it only builds and moves screen objects, so a seeded fight
 // on the fixed clock shows what a person would see, frame by frame.
-#include "combatants/CharacterBuffDebuff.h"
+#include "core/GameSession.h"
+#include "fight/CharacterBuffDebuff.h"
+#include "fight/FightSession.h"
 #include "presentation/FightScreen.h"
 #include "presentation/PanelText.h"
 #include "support/Fight.h"
-#include "run/GameSession.h"
 
 #include <gtest/gtest.h>
 
@@ -229,9 +230,9 @@ TEST(FightScreenTest, TheNextFightDressesThePlayerOnceAndTheHooksGoWithTheScreen
         EXPECT_TRUE(FightScreen::instance->Showing());
         EXPECT_EQ(Named(player, "Figure").size(), 1u);
         EXPECT_EQ(Named(player, "HealthBarFill").size(), 1u);
-        EXPECT_TRUE(static_cast<bool>(f.session.hooks.cueListener));
+        EXPECT_TRUE(static_cast<bool>(FightSession::Current().hooks.cueListener));
         f.game.reset();
-        EXPECT_FALSE(static_cast<bool>(f.session.hooks.cueListener)) << "the fight screen's hooks end with its engine";
+        EXPECT_FALSE(static_cast<bool>(FightSession::Current().hooks.cueListener)) << "the fight screen's hooks end with its engine";
         EXPECT_EQ(FightScreen::instance, nullptr);
     }
 }

@@ -11,10 +11,11 @@
 #if defined(CARDMIRE_WITH_WINDOW)
 
 #include "app/WindowApp.h"
+#include "core/GameSession.h"
+#include "fight/FightSession.h"
 #include "presentation/FightScreen.h"
 #include "presentation/sdl/SyntheticEvents.h"
 #include "support/Fight.h"
-#include "run/GameSession.h"
 
 #include <gtest/gtest.h>
 
@@ -193,7 +194,7 @@ TEST(FightWindowTest, UnderTheDeathPopupTheScreenStandsStill) {
     if (!DisplayAvailable()) GTEST_SKIP() << "no display: run under xvfb-run -a -s \"-screen 0 1080x1920x24\"";
     Fight f = Fight::with({"Guard", "Guard", "Guard", "Guard"}, {"BlueGeonid"}, {.health = 1});
     int shakes = 0;  // direct hits on the player (the fight screen passes every cue on)
-    Session().hooks.cueListener = [&shakes](const Character& c, CharacterCue cue) {
+    FightSession::Current().hooks.cueListener = [&shakes](const Character& c, CharacterCue cue) {
         if (c.isPlayer && cue == CharacterCue::CAMERASHAKE) ++shakes;
     };
     FightScreen::Install(f.E());

@@ -1,11 +1,11 @@
-#include "progression/LanguageManager.h"
+#include "content/LanguageManager.h"
 
-#include "combat/Card.h"
-#include "combatants/BuffDebuffType.h"
+#include "content/BuffDebuffType.h"
+#include "content/Card.h"
+#include "core/GameSession.h"
 #include "engine/AssetStore.h"
 #include "engine/Log.h"
 #include "progression/TextSetter.h"
-#include "run/GameSession.h"
 
 #include <gtest/gtest.h>
 

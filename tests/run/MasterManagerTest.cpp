@@ -1,7 +1,7 @@
 #include "support/EngineFixture.h"
 
+#include "core/GameSession.h"
 #include "run/MasterManager.h"
-#include "run/GameSession.h"
 
 #include <string>
 #include <vector>

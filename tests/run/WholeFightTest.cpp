@@ -2,8 +2,9 @@
 // an enemy, the end-turn button tapped, enemies taking their turns, until the fight ends.
 #include "support/Fight.h"
 
+#include "core/GameSession.h"
 #include "engine/Log.h"
-#include "run/GameSession.h"
+#include "fight/FightSession.h"
 
 #include <gtest/gtest.h>
 
@@ -45,9 +46,9 @@ TEST_P(WholeFightTest, AFightIsWonThroughInputOnly) {
     ASSERT_TRUE(f.Begin());
     ASSERT_EQ(f.board->hand.size(), 4u);
     bool won = false;
-    Session().hooks.onEncounterWon = [&] { won = true; };
+    FightSession::Current().hooks.onEncounterWon = [&] { won = true; };
     PlayOut(f);
-    Session().hooks.onEncounterWon = nullptr;
+    FightSession::Current().hooks.onEncounterWon = nullptr;
     EXPECT_TRUE(f.Won());
     EXPECT_TRUE(won) << "the victory is handed over";
     EXPECT_FALSE(f.player->isDead);

@@ -1,8 +1,8 @@
 #pragma once
 // A fresh game session and engine on the fixed 1/60 s step, for tests of the core.
+#include "core/GameSession.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
-#include "run/GameSession.h"
 
 #include <gtest/gtest.h>
 

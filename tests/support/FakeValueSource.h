@@ -1,6 +1,6 @@
 #pragma once
 // A ValueSource with settable numbers, installed for the lifetime of the object.
-#include "combat/ValueSource.h"
+#include "content/ValueSource.h"
 
 class FakeValueSource : public ValueSource {
 public:

@@ -4,19 +4,19 @@
 //   f.Begin();                       // runs until the first player turn
 //   f.PlayCard("Strike", f.enemies[0]);  // drags the card above the line over the enemy
 //   f.EndTurn();                     // taps the end-turn button
-#include "combat/BoardManager.h"
-#include "combat/CardObject.h"
-#include "combat/DeckManager.h"
-#include "combat/GameManager.h"
-#include "combat/ObserverManager.h"
-#include "combatants/Enemy.h"
-#include "combatants/PlayerManager.h"
+#include "core/GameSession.h"
+#include "core/ObserverManager.h"
+#include "core/RandomManager.h"
+#include "core/RunData.h"
 #include "engine/Game.h"
+#include "fight/BoardManager.h"
+#include "fight/CardObject.h"
+#include "fight/DeckManager.h"
+#include "fight/Enemy.h"
+#include "fight/GameManager.h"
+#include "fight/PlayerManager.h"
 #include "run/FightSetup.h"
 #include "run/MasterManager.h"
-#include "run/RandomManager.h"
-#include "run/RunData.h"
-#include "run/GameSession.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 // Shared main of every test program: quiet logging (captured by eng::LogCapture where a test
 // needs it), a strict event bus, then GoogleTest.
-#include "combat/ObserverManager.h"
+#include "core/ObserverManager.h"
 #include "engine/Log.h"
 
 #include <gtest/gtest.h>

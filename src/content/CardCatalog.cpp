@@ -1,0 +1,29 @@
+#include "content/CardCatalog.h"
+
+#include "content/CardJson.h"
+#include "engine/AssetStore.h"
+#include "engine/Log.h"
+
+std::vector<Card> CardCatalog::LoadFolder(const eng::AssetStore& store, const std::string& folder) {
+    std::vector<Card> cards;
+    for (const std::string& name : store.List(folder)) {  // List answers in sorted order
+        const auto json = store.LoadJson(folder, name);    // logs a missing or malformed asset
+        if (!json) continue;
+        if (auto card = CardFromJson(*json, folder + "/" + name)) cards.push_back(std::move(*card));
+    }
+    return cards;
+}
+
+std::optional<ClassProperties> CardCatalog::LoadClassProperties(const eng::AssetStore& store, Card::Class playerClass) {
+    const std::string name(Card::ClassName(playerClass));
+    const std::string assetName = "ClassProperties/" + name;
+    const auto json = store.LoadJson("ClassProperties", name);
+    if (!json) return std::nullopt;
+    auto properties = ClassPropertiesFromJson(*json, assetName);
+    if (properties && properties->playerClass != playerClass) {
+        eng::LogError("Asset {}: field 'playerClass' is {}, expected {}; definition skipped", assetName,
+                      static_cast<int>(properties->playerClass), static_cast<int>(playerClass));
+        return std::nullopt;
+    }
+    return properties;
+}

@@ -1,0 +1,163 @@
+#pragma once
+// The fight's board: the hand, the per-fight counters and the single effect queue that
+// everything which changes the fight goes through. One per fight scene (static instance).
+// It runs one queue item at a time, only while the flow's lock counter is 0; it never
+// decides what a card or a status does, it only orders and paces the work.
+#include "engine/Entity.h"
+#include "engine/Routine.h"
+#include "engine/ScreenObject.h"
+#include "fight/EffectResolver.h"
+#include "fight/GameState.h"
+
+#include <array>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+class Card;
+class CardObject;
+class Character;
+class Enemy;
+
+class BoardManager : public eng::Component {
+public:
+    BoardManager();
+    ~BoardManager() override;
+    static thread_local BoardManager* instance;
+
+    // --- lists and state
+    std::vector<Enemy*> enemyList;        // living enemies in order of appearance
+    std::vector<CardObject*> hand;
+    std::vector<std::string> depletedCards;
+    std::deque<EffectResolver> effectQueue;
+    bool isInitialized = false;
+    bool firstDealDone = false;  // the hand upkeep waits for the fight's first deal
+    BoardState currentState = BoardState::WAITING;
+    CardObject* selectedCard = nullptr;
+    Enemy* hoveredCharacter = nullptr;
+    Enemy* previousHoveredCharacter = nullptr;
+    const Card* lastCardPlayed = nullptr;
+
+    // --- per-fight counters
+    bool doubleCast = false;
+    bool mirrorFormDoubleCast = false;
+    bool necronomiconDoubleCast = false;
+    int betaPunchValue = 0;
+    bool isSwallowActive = false;
+    bool doubleUpUsed = false;
+    int focusAmount = 0;
+    int livingArmorUsage = 0;
+    int totalAmorUsed = 0;
+    int numberOfTimesLostHp = 0;
+    int totalNumberOfAttackCardsUsed = 0;
+    int numberOfAttackCardsUsed = 0;
+    int fullyBlockedAttackCount = 0;
+    int depleteCount = 0;
+    int absorbCount = 0;
+
+    // --- queueing (see EffectQueue.cpp for the insertion rules)
+    // Queues effect lines (or a card play, with no lines and options.card):
+    //     board.ResolveEffects({Damage(6).On(Holder)},
+    //                          {.target = holder, .place = QueuePlace::FRONT, .callback = &GetEntity(),
+    //                           .callbackMethod = "Proc"});
+    void ResolveEffects(std::vector<CardEffect> effects, ResolveOptions options = {});
+    void ResolveCustomEffect(std::string customEffectString, eng::Entity* callbackObject = nullptr,
+                             std::string callbackMethodName = {}, bool removeBuffDebuff = false);
+    void ResolveCustomCardEffect(CardObject* cardObject, std::string customEffectString);
+    void ResolveEnemyAttack(Enemy* enemy);
+    void ResolveWait(float waitTime);
+    void ResolveGameState(GameState gameState);
+    // Queues a follow-up that posts `key` with no data when it runs.
+    void ResolveObserverMessage(std::string key);
+
+    // Runs one item; a routine so that its waits pace the fight.
+    eng::Routine ProcessEffect(EffectResolver item);
+    // After each finished item the session's onItemFinished hook runs (the checked mode runs
+    // its invariants there).
+
+    // --- piles and drawing (BoardPiles.cpp)
+    void DrawNewCard(const std::string& customManaCost, bool customDeplete = false, bool customFading = false);
+    void DrawNewCardByType(const std::string& customManaCost, CardEffect::EffectType type, const std::string& customId);
+    void DrawNewDepleteCard(const std::string& customManaCost);
+    CardObject* DrawCardFromMainDeck(const Card& card, const std::string& customEnergyCost, bool customDeplete = false,
+                                     bool customFading = false);
+    CardObject* CreateCardObjectFromCardToPlay(const Card& card);
+    CardObject* CreateNewCard(const Card& card);
+    void CreateNewCardAndShuffleToDiscard(const Card& card, int count, int index);
+    void RemoveCardFromHand(CardObject* card);
+    int GetCurrentHandSize() const { return static_cast<int>(hand.size()); }
+    void UpdateHandParameters();
+    void RandomizeCardCostsAtHand();
+    void DepleteRandomCardFromHand(CardObject* cardObject);
+    void DepleteAllCardsInHand(CardObject* except);
+    bool CheckIfAnyCardIsPlayable();
+    // The deal at the start of the player's turn and the discard at its end; each holds the
+    // queue lock while it runs (started by ChangeState).
+    eng::Routine DrawCards();
+    eng::Routine DiscardCards();
+    // Per-frame hand upkeep: in WAITING, one card is drawn while the hand holds fewer than 4,
+    // and the card at index 4 is discarded while it holds more.
+    void HandUpkeep();
+    // Aiming: the living enemy nearest the pointer's x becomes the aimed one / none is aimed.
+    void UpdateTarget(bool showOutline);
+    void ResetTarget();
+    // The card the player has just picked up; the one held before goes back to the hand.
+    void UpdateSelectedCard(CardObject* card);
+    // Keyword panels of the held card, as plain data that the fight screen draws.
+    struct InfoPanel {
+        bool visible = false;
+        std::string title;
+        std::string text;
+    };
+    std::array<InfoPanel, 2> cardInfoPanels{};
+    void ShowCardInfoWithDelay(CardObject* card, std::vector<std::string> keywords);
+    void HideCardInfo();
+    // The card spots of the fight screen, made on first use under the board's screen object:
+    // the hand area (its children are the laid-out hand), the container of a card being read
+    // or played, the container of cards flying to the discard pile, and the two pile spots.
+    eng::ScreenObject& HandArea();
+    eng::ScreenObject& PlayedCardContainer();
+    eng::ScreenObject& DiscardContainer();
+    eng::ScreenObject& DrawPileSpot();
+    eng::ScreenObject& DiscardPileSpot();
+    eng::ScreenRef handArea, playedCardContainer, discardContainer, drawPileSpot, discardPileSpot;
+    // The draw sound is the session's onDrawCardSound hook (the sound manager installs it).
+
+    // Presentation hooks for the hit and heal effects (the fight screen installs them).
+    std::function<void(Character& target, int amount, const std::string& cardName, bool fromCard)> onShowHit;
+    std::function<void(Character& target)> onShowHeal;
+
+    // Is nothing queued, resolving or dealing? (the bot and tests wait for this)
+    bool IsIdle() const;
+
+    void ChangeState(BoardState newState);
+
+    static BoardManager* Get() { return instance; }
+    // The stored setting "end the turn by itself when nothing in hand can be played" is
+    // GameSession::isAutoEndTurnOn.
+
+    void Initialize();
+    // Handlers of the board's own subscriptions.
+    void EndOfPlayerTurn();
+    void StartOfCombat();
+    void IncreaseLostHPCounter();
+    void OnAttackCardUsed();
+    const eng::HandlerTable& Handlers() const override;
+
+    void Update() override;      // queue pump and aiming
+    void LateUpdate() override;  // the duties after every other update: upkeep, auto end of turn
+    static bool PointerAboveAimingLine();
+    void PumpQueue();        // starts the next item when the lock is free
+
+private:
+    // A callback that none of the entity's components would answer is reported at once.
+    static void CheckCallback(const eng::Entity* callback, const std::string& method);
+    void InsertAtEnd(EffectResolver item);
+    void InsertAtFront(EffectResolver item);
+    void InsertFollowUp(EffectResolver item);
+    bool AimingHeldCard() const;
+    void ApplyLine(const CardEffect& line, int lineIndex, Character* target, EffectResolver& item,
+                   bool targetHadGoop, int goopAmount);
+    eng::Routine ExtraCasts(CardObject& source, EffectResolver& item);
+};

@@ -1,0 +1,368 @@
+// The board's side of the card piles: drawing into the hand (from the draw pile, a random class
+// card of a kind, a given card), cards the system makes by itself, the deal at the start of a
+// turn and the discard at its end, the per-frame hand upkeep, aiming, the held card and its
+// keyword panels. The hand holds at most four laid-out cards.
+#include "content/LanguageManager.h"
+#include "core/GameSession.h"
+#include "core/QueueLock.h"
+#include "core/RandomManager.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "fight/BoardManager.h"
+#include "fight/CardObject.h"
+#include "fight/DeckManager.h"
+#include "fight/Enemy.h"
+#include "fight/FightSession.h"
+#include "fight/GameManager.h"
+#include "fight/PlayerManager.h"
+#include "fight/PlayerRelics.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using RT = RandomManager::RandomType;
+
+constexpr const char* kCardScene = "BoardScene";
+constexpr const char* kCardInfoRoutine = "ShowCardInfo";
+constexpr float kCardInfoDelay = 0.3f;
+constexpr float kDealInterval = 0.1f;
+
+// Spots of the fight screen, in the board's screen space (canvas units, y down).
+constexpr eng::Vec2 kHandAreaAt{540.0f, 1740.0f};
+constexpr eng::Vec2 kPlayedCardAt{540.0f, 960.0f};
+constexpr eng::Vec2 kDrawPileAt{90.0f, 1830.0f};
+constexpr eng::Vec2 kDiscardPileAt{990.0f, 1830.0f};
+
+// The fly-to-discard motion of a card made by an enemy move.
+constexpr float kNewCardStartScale = 0.1f;
+constexpr float kNewCardEndScale = 1.35f;
+constexpr float kNewCardScaleRate = 6.0f;
+constexpr float kNewCardMoveRate = 3.0f;
+constexpr float kNewCardArrivedWithin = 10.0f;
+constexpr float kNewCardRestSeconds = 0.5f;
+
+Card::Class RunClass() {
+    if (const PlayerManager* player = PlayerManager::instance) return player->playerClass;
+    return Card::Class::SLIME;
+}
+
+std::string Text(const std::string& key) { return LanguageManager::instance ? LanguageManager::instance->Text(key) : key; }
+
+eng::ScreenObject& Spot(eng::ScreenRef& ref, eng::Entity& board, const char* name, eng::Vec2 at) {
+    auto& screens = eng::E().screens;
+    if (eng::ScreenObject* existing = ref.Get(screens)) return *existing;
+    eng::ScreenObject& spot = screens.Create(name, &board.Screen());
+    spot.position = at;
+    ref = eng::ScreenRef(&spot);
+    return spot;
+}
+
+// A new card entity with its face, under `parent`.
+CardObject& NewCardObject(const Card& definition, eng::ScreenObject& parent) {
+    eng::Entity& entity = eng::E().world.Create(definition.name, kCardScene);
+    CardObject& cardObject = entity.Add<CardObject>();
+    cardObject.BuildFace();
+    entity.Screen().SetParent(&parent);
+    return cardObject;
+}
+
+void FillPanel(BoardManager::InfoPanel& panel, const std::string& keyword) {
+    const std::string lower = LanguageManager::ToLowerInvariant(keyword);
+    panel.title = LanguageManager::Format(Text(lower + ".name"));
+    const std::string description = Text(lower + ".keyworddescription");
+    panel.text = LanguageManager::instance ? LanguageManager::instance->GetTextFromString(description, 0) : description;
+    panel.visible = true;
+}
+
+eng::Routine ShowCardInfoAfterDelay(BoardManager* board, eng::EntityRef cardRef, std::vector<std::string> keywords) {
+    co_await eng::Seconds{kCardInfoDelay};
+    eng::Entity* entity = cardRef.Get();
+    CardObject* held = entity ? entity->Get<CardObject>() : nullptr;
+    if (!held || held->currentState != CardObject::State::SELECTED || keywords.empty()) co_return;
+    FillPanel(board->cardInfoPanels[0], keywords[0]);
+    if (keywords.size() >= 2) {
+        FillPanel(board->cardInfoPanels[1], keywords[1]);
+    } else {
+        // One keyword: the second panel explains the first keyword its own explanation names.
+        const std::string own = Text(LanguageManager::ToLowerInvariant(keywords[0]) + ".keyworddescription");
+        const std::vector<std::string> inner = LanguageManager::KeywordFinfer(own);
+        if (!inner.empty()) FillPanel(board->cardInfoPanels[1], inner[0]);
+    }
+}
+
+eng::Routine FlyToDiscard(eng::EntityRef cardRef, eng::Vec2 target) {
+    QueueLock lock;
+    for (;;) {
+        eng::Entity* entity = cardRef.Get();
+        if (!entity) co_return;
+        eng::ScreenObject& so = entity->Screen();
+        const float dt = eng::E().clock.deltaTime;
+        const float scaleStep = std::min(1.0f, kNewCardScaleRate * dt);
+        const float moveStep = std::min(1.0f, kNewCardMoveRate * dt);
+        const float s = so.scale.x + (kNewCardEndScale - so.scale.x) * scaleStep;
+        so.scale = {s, s};
+        so.position = so.position + (target - so.position) * moveStep;
+        if (std::fabs(so.position.y - target.y) < kNewCardArrivedWithin) break;
+        co_await eng::NextFrame{};
+    }
+    co_await eng::Seconds{kNewCardRestSeconds};
+    if (eng::Entity* entity = cardRef.Get())
+        if (CardObject* cardObject = entity->Get<CardObject>()) cardObject->Discard();
+}
+
+}  // namespace
+
+// ---- spots --------------------------------------------------------------------------------
+
+eng::ScreenObject& BoardManager::HandArea() { return Spot(handArea, GetEntity(), "HandArea", kHandAreaAt); }
+eng::ScreenObject& BoardManager::PlayedCardContainer() {
+    return Spot(playedCardContainer, GetEntity(), "PlayedCardContainer", kPlayedCardAt);
+}
+eng::ScreenObject& BoardManager::DiscardContainer() { return Spot(discardContainer, GetEntity(), "DiscardContainer", {}); }
+eng::ScreenObject& BoardManager::DrawPileSpot() { return Spot(drawPileSpot, GetEntity(), "DrawPileSpot", kDrawPileAt); }
+eng::ScreenObject& BoardManager::DiscardPileSpot() {
+    return Spot(discardPileSpot, GetEntity(), "DiscardPileSpot", kDiscardPileAt);
+}
+
+// ---- drawing ------------------------------------------------------------------------------
+
+namespace {
+// Shared by the four draws: a new card on the draw pile spot, in the hand list, sent to the hand.
+CardObject* PutIntoHand(BoardManager& board, const Card& definition, const std::string& customManaCost,
+                        bool customDeplete, bool customFading, bool playSound) {
+    if (playSound && FightSession::Current().hooks.onDrawCardSound) FightSession::Current().hooks.onDrawCardSound();
+    CardObject& cardObject = NewCardObject(definition, board.HandArea());
+    board.hand.push_back(&cardObject);
+    cardObject.Initialize(definition, customManaCost, customDeplete, customFading);
+    cardObject.ChangeState(CardObject::State::INDECK);
+    cardObject.SendToHand();
+    return &cardObject;
+}
+
+// A uniform pick among the candidates on the Combat stream, into the hand with deplete set.
+void DrawRandomCandidate(BoardManager& board, const std::vector<const Card*>& candidates,
+                         const std::string& customManaCost) {
+    if (candidates.empty()) return;
+    const int index = RandomManager::Get().Range(0, static_cast<int>(candidates.size()), RT::Combat);
+    PutIntoHand(board, *candidates[static_cast<size_t>(index)], customManaCost, true, false, true);
+}
+}  // namespace
+
+void BoardManager::DrawNewCard(const std::string& customManaCost, bool customDeplete, bool customFading) {
+    std::optional<Card> drawn = DeckManager::GetCardFromLibrary();
+    if (!drawn) return;
+    PutIntoHand(*this, *drawn, customManaCost, customDeplete, customFading, true);
+}
+
+void BoardManager::DrawNewCardByType(const std::string& customManaCost, CardEffect::EffectType type,
+                                     const std::string& customId) {
+    eng::LogInfo("size:{}", hand.size());
+    const Card::Class runClass = RunClass();
+    std::vector<const Card*> candidates;
+    for (const Card& card : DeckManager::ClassCards()) {
+        if (card.cardClass != runClass) continue;
+        // A card is listed once per matching line.
+        for (const CardEffect& line : card.effects) {
+            if (type == CardEffect::EffectType::DAMAGE && line.effectType == CardEffect::EffectType::DAMAGE &&
+                line.targetType != CardEffect::TargetType::SELF)
+                candidates.push_back(&card);
+            else if (type == CardEffect::EffectType::CUSTOM && line.effectType == CardEffect::EffectType::CUSTOM &&
+                     line.customId == customId)
+                candidates.push_back(&card);
+        }
+    }
+    DrawRandomCandidate(*this, candidates, customManaCost);
+}
+
+void BoardManager::DrawNewDepleteCard(const std::string& customManaCost) {
+    const Card::Class runClass = RunClass();
+    std::vector<const Card*> candidates;
+    for (const Card& card : DeckManager::ClassCards())
+        if (card.cardClass == runClass && card.deplete) candidates.push_back(&card);
+    DrawRandomCandidate(*this, candidates, customManaCost);
+}
+
+CardObject* BoardManager::DrawCardFromMainDeck(const Card& card, const std::string& customEnergyCost, bool customDeplete,
+                                               bool customFading) {
+    return PutIntoHand(*this, card, customEnergyCost, customDeplete, customFading, false);
+}
+
+CardObject* BoardManager::CreateCardObjectFromCardToPlay(const Card& card) {
+    CardObject& cardObject = NewCardObject(card, PlayedCardContainer());
+    cardObject.Initialize(card, "0", true, false);
+    // At the left edge of the screen, half way up.
+    cardObject.GetEntity().Screen().SetWorldPosition({cardObject.cardWidth * 0.5f, eng::kCanvasHeight * 0.5f});
+    return &cardObject;
+}
+
+CardObject* BoardManager::CreateNewCard(const Card& card) {
+    CardObject& cardObject = NewCardObject(card, PlayedCardContainer());
+    eng::ScreenObject& so = cardObject.GetEntity().Screen();
+    so.position = {};
+    so.scale = {kNewCardStartScale, kNewCardStartScale};
+    cardObject.Initialize(card, "-1", false, false);
+    return &cardObject;
+}
+
+void BoardManager::CreateNewCardAndShuffleToDiscard(const Card& card, int count, int index) {
+    CardObject* cardObject = CreateNewCard(card);
+    // Several new cards land side by side, above the middle of the screen.
+    const eng::Vec2 target{static_cast<float>(index) * 300.0f - static_cast<float>(count) * 150.0f + 150.0f, -440.0f};
+    eng::Entity& entity = cardObject->GetEntity();
+    eng::E().StartRoutine(entity, FlyToDiscard(eng::EntityRef(&entity), target), "FlyToDiscard");
+}
+
+// ---- the hand -----------------------------------------------------------------------------
+
+void BoardManager::RemoveCardFromHand(CardObject* card) {
+    const auto it = std::find(hand.begin(), hand.end(), card);
+    if (it != hand.end()) hand.erase(it);
+}
+
+void BoardManager::UpdateHandParameters() {
+    const std::vector<CardObject*> cards = hand;
+    for (CardObject* c : cards)
+        if (c) c->UpdateCardEffectParameter();
+}
+
+void BoardManager::RandomizeCardCostsAtHand() {
+    const std::vector<CardObject*> cards = hand;
+    for (CardObject* c : cards)
+        if (c && c->copyOfCard.manaCost != "X") c->RandomizeEnergyCost();
+}
+
+void BoardManager::DepleteRandomCardFromHand(CardObject* cardObject) {
+    if (hand.size() < 2) return;
+    for (;;) {
+        const int index = RandomManager::Get().Range(0, static_cast<int>(hand.size()), RT::DrawCard);
+        CardObject* pick = hand[static_cast<size_t>(index)];
+        if (pick == cardObject) continue;
+        pick->Deplete();
+        return;
+    }
+}
+
+void BoardManager::DepleteAllCardsInHand(CardObject* except) {
+    std::vector<CardObject*> cards;
+    for (CardObject* c : hand)
+        if (c && c != except) cards.push_back(c);
+    for (CardObject* c : cards) c->Deplete();
+}
+
+bool BoardManager::CheckIfAnyCardIsPlayable() {
+    const std::vector<CardObject*> cards = hand;
+    for (CardObject* c : cards) {
+        if (!c) continue;
+        if (c->currentState == CardObject::State::INQUEUE || c->currentState == CardObject::State::INQUEUEPLAYED)
+            return true;
+        if (c->CanBePlayed(false)) return true;
+    }
+    return false;
+}
+
+void BoardManager::HandUpkeep() {
+    // The board is idle before the fight's first deal too; topping the hand up then would deal
+    // the first hand outside the deal (and the deal would find nothing left to draw).
+    if (GameManager::instance && !firstDealDone) return;
+    if (currentState == BoardState::WAITING && hand.size() < static_cast<size_t>(CardObject::kHandLimit))
+        DrawNewCard("-1");
+    if (currentState == BoardState::WAITING && hand.size() > static_cast<size_t>(CardObject::kHandLimit)) {
+        CardObject* extra = hand[static_cast<size_t>(CardObject::kHandLimit)];
+        extra->Discard();
+        // A card that is already leaving must not stay in the list.
+        RemoveCardFromHand(extra);
+    }
+}
+
+// ---- deal and discard ---------------------------------------------------------------------
+
+eng::Routine BoardManager::DrawCards() {
+    QueueLock lock;
+    const int handSize = static_cast<int>(hand.size());
+    const int piles = static_cast<int>(DeckManager::Library().size() + DeckManager::DiscardPile().size());
+    const int count = std::min(std::max(0, CardObject::kHandLimit - handSize), piles - handSize);
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) co_await eng::Seconds{kDealInterval};
+        DrawNewCard("-1");
+    }
+    firstDealDone = true;
+    ChangeState(BoardState::WAITING);
+    if (GameManager::instance) GameManager::instance->ChangeState(GameState::PLAYERTURN);
+    UpdateHandParameters();
+}
+
+eng::Routine BoardManager::DiscardCards() {
+    QueueLock lock;
+    // With HERMESBOOTS the whole hand, fading cards included, stays for the next turn.
+    const bool keepHand = PlayerRelics::PlayerHas(RelicType::HERMESBOOTS);
+    if (!keepHand) {
+        while (!hand.empty()) {
+            CardObject* first = hand.front();
+            if (first && first->copyOfCard.fading) {
+                --FightSession::Current().currentHandSize;
+                first->Deplete();
+            } else if (first) {
+                first->Discard();
+            }
+            RemoveCardFromHand(first);  // a card that was already leaving
+            co_await eng::NextFrame{};
+        }
+    }
+    doubleUpUsed = false;
+    ChangeState(BoardState::ENEMYTURN);
+    if (GameManager::instance) GameManager::instance->ChangeState(GameState::STARTOFENEMYTURN);
+}
+
+// ---- aiming and the held card -------------------------------------------------------------
+
+void BoardManager::UpdateTarget(bool showOutline) {
+    const float pointerX = eng::E().input.PointerPosition().x;
+    Enemy* nearest = nullptr;
+    float nearestDistance = 0.0f;
+    for (Enemy* enemy : enemyList) {
+        if (!enemy || enemy->isDead) continue;
+        const float distance = std::fabs(enemy->GetEntity().Screen().WorldPosition().x - pointerX);
+        if (!nearest || distance < nearestDistance) {
+            nearest = enemy;
+            nearestDistance = distance;
+        }
+    }
+    if (!nearest || nearest == hoveredCharacter) return;
+    nearest->ActivateHighlight(showOutline);
+    hoveredCharacter = nearest;
+}
+
+void BoardManager::ResetTarget() {
+    if (!hoveredCharacter) return;
+    // Only an enemy that still exists can take its highlight off.
+    const auto& living = Character::AllCharacters();
+    if (std::find(living.begin(), living.end(), static_cast<Character*>(hoveredCharacter)) != living.end())
+        hoveredCharacter->DeActivateHighlight();
+    hoveredCharacter = nullptr;
+}
+
+void BoardManager::UpdateSelectedCard(CardObject* card) {
+    CardObject* previous = selectedCard;
+    if (previous && previous != card) {
+        using S = CardObject::State;
+        const S s = previous->currentState;
+        if (s != S::SELECTED && s != S::INDISCARDPILE && s != S::INQUEUE && s != S::INQUEUEPLAYED)
+            previous->ChangeState(S::INHAND);
+    }
+    selectedCard = card;
+}
+
+void BoardManager::ShowCardInfoWithDelay(CardObject* card, std::vector<std::string> keywords) {
+    auto& engine = eng::E();
+    engine.routines.StopNamed(GetEntity().Id(), kCardInfoRoutine);
+    if (!card) return;
+    engine.StartRoutine(GetEntity(), ShowCardInfoAfterDelay(this, eng::EntityRef(&card->GetEntity()), std::move(keywords)),
+                        kCardInfoRoutine);
+}
+
+void BoardManager::HideCardInfo() {
+    eng::E().routines.StopNamed(GetEntity().Id(), kCardInfoRoutine);
+    for (InfoPanel& panel : cardInfoPanels) panel = InfoPanel{};
+}

@@ -1,0 +1,779 @@
+// A hand card: its face and live numbers, its state machine and movements, the per-frame input
+// handling, playability, the cost display and the per-card cost reducers.
+#include "fight/CardObject.h"
+
+#include "content/LanguageManager.h"
+#include "core/GameSession.h"
+#include "core/ObserverManager.h"
+#include "core/QueueLock.h"
+#include "core/RandomManager.h"
+#include "core/SaveLoadManager.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "fight/BoardManager.h"
+#include "fight/CharacterBuffDebuff.h"
+#include "fight/CustomEffects.h"
+#include "fight/DeckManager.h"
+#include "fight/Enemy.h"
+#include "fight/FightSession.h"
+#include "fight/GameManager.h"
+#include "fight/PlayerManager.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+using ET = ObserverManager::EventType;
+using S = CardObject::State;
+
+constexpr float kDestroyBelowScale = 0.05f;
+constexpr float kFadePerSecond = 2.0f;
+constexpr float kSpinSeconds = 0.1f;
+constexpr eng::Vec2 kReadPosition{0.0f, 105.0f};  // in the hand area, y up
+
+// Cost colours: as printed, dearer, cheaper.
+constexpr eng::Color kCostAsPrinted{0.17254902f, 0.1764706f, 0.17254902f, 1.0f};
+constexpr eng::Color kCostAbove{1.0f, 0.14117648f, 0.0f, 1.0f};
+constexpr eng::Color kCostBelow{0.0f, 0.3019608f, 1.0f, 1.0f};
+
+// Frame colour by rarity (COMMON, RARE, EPIC, LEGENDARY).
+constexpr std::array<eng::Color, Card::kRarityCount> kRarityColours{{
+    {0.75f, 0.75f, 0.75f, 1.0f},
+    {0.25f, 0.55f, 1.0f, 1.0f},
+    {0.7f, 0.3f, 0.95f, 1.0f},
+    {1.0f, 0.65f, 0.1f, 1.0f},
+}};
+
+constexpr const char* kDelayedRefreshRoutine = "DelayedUpdateCardEffectParameter";
+constexpr const char* kFadeRoutine = "FadeOut";
+
+eng::ScreenTree& Screens() { return eng::E().screens; }
+eng::ScreenObject* Obj(const eng::ScreenRef& ref) { return ref.Get(Screens()); }
+
+std::string Text(const std::string& key) { return LanguageManager::instance ? LanguageManager::instance->Text(key) : key; }
+
+int XOf(const Character* c, BuffDebuffType type) {
+    if (!c) return 0;
+    const CharacterBuffDebuff* status = c->FindStatus(type);
+    return status ? status->X : 0;
+}
+
+bool Has(const Character* c, BuffDebuffType type) { return c && c->HasBuffDebuff(type); }
+
+// The character still exists (a pointer kept across frames may outlive its enemy).
+bool Exists(const Character* c) {
+    if (!c) return false;
+    const auto& all = Character::AllCharacters();
+    return std::find(all.begin(), all.end(), c) != all.end();
+}
+
+int Truncate75(int v) { return static_cast<int>(static_cast<float>(v) * 0.75f); }
+
+CardObject* CardOf(const eng::ScreenObject& so) {
+    if (so.ownerEntity == 0) return nullptr;
+    eng::Entity* entity = eng::E().world.Find(so.ownerEntity);
+    return entity ? entity->Get<CardObject>() : nullptr;
+}
+
+// The cards laid out in the hand area (its children).
+int LaidOutCount() {
+    BoardManager* board = BoardManager::instance;
+    if (!board) return 0;
+    eng::ScreenObject* area = board->handArea.Get(Screens());
+    return area ? static_cast<int>(area->Children().size()) : 0;
+}
+
+void RelayHand() {
+    BoardManager* board = BoardManager::instance;
+    if (!board) return;
+    eng::ScreenObject* area = board->handArea.Get(Screens());
+    if (!area) return;
+    const std::vector<eng::ScreenObject*> children = area->Children();
+    for (eng::ScreenObject* child : children)
+        if (CardObject* c = CardOf(*child)) c->UpdateHandPosition();
+}
+
+}  // namespace
+
+CardObject::CardObject() = default;
+CardObject::~CardObject() = default;
+
+const eng::HandlerTable& CardObject::Handlers() const {
+    static const eng::HandlerTable table =
+        eng::HandlerTable::Of<CardObject>()
+            .On<&CardObject::DelayedUpdateCardEffectParameter>("DelayedUpdateCardEffectParameter")
+            .On<&CardObject::OnArmorGained>("OnArmorGained")
+            .On<&CardObject::OnHPDamageTaken>("OnHPDamageTaken")
+            .On<&CardObject::OnAttackCardUsed>("OnAttackCardUsed")
+            .On<&CardObject::OnHpDamageGiven>("OnHpDamageGiven")
+            .On<&CardObject::OnEnemyDeath>("OnEnemyDeath");
+    return table;
+}
+
+// ---- set-up -------------------------------------------------------------------------------
+
+void CardObject::BuildFace() {
+    eng::ScreenObject& so = GetEntity().Screen();
+    if (!so.Children().empty()) return;
+    so.size = {kCardWidth, kCardHeight};
+    so.shape = eng::Shape::RoundedRect;
+    so.cornerRadius = 14.0f;
+    so.color = {0.95f, 0.92f, 0.86f, 1.0f};
+
+    auto make = [&](const char* name, eng::Vec2 at, eng::Vec2 size) -> eng::ScreenObject& {
+        eng::ScreenObject& child = Screens().Create(name, &so);
+        child.position = at;
+        child.size = size;
+        return child;
+    };
+    auto text = [&](const char* name, eng::Vec2 at, eng::Vec2 size, float fontSize) -> eng::ScreenObject& {
+        eng::ScreenObject& child = make(name, at, size);
+        child.fontSize = fontSize;
+        child.textColor = {0.1f, 0.1f, 0.1f, 1.0f};
+        return child;
+    };
+
+    eng::ScreenObject& frameObject = make("Frame", {}, {kCardWidth, kCardHeight});
+    frameObject.shape = eng::Shape::RoundedRect;
+    frameObject.cornerRadius = 14.0f;
+    frameObject.color.a = 0.0f;
+    frameObject.outlineWidth = 6.0f;
+    frame = &frameObject;
+    background = &make("Background", {}, {kCardWidth - 12.0f, kCardHeight - 12.0f});
+    artwork = &make("Artwork", {0.0f, -70.0f}, {208.0f, 150.0f});
+    costText = &text("Cost", {-96.0f, -144.0f}, {44.0f, 44.0f}, 40.0f);
+    titleText = &text("Title", {0.0f, 22.0f}, {220.0f, 34.0f}, 26.0f);
+    descriptionText = &text("Description", {0.0f, 92.0f}, {216.0f, 110.0f}, 20.0f);
+    typeText = &text("Type", {0.0f, 152.0f}, {120.0f, 24.0f}, 18.0f);
+    levelText = &text("Level", {84.0f, 152.0f}, {60.0f, 24.0f}, 16.0f);
+    for (size_t i = 0; i < tiers.size(); ++i) {
+        const std::string name = "Tier" + std::to_string(i + 1);
+        eng::ScreenObject& tier = make(name.c_str(), {96.0f, -144.0f}, {32.0f, 32.0f});
+        tier.visible = false;
+        tiers[i] = &tier;
+    }
+    eng::ScreenObject& particles = make("RarityParticles", {}, {kCardWidth + 24.0f, kCardHeight + 24.0f});
+    particles.visible = false;
+    rarityParticles = &particles;
+    eng::ScreenObject& glow = make("Glow", {}, {kCardWidth + 16.0f, kCardHeight + 16.0f});
+    glow.shape = eng::Shape::RoundedRect;
+    glow.cornerRadius = 18.0f;
+    glow.color = {0.3f, 1.0f, 0.3f, 0.45f};
+    glow.visible = false;
+    conditionGlow = &glow;
+}
+
+void CardObject::Initialize(const Card& definition, const std::string& customManaCost, bool customDeplete,
+                            bool customFading) {
+    (void)customFading;  // accepted, has no effect
+    BuildFace();
+    isPlayed = false;
+    isBeingDestroyed = false;
+    card = definition.Copy();
+
+    // Face by type.
+    static constexpr std::array<const char*, Card::kTypeCount> kTypeKeys{"attack", "ability", "passive", "curse"};
+    static constexpr std::array<const char*, Card::kTypeCount> kBackgrounds{
+        "cardBackgroundAttack", "cardBackgroundAbility", "cardBackgroundPassive", "cardBackgroundCurse"};
+    const auto typeIndex = static_cast<size_t>(card.type);
+    if (typeIndex < kTypeKeys.size()) {
+        if (eng::ScreenObject* o = Obj(background)) o->image = kBackgrounds[typeIndex];
+        if (eng::ScreenObject* o = Obj(typeText)) o->text = Text(kTypeKeys[typeIndex]);
+    }
+
+    // Rarity colour on the frame and the particles (which start hidden).
+    const auto rarityIndex = static_cast<size_t>(card.rarity);
+    const eng::Color rarityColour = rarityIndex < kRarityColours.size() ? kRarityColours[rarityIndex] : eng::Color{};
+    if (eng::ScreenObject* o = Obj(frame)) o->outlineColor = rarityColour;
+    if (eng::ScreenObject* o = Obj(rarityParticles)) o->color = rarityColour;
+    ShowRarityParticles(false);
+
+    eng::ScreenObject& so = GetEntity().Screen();
+    cardWidth = so.size.x * so.scale.x;
+    cardHeight = so.size.y * so.scale.x;
+    originalScale = so.scale;
+    if (eng::ScreenObject* o = Obj(artwork)) o->image = "CardArtworks/" + card.name;
+
+    // Level badge.
+    for (const eng::ScreenRef& t : tiers)
+        if (eng::ScreenObject* o = Obj(t)) o->visible = false;
+    if (card.type != Card::Type::HANDICAP) {
+        int badge = -1;  // index into tiers
+        if (const auto& hook = FightSession::Current().hooks.isAtMaxLevel; hook && hook(card)) badge = 3;
+        else if (card.level >= 5) badge = 3;
+        else if (card.level >= 2) badge = card.level - 2;
+        if (badge >= 0) {
+            static constexpr std::array<const char*, 3> kSets{"Red", "Blue", "Grey"};
+            const char* set = typeIndex < kSets.size() ? kSets[typeIndex] : "Grey";
+            if (eng::ScreenObject* o = Obj(tiers[static_cast<size_t>(badge)])) {
+                o->visible = true;
+                o->image = "tier" + std::to_string(badge + 1) + set;
+            }
+        }
+    }
+
+    // The working copy.
+    initialRotation = 0.0f;
+    copyOfCard = card.Copy();
+    if (customDeplete) copyOfCard.deplete = true;
+    copyOfCard.description = card.description;
+    if (copyOfCard.fading) copyOfCard.description += "\n[Fading]";
+    if (copyOfCard.deplete) copyOfCard.description += "\n[Deplete]";
+    if (copyOfCard.unPlayable) copyOfCard.description += "\n[Unplayable]";
+    if (customManaCost != "-1") copyOfCard.manaCost = customManaCost;
+    for (size_t i = 0; i < copyOfCard.effects.size() && i < card.effects.size(); ++i) {
+        copyOfCard.effects[i] = card.effects[i];
+        copyOfCard.effects[i].value = std::to_string(card.effects[i].GetValue());
+    }
+    if (eng::ScreenObject* o = Obj(levelText))
+        o->text = LanguageManager::Format(Text("cardLevel"), std::to_string(copyOfCard.level));
+
+    // Live numbers follow the player's number statuses and every card played.
+    auto& bus = ObserverManager::GetInstance();
+    eng::Entity& self = GetEntity();
+    const PlayerManager* player = PlayerManager::instance;
+    if (player) {
+        for (BuffDebuffType t : {BuffDebuffType::FRAGILE, BuffDebuffType::TOUGHNESS, BuffDebuffType::WEAK,
+                                 BuffDebuffType::POWER})
+            bus.Subscribe<&CardObject::DelayedUpdateCardEffectParameter>(
+                ObserverManager::Key(ET::ONBUFFDEBUFFUPDATED, player->id, BuffDebuffTypeName(t)), self);
+    }
+    bus.Subscribe<&CardObject::DelayedUpdateCardEffectParameter>(ObserverManager::Key(ET::ONCARDUSE), self);
+
+    UpdateCardVisual();
+    UpdateCardEffectParameter();
+    UpdateCardDescription();
+
+    // Cards whose cost falls with what happened this fight.
+    BoardManager* board = BoardManager::instance;
+    const std::string& name = card.name;
+    if (name == "Tower Shield") {
+        if (board) ReduceCost(board->totalAmorUsed);
+        bus.Subscribe<&CardObject::OnArmorGained>(ObserverManager::Key(ET::ONARMOURGAINED), self);
+    } else if (name == "Channel Pain") {
+        if (board) ReduceCost(board->numberOfTimesLostHp);
+        if (player) bus.Subscribe<&CardObject::OnHPDamageTaken>(ObserverManager::Key(ET::HPDAMAGETAKEN, player->id), self);
+    } else if (name == "Decimate") {
+        if (board) ReduceCost(board->totalNumberOfAttackCardsUsed);
+        bus.Subscribe<&CardObject::OnAttackCardUsed>(ObserverManager::Key(ET::ONATTACKCARDUSE), self);
+    } else if (name == "Drain") {
+        if (player) bus.Subscribe<&CardObject::OnHpDamageGiven>(ObserverManager::Key(ET::DIRECTHPDAMAGEGIVEN, player->id), self);
+    }
+}
+
+// ---- state machine ------------------------------------------------------------------------
+
+void CardObject::ChangeState(State newState) {
+    const State previous = currentState;
+    BoardManager* board = BoardManager::instance;
+    PlayerManager* player = PlayerManager::instance;
+    eng::ScreenObject& so = GetEntity().Screen();
+    auto& tweens = eng::E().tweens;
+
+    if (previous == S::SELECTED && newState != S::SELECTED) {
+        ShowRarityParticles(false);
+        if (board) board->HideCardInfo();
+        if (player) player->HideCardError();
+    }
+    if (newState != S::SELECTED && newState != S::READYTOPLAY && board && board->selectedCard == this)
+        board->selectedCard = nullptr;
+    isConditionGlowOn = false;
+    if (eng::ScreenObject* o = Obj(conditionGlow)) o->visible = false;
+    so.touchable = newState == S::INHAND;
+
+    switch (newState) {
+        case S::WAITING:
+        case S::INQUEUE:
+            break;
+        case S::INDECK:
+            so.rotation = initialRotation;
+            if (board) so.SetWorldPosition(board->DrawPileSpot().WorldPosition());
+            break;
+        case S::INHAND: {
+            if (board) {
+                so.SetParent(&board->HandArea(), true);
+                if (previous == S::SELECTED) so.SetSiblingIndex(originalSiblingIndex);
+            }
+            ChangeHandSize(+1);
+            const float x = (cardWidth + HAND_CARD_GAP) *
+                            (static_cast<float>(so.SiblingIndex()) - static_cast<float>(FightSession::Current().currentHandSize - 1) * 0.5f);
+            MoveInHandSpace({x, 0.0f}, originalScale);
+            // Stop any spin, and come back fully visible (a refused card may have started to fade).
+            tweens.Rotate(so, 0.0f, 0.0f);
+            so.rotation = 0.0f;
+            if (so.color.a < 1.0f) tweens.Fade(so, 1.0f, kMoveSeconds);
+            break;
+        }
+        case S::SELECTED: {
+            if (card.type != Card::Type::HANDICAP) ShowRarityParticles(true);
+            if (previous == S::INHAND) originalSiblingIndex = so.SiblingIndex();
+            if (board) so.SetParent(&board->PlayedCardContainer(), true);
+            if (previous == S::INHAND) ChangeHandSize(-1);
+            if (board) {
+                board->UpdateSelectedCard(this);
+                std::vector<std::string> keywords = LanguageManager::KeywordFinfer(card.description);
+                if (copyOfCard.deplete) keywords.emplace_back("DEPLETE");
+                if (copyOfCard.fading) keywords.emplace_back("FADING");
+                if (copyOfCard.unPlayable) keywords.emplace_back("UNPLAYABLE");
+                // One panel per keyword.
+                std::vector<std::string> distinct;
+                for (const std::string& k : keywords) {
+                    const std::string lower = LanguageManager::ToLowerInvariant(k);
+                    const bool seen = std::any_of(distinct.begin(), distinct.end(), [&](const std::string& d) {
+                        return LanguageManager::ToLowerInvariant(d) == lower;
+                    });
+                    if (!seen) distinct.push_back(k);
+                }
+                board->ShowCardInfoWithDelay(this, std::move(distinct));
+            }
+            MoveInHandSpace(kReadPosition, originalScale * ENLARGE_MULTIPLIER);
+            break;
+        }
+        case S::READYTOPLAY: {
+            ShowRarityParticles(false);
+            const eng::Vec2 playPosition{cardWidth * 0.5f * 1.725f / 1.15f - 540.0f, 1200.0f - cardHeight * 0.5f};
+            MoveInHandSpace(playPosition, so.scale);
+            break;
+        }
+        case S::INDISCARDPILE:
+            ObserverManager::GetInstance().PostMessage(ET::ONCARDDISCARD);
+            DeckManager::DiscardCard(card);
+            if (board) so.SetParent(&board->DiscardContainer(), true);
+            FlyToDiscardSpot();
+            // Only a card that was laid out leaves room in the hand.
+            if (previous == S::INHAND) ChangeHandSize(-1);
+            break;
+        case S::INQUEUEPLAYED:
+            if (copyOfCard.deplete) tweens.Fade(so, 0.0f, 1.0f / kFadePerSecond, eng::Ease::Linear);
+            else FlyToDiscardSpot();
+            break;
+    }
+
+    currentState = newState;
+    UpdateCardEffectParameter();
+}
+
+void CardObject::ChangeHandSize(int amount) {
+    FightSession::Current().currentHandSize = std::min(FightSession::Current().currentHandSize + amount, kHandLimit);
+    RelayHand();
+}
+
+void CardObject::PressedOn() {
+    if (currentState == S::INHAND) ChangeState(S::SELECTED);
+}
+
+void CardObject::UpdateHandPosition() {
+    if (currentState != S::INHAND) return;
+    const eng::ScreenObject& so = GetEntity().Screen();
+    const float x = (cardWidth + HAND_CARD_GAP) *
+                    (static_cast<float>(so.SiblingIndex()) - static_cast<float>(FightSession::Current().currentHandSize - 1) * 0.5f);
+    MoveInHandSpace({x, 0.0f}, originalScale);
+}
+
+void CardObject::MoveInHandSpace(eng::Vec2 handLocal, eng::Vec2 scale) {
+    eng::ScreenObject& so = GetEntity().Screen();
+    auto& tweens = eng::E().tweens;
+    BoardManager* board = BoardManager::instance;
+    // Hand-area positions count y upward from the hand area.
+    const eng::Vec2 flipped{handLocal.x, -handLocal.y};
+    const eng::Vec2 world = board ? board->HandArea().LocalToWorld(flipped) : flipped;
+    eng::Vec2 local = world;
+    if (const eng::ScreenObject* parent = so.Parent()) local = parent->WorldToLocal(world).value_or(world);
+    tweens.Move(so, local, kMoveSeconds);
+    tweens.Scale(so, scale, kMoveSeconds);
+}
+
+void CardObject::FlyToDiscardSpot() {
+    eng::ScreenObject& so = GetEntity().Screen();
+    auto& tweens = eng::E().tweens;
+    if (BoardManager* board = BoardManager::instance) {
+        const eng::Vec2 world = board->DiscardPileSpot().WorldPosition();
+        eng::Vec2 local = world;
+        if (const eng::ScreenObject* parent = so.Parent()) local = parent->WorldToLocal(world).value_or(world);
+        tweens.Move(so, local, kMoveSeconds);
+    }
+    tweens.Scale(so, {0.0f, 0.0f}, kMoveSeconds);
+    SpinOnce();
+}
+
+void CardObject::SpinOnce() {
+    eng::ScreenObject& so = GetEntity().Screen();
+    if (so.rotation >= 360.0f) so.rotation -= 360.0f;
+    const eng::EntityRef self(&GetEntity());
+    eng::E().tweens.Rotate(so, so.rotation + 180.0f, kSpinSeconds, eng::Ease::Linear, {.onComplete = [self] {
+                               eng::Entity* e = self.Get();
+                               CardObject* c = e ? e->Get<CardObject>() : nullptr;
+                               if (c && (c->currentState == S::INDISCARDPILE || c->currentState == S::INQUEUEPLAYED))
+                                   c->SpinOnce();
+                           }});
+}
+
+void CardObject::ShowRarityParticles(bool show) {
+    if (eng::ScreenObject* o = Obj(rarityParticles)) o->visible = show;
+}
+
+// ---- per-frame input ----------------------------------------------------------------------
+
+void CardObject::Update() {
+    FightSession::Current().currentHandSize = LaidOutCount();
+    if (Session().isSceneUnloading || blockPlayerInput) return;
+    HandleInput();
+}
+
+void CardObject::HandleInput() {
+    BoardManager* board = BoardManager::instance;
+    const auto& input = eng::E().input;
+    eng::ScreenObject& so = GetEntity().Screen();
+
+    Character* aimed = board ? board->hoveredCharacter : nullptr;
+    if (aimed != hoveredCharacter) {
+        hoveredCharacter = aimed;
+        UpdateCardEffectParameter();
+    }
+
+    if (currentState == S::INHAND && input.PointerPressedThisFrame()) {
+        const eng::ScreenObject* hit = Screens().HitTest(input.PointerPosition());
+        if (hit && (hit == &so || hit->IsDescendantOf(so))) PressedOn();
+    }
+
+    const bool released = input.PointerReleasedThisFrame();
+    const bool above = BoardManager::PointerAboveAimingLine();
+    switch (currentState) {
+        case S::INDISCARDPILE:
+            if (so.scale.x < kDestroyBelowScale) {
+                eng::E().world.Destroy(GetEntity());
+                return;
+            }
+            break;
+        case S::READYTOPLAY:
+            if (released) {
+                if (!CheckCastCost()) {
+                    ChangeState(S::INHAND);
+                    return;
+                }
+                Character* target = copyOfCard.usage == Card::Usage::TARGETENEMY
+                                         ? static_cast<Character*>(board ? board->hoveredCharacter : nullptr)
+                                         : static_cast<Character*>(PlayerManager::instance);
+                PlayCard(target);
+                if (const auto& hook = FightSession::Current().hooks.onCardPlayedByPlayer) hook();
+                return;
+            }
+            if (!above) ChangeState(S::SELECTED);
+            else if (!input.PointerHeld() && !input.PointerPressedThisFrame()) ChangeState(S::INHAND);
+            break;
+        case S::SELECTED:
+            if (!CanBePlayed(true)) {
+                if (released) ChangeState(S::INHAND);
+                return;
+            }
+            if (above) ChangeState(S::READYTOPLAY);
+            else if (released) ChangeState(S::INHAND);
+            break;
+        default:
+            break;
+    }
+    UpdateCardVisual();
+}
+
+// ---- playability and play -----------------------------------------------------------------
+
+bool CardObject::CheckCastCost() const {
+    const PlayerManager* player = PlayerManager::instance;
+    return player && player->currentMana >= Card::StringManaCostToInt(copyOfCard.manaCost);
+}
+
+bool CardObject::CanBePlayed(bool showErrorInfo) {
+    if (copyOfCard.unPlayable || !CheckCastCost()) return false;
+    BoardManager* board = BoardManager::instance;
+    if (!board) return false;
+    PlayerManager* player = PlayerManager::instance;
+    auto refuse = [&](const char* key, const std::string& format = {}) {
+        if (showErrorInfo && player) player->ShowCardError(LanguageManager::Format(Text(key), format));
+        return false;
+    };
+
+    const std::string& name = card.name;
+    if (name == "Unity" && board->absorbCount == 0) return refuse("unity.info");
+    if ((name == "Combine" || name == "Digest" || name == "Repurpose" || name == "Mass Repurpose" || name == "Sacrifice") &&
+        (!player || player->slimes.empty()))
+        return refuse("0slime.info");
+    if (name == "Channel" && XOf(player, BuffDebuffType::POWER) < 0) return refuse("channel.info");
+    if (name == "Exploit Weakness") {
+        using I = EnemyAttack::IntentionType;
+        for (const Enemy* enemy : board->enemyList) {
+            if (!enemy || !enemy->nextAttack) continue;
+            const I intention = enemy->nextAttack->intentionType;
+            if (intention == I::ATTACK || intention == I::ATTACKANDDEBUFF || intention == I::ATTACKANDBUFF) return true;
+        }
+        return refuse("exploitweakness.info");
+    }
+    if (name == "Finisher") {
+        if (board->numberOfAttackCardsUsed > 2) return true;
+        return refuse("playXAttacksFirst.info", std::to_string(3 - board->numberOfAttackCardsUsed));
+    }
+    return true;
+}
+
+void CardObject::PlayCard(Character* targetCharacter) {
+    if (targetCharacter)
+        eng::LogInfo("{}: {}_{}", card.name, targetCharacter->creatureName, targetCharacter->id);
+    else
+        eng::LogInfo("{}", card.name);
+    BoardManager* board = BoardManager::instance;
+    if (board) board->ChangeState(BoardState::PLAYINGCARDS);
+    isPlayed = true;
+    ChangeState(S::INQUEUEPLAYED);
+    if (!board) return;
+    board->ResolveEffects({}, {.target = targetCharacter, .card = this, .place = QueuePlace::NEWGROUP});
+    if (board->isSwallowActive && isSlamCard()) board->isSwallowActive = false;
+}
+
+bool CardObject::isSlamCard() const {
+    return std::any_of(card.effects.begin(), card.effects.end(), [](const CardEffect& line) {
+        return line.effectType == CardEffect::EffectType::CUSTOM && line.customId == "SLAM";
+    });
+}
+
+// ---- live numbers -------------------------------------------------------------------------
+
+int CardObject::GetEffectValue(int effectIndex, Character* target) const {
+    if (effectIndex < 0) return 0;
+    const auto i = static_cast<size_t>(effectIndex);
+    if (i >= card.effects.size() || i >= copyOfCard.effects.size()) return 0;
+    const int base = card.effects[i].GetValue();
+    const CardEffect& line = copyOfCard.effects[i];
+    PlayerManager* player = PlayerManager::instance;
+
+    if (line.effectType == CardEffect::EffectType::DAMAGE && line.targetType != CardEffect::TargetType::SELF) {
+        int v = base + XOf(player, BuffDebuffType::POWER);
+        if (Has(player, BuffDebuffType::WEAK)) v = Truncate75(v);
+        // In the hand the number is the card's own; aimed, it is what the enemy would take.
+        if (target && currentState != S::INHAND && currentState != S::SELECTED && Exists(target))
+            v = target->CalculateDamageTaken(v, player, true, card.name);
+        return std::max(0, v);
+    }
+    if (line.effectType == CardEffect::EffectType::ARMOUR) {
+        int v = base + XOf(player, BuffDebuffType::TOUGHNESS);
+        if (Has(player, BuffDebuffType::FRAGILE)) v = Truncate75(v);
+        return v;
+    }
+    return base;
+}
+
+void CardObject::UpdateCardEffectParameter() {
+    BoardManager* board = BoardManager::instance;
+    Character* aimed = board && Exists(board->hoveredCharacter) ? board->hoveredCharacter : nullptr;
+    bool changed = false;
+    for (size_t i = 0; i < copyOfCard.effects.size(); ++i) {
+        CardEffect& line = copyOfCard.effects[i];
+        Character* target = line.targetType == CardEffect::TargetType::PICKEDTARGET ? aimed : nullptr;
+        const std::string value = std::to_string(GetEffectValue(static_cast<int>(i), target));
+        if (line.value != value) {
+            line.value = value;
+            changed = true;
+        }
+    }
+    if (changed) UpdateCardDescription();
+    RefreshConditionGlow();
+}
+
+void CardObject::RefreshConditionGlow() {
+    if (currentState != S::INHAND && currentState != S::READYTOPLAY) return;
+    const bool goopLine = std::any_of(copyOfCard.effects.begin(), copyOfCard.effects.end(), [](const CardEffect& line) {
+        return line.hasCondition && line.condition == "goop";
+    });
+    bool glow = false;
+    BoardManager* board = BoardManager::instance;
+    if (goopLine && board) {
+        if (currentState == S::INHAND) {
+            glow = std::any_of(board->enemyList.begin(), board->enemyList.end(),
+                               [](const Enemy* e) { return e && e->HasBuffDebuff(BuffDebuffType::GOOP); });
+        } else {
+            const Character* aimed = Exists(board->hoveredCharacter) ? board->hoveredCharacter : nullptr;
+            glow = Has(aimed, BuffDebuffType::GOOP);
+        }
+    }
+    isConditionGlowOn = glow;
+    if (eng::ScreenObject* o = Obj(conditionGlow)) o->visible = glow;
+}
+
+void CardObject::DelayedUpdateCardEffectParameter() {
+    auto& engine = eng::E();
+    if (engine.routines.AnyNamed(GetEntity().Id(), kDelayedRefreshRoutine)) return;
+    engine.StartRoutine(GetEntity(), DelayedRefresh(), kDelayedRefreshRoutine);
+}
+
+eng::Routine CardObject::DelayedRefresh() {
+    co_await eng::NextFrame{};
+    UpdateCardEffectParameter();
+}
+
+void CardObject::UpdateCardDescription() {
+    // Live numbers are coloured against the printed ones: red below, green above.
+    std::string text = Card::FillTemplate(
+        copyOfCard.description, copyOfCard.effects.size(),
+        [this](size_t n) {
+            const int live = copyOfCard.effects[n].GetValue();
+            const int printed = n < card.effects.size() ? card.effects[n].GetValue() : live;
+            const char* colour = live < printed ? "<color=#FF0000>" : live > printed ? "<color=#25FF00>" : "<color=#ffffff>";
+            return colour + std::to_string(live) + "</color>";
+        },
+        card.effects.size(),
+        [this](size_t n) {
+            const CardEffect& line = n < copyOfCard.effects.size() ? copyOfCard.effects[n] : card.effects[n];
+            return std::to_string(line.GetRepeatCount());
+        });
+    if (LanguageManager::instance) text = LanguageManager::instance->GetTextFromString(text, 1);
+    if (eng::ScreenObject* o = Obj(descriptionText)) o->text = text;
+}
+
+void CardObject::UpdateCardVisual() {
+    if (eng::ScreenObject* o = Obj(background)) o->color.a = 1.0f;
+    if (eng::ScreenObject* o = Obj(artwork)) o->color.a = 1.0f;
+    eng::ScreenObject* cost = Obj(costText);
+
+    if (card.unPlayable) {
+        if (cost) cost->text = "-";
+    } else {
+        const BoardManager* board = BoardManager::instance;
+        if (board && board->isSwallowActive && isSlamCard()) {
+            // Remember the cost once, so that it comes back when SWALLOW ends.
+            if (beforeSwallowCost == "-5") beforeSwallowCost = copyOfCard.manaCost;
+            copyOfCard.manaCost = "0";
+        } else if (beforeSwallowCost != "-5" && !isPlayed) {
+            // A played slam card keeps the 0 it was played for until it has resolved.
+            copyOfCard.manaCost = beforeSwallowCost;
+            beforeSwallowCost = "-5";
+        }
+        if (cost && cost->text != copyOfCard.manaCost) {
+            cost->text = copyOfCard.manaCost;
+            const int working = Card::StringManaCostToInt(copyOfCard.manaCost);
+            const int printed = Card::StringManaCostToInt(card.manaCost);
+            if (copyOfCard.manaCost == card.manaCost || working == printed) cost->textColor = kCostAsPrinted;
+            else cost->textColor = working > printed ? kCostAbove : kCostBelow;
+        }
+    }
+    if (eng::ScreenObject* o = Obj(titleText)) o->text = copyOfCard.title;
+}
+
+void CardObject::RandomizeEnergyCost() {
+    auto& random = RandomManager::Get();
+    using RT = RandomManager::RandomType;
+    const int r = random.Range(0, 20, RT::DrawCard);
+    std::string cost;
+    if (r == 0) cost = "0";
+    else if (r <= 15) cost = std::to_string(random.Range(1, 4, RT::DrawCard));
+    else if (r <= 18) cost = "4";
+    else cost = "5";
+    SetManaCost(cost);
+}
+
+void CardObject::ReduceCost(int amount) {
+    const int cost = Card::StringManaCostToInt(copyOfCard.manaCost);
+    SetManaCost(std::to_string(std::max(0, cost - amount)));
+}
+
+// ---- event handlers -----------------------------------------------------------------------
+
+void CardObject::OnArmorGained(const eng::Payload& amount) {
+    if (const int* a = std::any_cast<int>(&amount)) ReduceCost(*a);
+}
+
+void CardObject::OnHPDamageTaken() { ReduceCost(1); }
+
+void CardObject::OnAttackCardUsed() { ReduceCost(1); }
+
+void CardObject::OnHpDamageGiven(const eng::Payload& damage) {
+    const int* d = std::any_cast<int>(&damage);
+    if (d && PlayerManager::instance) PlayerManager::instance->Heal(*d);
+}
+
+void CardObject::OnEnemyDeath() { CustomEffects::OnEnemyDeath(*this); }
+
+// ---- leaving the hand ---------------------------------------------------------------------
+
+void CardObject::SendToHand() {
+    PlayerManager* player = PlayerManager::instance;
+    if (card.name == "DeadWeight" && player) {
+        isDeadWeightPowerLost = true;
+        player->ApplyBuffDebuff(BuffDebuffType::POWER, -1);
+    }
+    if (FightSession::Current().currentHandSize > kHandLimit) Discard();
+    else ChangeState(S::INHAND);
+}
+
+void CardObject::Discard() {
+    BoardManager* board = BoardManager::instance;
+    if (isBeingDestroyed || !board) return;
+    PlayerManager* player = PlayerManager::instance;
+    if (player) {
+        if (card.name == "Wound") player->LoseHealth(1, player, false);
+        else if (card.name == "Curse") player->LoseHealth(2, player, false);
+        else if (card.name == "DeadWeight" && isDeadWeightPowerLost) {
+            player->ApplyBuffDebuff(BuffDebuffType::POWER, 1);
+            isDeadWeightPowerLost = false;
+        }
+    }
+    board->RemoveCardFromHand(this);
+    ChangeState(S::INDISCARDPILE);
+    isBeingDestroyed = true;
+}
+
+void CardObject::Deplete(bool isDepleteFromHand) {
+    (void)isDepleteFromHand;  // has no effect
+    if (isBeingDestroyed) return;
+    const GameManager* turns = GameManager::instance;
+    const double seconds = turns ? eng::E().clock.time - turns->startTime : 0.0;
+    eng::LogInfo("Depleting: {} - {:.2f}", card.name, seconds);
+    ChangeState(S::WAITING);
+    BoardManager* board = BoardManager::instance;
+    if (board && DeckManager::Knows(card.name)) board->depletedCards.push_back(card.name);
+    ObserverManager::GetInstance().PostMessage(ET::ONCARDDEPLETED);
+    if (board) board->RemoveCardFromHand(this);
+    if (SaveLoadManager* saves = SaveLoadManager::instance; saves && saves->gameData)
+        ++saves->gameData->questDataFromRun.cardDepleted;
+    isBeingDestroyed = true;
+    eng::E().StartRoutine(GetEntity(), FadeOutAndDestroy(true, false), kFadeRoutine);
+}
+
+void CardObject::DiscardPassive() {
+    if (isBeingDestroyed) return;
+    if (BoardManager* board = BoardManager::instance) board->RemoveCardFromHand(this);
+    isBeingDestroyed = true;
+    eng::E().StartRoutine(GetEntity(), FadeOutAndDestroy(false, true), kFadeRoutine);
+}
+
+eng::Routine CardObject::FadeOutAndDestroy(bool countAsDepleted, bool holdQueue) {
+    std::optional<QueueLock> lock;
+    if (holdQueue) lock.emplace();
+    auto& engine = eng::E();
+    engine.tweens.Kill(GetEntity().Screen());  // stops where it is and fades there
+    for (;;) {
+        eng::ScreenObject& so = GetEntity().Screen();
+        so.color.a -= kFadePerSecond * engine.clock.deltaTime;
+        if (so.color.a <= 0.0f) {
+            so.color.a = 0.0f;
+            break;
+        }
+        co_await eng::NextFrame{};
+    }
+    BoardManager* board = BoardManager::instance;
+    if (countAsDepleted && board) ++board->depleteCount;
+    eng::ScreenObject& so = GetEntity().Screen();
+    // Out of the hand area first, so that the hand closes the gap at once.
+    const bool wasLaidOut = board && so.Parent() == board->handArea.Get(Screens());
+    if (wasLaidOut) so.SetParent(&board->PlayedCardContainer(), true);
+    engine.world.Destroy(GetEntity());
+    if (countAsDepleted) {
+        FightSession::Current().currentHandSize = std::min(LaidOutCount(), kHandLimit);
+        RelayHand();
+    }
+}
+
+void CardObject::OnDestroy() {
+    if (BoardManager* board = BoardManager::instance) {
+        board->RemoveCardFromHand(this);
+        if (board->selectedCard == this) board->selectedCard = nullptr;
+    }
+}

@@ -1,0 +1,557 @@
+#include "fight/Character.h"
+
+#include "content/LanguageManager.h"
+#include "content/StatusTemplates.h"
+#include "core/GameSession.h"
+#include "core/ObserverManager.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "fight/BoardManager.h"
+#include "fight/CharacterBuffDebuff.h"
+#include "fight/FightSession.h"
+#include "fight/GameManager.h"
+#include "fight/PlayerRelics.h"
+
+#include <algorithm>
+#include <cmath>
+
+using Event = ObserverManager::EventType;
+
+namespace {
+
+// Every living combatant in creation order (enemies refresh their intentions from here).
+std::vector<Character*>& Registry() { return FightSession::Current().characters; }
+
+void Post(const std::string& key, const eng::Payload& data) { ObserverManager::GetInstance().PostMessage(key, data); }
+
+bool IsSplittingSlime(BuffDebuffType type) {
+    const int v = static_cast<int>(type);
+    return v >= static_cast<int>(BuffDebuffType::BRUTESLIME) && v <= static_cast<int>(BuffDebuffType::ACIDICSLIME);
+}
+
+// Counter objects copy their template's flags when there is one.
+std::unique_ptr<CharacterBuffDebuff> MakeCounter(BuffDebuffType type, Character* holder) {
+    auto counter = StatusFactory::Create(type);
+    if (const StatusTemplate* t = StatusTemplates::FindShared(type)) counter->CopyTemplate(*t);
+    counter->type = type;
+    counter->isCounter = true;
+    counter->character = holder;
+    return counter;
+}
+
+}  // namespace
+
+// ---- creation -----------------------------------------------------------------------
+
+Character::Character() {
+    combatMaxHealthModifier = 0;
+    power = MakeCounter(BuffDebuffType::POWER, this);
+    toughness = MakeCounter(BuffDebuffType::TOUGHNESS, this);
+    Registry().push_back(this);
+}
+
+Character::~Character() {
+    if (FightSession* fight = FightSession::Find()) std::erase(fight->characters, this);
+    for (CharacterBuffDebuff* s : buffDebuffs) s->character = nullptr;
+}
+
+const std::vector<Character*>& Character::AllCharacters() { return Registry(); }
+
+Character* Character::FindPlayer() {
+    for (Character* c : Registry())
+        if (c->isPlayer) return c;
+    return nullptr;
+}
+
+void Character::RefreshEnemyIntentions() {
+    const std::vector<Character*> snapshot = Registry();
+    for (Character* c : snapshot) {
+        if (std::find(Registry().begin(), Registry().end(), c) == Registry().end()) continue;
+        if (!c->isPlayer && !c->isDead && c->HasNextIntention()) c->UpdateIntention();
+    }
+}
+
+void Character::PlayCue(CharacterCue cue) const {
+    if (const auto& hook = FightSession::Current().hooks.cueListener) hook(*this, cue);
+}
+
+bool Character::IsInEncounter() const { return BoardManager::instance != nullptr; }
+
+void Character::Initialize(bool decideNextIntention) {
+    (void)decideNextIntention;
+    id = ++FightSession::Current().idCounter;
+    BindWidgets();
+    UpdateArmour(0);
+    UpdateHealthText();
+    if (!isPlayer) {
+        if (auto* label = Widget(characterName)) label->text = creatureName;
+    }
+}
+
+// ---- health -------------------------------------------------------------------------
+
+int Character::GetMaxHealth() { return baseMaxHealth + combatMaxHealthModifier; }
+
+void Character::GainMaxHealth(int amount) { baseMaxHealth += amount; }
+
+void Character::LoseMaxHealth(int amount) { combatMaxHealthModifier -= amount; }
+
+void Character::RefillHealth() { currentHealth = GetMaxHealth(); }
+
+void Character::Heal(int healAmount) {
+    if (isDead) return;
+    PlayCue(CharacterCue::HEALSOUND);
+    int amount = healAmount;
+    if (isPlayer) {
+        if (IsLessHealChallengeOn()) amount = static_cast<int>(static_cast<float>(amount) * 0.666f);
+        if (IsInEncounter() && PlayerRelics::PlayerHas(RelicType::POMEGRANATE)) {
+            PlayerRelics::Current()->Proc(RelicType::POMEGRANATE);
+            amount = static_cast<int>(static_cast<float>(amount) * 1.5f);
+        }
+        AddRunStatistic(RunStatistic::HEALRESTORED, amount);
+    }
+    currentHealth = std::min(GetMaxHealth(), currentHealth + amount);
+    UpdateHealthText();
+    Post(ObserverManager::Key(Event::ONHEALGAINED, id), this);
+}
+
+// ---- armour -------------------------------------------------------------------------
+
+void Character::GainArmour(int amount) {
+    BoardManager* board = BoardManager::instance;
+    if (!board) return;
+    currentArmour = std::clamp(currentArmour + amount, 0, kMaxArmour);
+    if (isPlayer) {
+        board->totalAmorUsed += amount;
+        AddRunStatistic(RunStatistic::ARMORGAINED, amount);
+        Post(ObserverManager::Key(Event::ONARMOURGAINED), amount);
+    }
+    UpdateArmour(amount);
+}
+
+void Character::UpdateArmour(int amount) {
+    Post(ObserverManager::Key(Event::ONARMOURUPDATED, id), amount);
+    if (auto* text = Widget(armourText); text && Widget(armourImage)) text->text = std::to_string(currentArmour);
+}
+
+int Character::LoseArmour(int amount) {
+    if (currentArmour > 0) PlayCue(CharacterCue::ARMORDAMAGESOUND);
+    const int before = currentArmour;
+    if (before - amount < 0) {
+        currentArmour = 0;
+        UpdateArmour(0);
+        return amount - before;
+    }
+    currentArmour = std::min(before - amount, kMaxArmour);
+    if (BoardManager::instance) BoardManager::instance->fullyBlockedAttackCount += 1;
+    UpdateArmour(amount);
+    return 0;
+}
+
+void Character::EndOfOpponentTurn() {
+    if (currentArmour > 0) ResetArmour();
+}
+
+void Character::ResetArmour() {
+    if (isPlayer) {
+        if (CharacterBuffDebuff* hoarder = GetBuffDebuffFromType(BuffDebuffType::HOARDER)) {
+            hoarder->Proc();
+            return;
+        }
+        if (PlayerRelics::PlayerHas(RelicType::DRAGONHELM)) {
+            currentArmour /= 2;
+            UpdateArmour(currentArmour);
+            return;
+        }
+    }
+    if (creatureName == "Warforged") return;
+    currentArmour = 0;
+    UpdateArmour(0);
+}
+
+void Character::HardResetArmour() {
+    currentArmour = 0;
+    UpdateArmour(0);
+}
+
+// ---- hits ---------------------------------------------------------------------------
+
+void Character::TakeDamage(int damage, Character* character, bool isDirect, bool damageCalculated) {
+    if (HasBuffDebuff(BuffDebuffType::INVINCIBLE)) return;
+    if (isDirect && !damageCalculated) damage = CalculateDamageTaken(damage, character, true, {});
+    if (character && character->isPlayer) character->AddRunStatistic(RunStatistic::DAMAGEDEALT, damage);
+    if (isPlayer && isDirect) PlayCue(CharacterCue::CAMERASHAKE);
+    const int hp = LoseArmour(damage);
+    if (hp > 0) {
+        PlayCue(CharacterCue::DAMAGESOUND);
+        LoseHealth(hp, character, isDirect);
+    }
+    if (isDirect) {
+        Post(ObserverManager::Key(Event::DIRECTDAMAGETAKEN, id), character);
+        Post(ObserverManager::Key(Event::DIRECTDAMAGETAKEN), character);
+        if (character) Post(ObserverManager::Key(Event::DIRECTDAMAGEGIVEN, character->id), hp);
+    }
+}
+
+int Character::CalculateDamageTaken(int damage, Character* character, bool isDirect, const std::string& cardName) {
+    // The attacker's difficulty extra, rounded half up; a player (or no attacker) adds 0.
+    float extra = 0.5f;
+    if (character && !character->isPlayer) extra = character->CalculateAdditionalDamage() + 0.5f;
+    damage += static_cast<int>(extra);
+    if (isDirect) {
+        if (HasBuffDebuff(BuffDebuffType::EXPOSED)) {
+            const bool mushroom = !isPlayer && PlayerRelics::PlayerHas(RelicType::MAGICMUSHROOM);
+            damage = static_cast<int>(static_cast<float>(damage) * (mushroom ? 1.75f : 1.5f));
+        }
+        if (CharacterBuffDebuff* goop = GetBuffDebuffFromType(BuffDebuffType::GOOP))
+            damage += cardName == "Brutal Slam" ? 2 * goop->X : goop->X;
+        if (HasBuffDebuff(BuffDebuffType::HARDSHELL)) return std::max(1, damage / 2);
+    }
+    return std::max(0, damage);
+}
+
+void Character::LoseHealth(int damage, Character* character, bool isDirect) {
+    if (isDead) return;
+    if (isPlayer && isDirect && character && !character->isPlayer) PlayCue(CharacterCue::TAKEDAMAGEANIMATION);
+    if (isPlayer) {
+        PlayerRelics* relics = PlayerRelics::Current();
+        if (relics->Has(RelicType::POCKETWATCH) && relics->GetX(RelicType::POCKETWATCH) != -1) {
+            relics->Proc(RelicType::POCKETWATCH);
+            return;
+        }
+        if (relics->Has(RelicType::COPPERBRACELET)) {
+            relics->Proc(RelicType::COPPERBRACELET);
+            damage = std::max(0, damage - 3);
+        }
+        // HOLYBONE only ever softens a loss: a loss the bracelet already brought to 0 stays 0.
+        if (isDirect && relics->Has(RelicType::HOLYBONE) && damage > 0 && damage <= 5) {
+            relics->Proc(RelicType::HOLYBONE);
+            damage = 1;
+        }
+        Post(ObserverManager::Key(Event::PLAYERLOSEHP), damage);
+    }
+    currentHealth -= damage;
+    if (currentHealth <= 0) {
+        currentHealth = 0;
+        Die(damage);
+    }
+    Post(ObserverManager::Key(Event::HPDAMAGETAKEN, id), damage);
+    if (isDirect) {
+        Post(ObserverManager::Key(Event::DIRECTHPDAMAGETAKEN, id), damage);
+        if (character) Post(ObserverManager::Key(Event::DIRECTHPDAMAGEGIVEN, character->id), damage);
+    }
+    UpdateHealthText();
+}
+
+// ---- statuses -----------------------------------------------------------------------
+
+CharacterBuffDebuff* Character::GetBuffDebuffFromType(BuffDebuffType buffDebuffType) const {
+    for (CharacterBuffDebuff* s : buffDebuffs)
+        if (s->type == buffDebuffType) return s;
+    return nullptr;
+}
+
+CharacterBuffDebuff* Character::FindStatus(BuffDebuffType buffDebuffType) const {
+    if (buffDebuffType == BuffDebuffType::POWER) return power.get();
+    if (buffDebuffType == BuffDebuffType::TOUGHNESS) return toughness.get();
+    return GetBuffDebuffFromType(buffDebuffType);
+}
+
+void Character::ShowApplication(BuffDebuffType type, bool beneficial) const {
+    if (type == BuffDebuffType::GOOP) {
+        PlayCue(CharacterCue::GOOPEFFECT);
+        return;
+    }
+    PlayCue(beneficial ? CharacterCue::BUFFSOUND : CharacterCue::DEBUFFSOUND);
+    if (!isPlayer) PlayCue(beneficial ? CharacterCue::BUFFEFFECT : CharacterCue::DEBUFFEFFECT);
+}
+
+void Character::ApplyBuffDebuff(BuffDebuffType buffDebuffType, int amount) {
+    if (isDead) return;
+    const BuffDebuffType type = buffDebuffType;
+    PlayerRelics* relics = PlayerRelics::Current();
+
+    CharacterBuffDebuff* existing = nullptr;
+    CharacterBuffDebuff* barrier = nullptr;
+    bool searchList = true;
+
+    if (type == BuffDebuffType::WEAK && isPlayer && relics->Has(RelicType::GARLIC)) {
+        relics->Proc(RelicType::GARLIC);
+        return;
+    }
+    if (IsSplittingSlime(type)) {
+        PlayCue(CharacterCue::BUFFSOUND);
+        Split(type);
+        return;
+    }
+    if (type == BuffDebuffType::GOOP) {
+        if (Character* player = FindPlayer())
+            if (CharacterBuffDebuff* sticky = player->GetBuffDebuffFromType(BuffDebuffType::STICKYGOOP))
+                amount += sticky->X;
+    } else if (type == BuffDebuffType::TOUGHNESS) {
+        existing = toughness.get();
+        searchList = false;
+    } else if (type == BuffDebuffType::POWER) {
+        if (isPlayer) AddRunStatistic(RunStatistic::POWERGAINED, amount);
+        existing = power.get();
+        searchList = false;
+    }
+
+    if (searchList) {
+        // The first barrier and the first status of the type; a beneficial change needs no barrier.
+        for (CharacterBuffDebuff* s : buffDebuffs) {
+            if (!barrier && s->type == BuffDebuffType::BARRIER) barrier = s;
+            if (!existing && s->type == type) {
+                existing = s;
+                if (CharacterBuffDebuff::IsBeneficialChange(s->isDebuff, amount) || barrier) break;
+            }
+            if (existing && barrier) break;
+        }
+    }
+
+    if (!existing) {
+        if (CharacterBuffDebuff* created = AddNewBuffDebuff(type, amount, barrier))
+            ShowApplication(type, CharacterBuffDebuff::IsBeneficialChange(created->isDebuff, amount));
+    } else {
+        const bool beneficial = CharacterBuffDebuff::IsBeneficialChange(existing->isDebuff, amount);
+        ShowApplication(type, beneficial);
+        if (!barrier || beneficial) {
+            existing->AddAmount(amount);
+            if (existing->isDebuff)
+                Post(ObserverManager::Key(Event::ONDEBUFFAPPLIED, id), this);
+            else if (isPlayer)
+                Post(ObserverManager::Key(Event::ONBUFFGAINED), this);
+            if (existing->isCounter) RefreshCounter(*existing);
+            existing->ShowEffect();
+        } else {
+            barrier->ShowEffect();
+            barrier->DecreaseAndRemoveIfZero();
+        }
+    }
+
+    if (type == BuffDebuffType::WEAK && !isPlayer && relics->Has(RelicType::SWISSKNIFE)) {
+        ApplyBuffDebuff(BuffDebuffType::EXPOSED, 1);
+        relics->Proc(RelicType::SWISSKNIFE);
+    }
+
+    if (CharacterBuffDebuff* now = FindStatus(type)) {
+        Post(ObserverManager::Key(Event::ONBUFFDEBUFFUPDATED, id, BuffDebuffTypeName(type)), now->X);
+        if (type == BuffDebuffType::GOOP && !isPlayer) Post(ObserverManager::Key(Event::ONGOOPAPPLIED), this);
+    }
+}
+
+CharacterBuffDebuff* Character::AddNewBuffDebuff(BuffDebuffType buffDebuffType, int amount,
+                                                 CharacterBuffDebuff* barrier) {
+    const BuffDebuffType type = buffDebuffType;
+    if (type == BuffDebuffType::POWER || type == BuffDebuffType::TOUGHNESS) {
+        eng::LogWarn("{} is a permanent counter and is never created as a status", BuffDebuffTypeName(type));
+        return nullptr;
+    }
+    const StatusTemplate* tmpl = StatusTemplates::FindShared(type);
+    if (!tmpl) {
+        eng::LogError("no status template for {}: the status is not applied", BuffDebuffTypeName(type));
+        return nullptr;
+    }
+    if (barrier && !CharacterBuffDebuff::IsBeneficialChange(tmpl->isDebuff, amount)) {
+        PlayCue(CharacterCue::DEBUFFSOUND);
+        barrier->ShowEffect();
+        barrier->DecreaseAndRemoveIfZero();
+        return nullptr;
+    }
+
+    eng::Entity& holder = GetEntity();
+    eng::Entity& entity = holder.GetWorld().Create(std::string(BuffDebuffTypeName(type)), holder.scene);
+    CharacterBuffDebuff& status = StatusFactory::AttachTo(type, entity);
+    status.CopyTemplate(*tmpl);
+    status.character = this;
+    // Numbers never leave -999..999, also on the first application.
+    status.X = CharacterBuffDebuff::ClampX(amount);
+    BindWidgets();
+    if (eng::ScreenObject* container = Widget(buffDebuffContainer)) {
+        eng::ScreenObject& icon = entity.Screen();
+        icon.SetParent(container);
+        status.BindIcon(icon);
+    }
+    buffDebuffs.push_back(&status);
+    status.RefreshText();
+    status.ShowEffect();
+    status.OnApplied();
+
+    if (type == BuffDebuffType::INVINCIBLE) RefreshEnemyIntentions();
+
+    if (status.isDebuff)
+        Post(ObserverManager::Key(Event::ONDEBUFFAPPLIED, id), this);
+    else if (isPlayer)
+        Post(ObserverManager::Key(Event::ONBUFFGAINED), this);
+    return &status;
+}
+
+void Character::DetachStatus(CharacterBuffDebuff& status) {
+    status.OnRemoved();
+    status.character = nullptr;
+    if (eng::Engine::HasCurrent()) status.GetEntity().GetWorld().Destroy(status.GetEntity());
+}
+
+void Character::RemoveBuffDebuff(CharacterBuffDebuff* buffDebuff) {
+    if (!buffDebuff || buffDebuff->isCounter) return;
+    std::erase(buffDebuffs, buffDebuff);
+    if (!isPlayer || buffDebuff->type == BuffDebuffType::INVINCIBLE)
+        Post(ObserverManager::Key(Event::ONBUFFDEBUFFUPDATED, id, BuffDebuffTypeName(buffDebuff->type)), buffDebuff->X);
+    if (isPlayer && buffDebuff->type == BuffDebuffType::EXPOSED && GameManager::instance &&
+        GameManager::instance->currentState == GameState::PLAYERTURN)
+        RefreshEnemyIntentions();
+    DetachStatus(*buffDebuff);
+}
+
+void Character::RemoveAllBuffDebuff() {
+    std::vector<CharacterBuffDebuff*> all;
+    all.swap(buffDebuffs);
+    for (CharacterBuffDebuff* s : all) DetachStatus(*s);
+    power->X = 0;
+    toughness->X = 0;
+    RefreshCounter(*power);
+    RefreshCounter(*toughness);
+    if (!isPlayer) Post(ObserverManager::Key(Event::ONBUFFDEBUFFUPDATED), 0);
+}
+
+void Character::RemoveAllDebuffs() {
+    if (power->X < 0) {
+        power->X = 0;
+        RefreshCounter(*power);
+    }
+    const std::vector<CharacterBuffDebuff*> snapshot = buffDebuffs;
+    for (CharacterBuffDebuff* s : snapshot) {
+        // A handler of an earlier removal may have removed this one already.
+        if (std::find(buffDebuffs.begin(), buffDebuffs.end(), s) == buffDebuffs.end()) continue;
+        if (s->IsDebuff()) RemoveBuffDebuff(s);
+    }
+}
+
+void Character::RefreshCounter(CharacterBuffDebuff& counter) {
+    if (LanguageManager::instance) {
+        const auto keys = LanguageManager::StatusKeys(counter.type);
+        counter.name = LanguageManager::instance->Text(keys.name);
+        counter.description = LanguageManager::instance->Text(keys.description);
+    }
+    BindWidgets();
+    eng::ScreenTree* tree = eng::Engine::HasCurrent() ? &eng::E().screens : nullptr;
+    if (!tree) return;
+    eng::ScreenObject* icon = nullptr;
+    if (eng::ScreenObject* pic = counter.image.Get(*tree)) icon = pic->Parent();
+    if (!icon) return;
+    icon->visible = counter.X != 0;
+    counter.RefreshText();
+    if (eng::ScreenObject* text = counter.xText.Get(*tree)) {
+        // Gold-green for a gain, red for a loss.
+        text->textColor = counter.X > 0 ? eng::Color{0.55f, 0.95f, 0.45f, 1.0f}
+                        : counter.X < 0 ? eng::Color{0.95f, 0.3f, 0.3f, 1.0f}
+                                        : eng::Color{};
+    }
+}
+
+// ---- display ------------------------------------------------------------------------
+
+void Character::BindWidgets() {
+    if (!eng::Engine::HasCurrent()) return;
+    eng::ScreenTree& tree = eng::E().screens;
+    if (buffDebuffContainer.Get(tree) && healthBarText.Get(tree)) return;
+    eng::ScreenObject& root = GetEntity().Screen();
+    auto child = [&](const char* childName) -> eng::ScreenObject& {
+        if (eng::ScreenObject* found = root.FindChild(childName)) return *found;
+        return tree.Create(childName, &root);
+    };
+    eng::ScreenObject& health = child("HealthBarText");
+    health.position = {0.0f, 140.0f};
+    eng::ScreenObject& shield = child("ArmourImage");
+    shield.position = {-150.0f, 140.0f};
+    shield.image = "UI/armour";
+    shield.size = {70.0f, 70.0f};
+    eng::ScreenObject& shieldText = shield.FindChild("ArmourText") ? *shield.FindChild("ArmourText")
+                                                                      : tree.Create("ArmourText", &shield);
+    eng::ScreenObject& label = child("CharacterName");
+    label.position = {0.0f, -220.0f};
+    eng::ScreenObject& container = child("BuffDebuffContainer");
+    container.position = {-120.0f, 200.0f};
+    healthBarText = &health;
+    armourImage = &shield;
+    armourText = &shieldText;
+    characterName = &label;
+    buffDebuffContainer = &container;
+    // The counters' icons sit first in the container.
+    for (CharacterBuffDebuff* counter : {power.get(), toughness.get()}) {
+        const std::string iconName(BuffDebuffTypeName(counter->type));
+        eng::ScreenObject& icon = container.FindChild(iconName) ? *container.FindChild(iconName)
+                                                                : tree.Create(iconName, &container);
+        counter->BindIcon(icon);
+        icon.visible = counter->X != 0;
+        counter->RefreshText();
+    }
+}
+
+eng::ScreenObject* Character::Widget(const eng::ScreenRef& ref) const {
+    if (!eng::Engine::HasCurrent()) return nullptr;
+    return ref.Get(eng::E().screens);
+}
+
+std::string Character::WidgetText(const eng::ScreenRef& ref) const {
+    const eng::ScreenObject* o = Widget(ref);
+    return o ? o->text : std::string();
+}
+
+void Character::UpdateHealthText() { WriteHealthText(GetMaxHealth()); }
+
+void Character::WriteHealthText(int maxHealth) {
+    BindWidgets();
+    if (auto* text = Widget(healthBarText))
+        text->text = std::to_string(currentHealth) + " / " + std::to_string(maxHealth);
+}
+
+// ---- engine -------------------------------------------------------------------------
+
+float Character::EaseBarToward(float fill, float share, float dt) {
+    fill += (share - fill) * std::clamp(dt * 3.0f, 0.0f, 1.0f);
+    const float step = dt / 15.0f;
+    const float gap = share - fill;
+    if (std::abs(gap) <= step) return share;
+    return fill + (gap > 0.0f ? step : -step);
+}
+
+void Character::Update() {
+    const int maxHealth = GetMaxHealth();
+    if (maxHealth == 0) return;
+    const float share = static_cast<float>(currentHealth) / static_cast<float>(maxHealth);
+    if (healthBarFillValue != share)
+        healthBarFillValue = EaseBarToward(healthBarFillValue, share, eng::Engine::HasCurrent() ? eng::E().clock.deltaTime : 0.0f);
+    healthBarGlowFill = share;
+    UpdateHealthText();
+}
+
+void Character::OnDestroy() {
+    // Statuses end with their holder, also those kept outside buffDebuffs (the player's
+    // slime slots).
+    buffDebuffs.clear();
+    eng::World& world = GetEntity().GetWorld();
+    std::vector<eng::Entity*> statusEntities;
+    world.ForEach([&](eng::Entity& e) {
+        for (const auto& c : e.Components()) {
+            auto* s = dynamic_cast<CharacterBuffDebuff*>(c.get());
+            if (s && s->character == this) {
+                s->character = nullptr;
+                statusEntities.push_back(&e);
+            }
+        }
+    });
+    for (eng::Entity* e : statusEntities) world.Destroy(*e);
+}
+
+eng::HandlerTable Character::CharacterHandlerTable() {
+    return eng::HandlerTable::Of<Character>()
+        .On<&Character::EndOfOpponentTurn>("EndOfOpponentTurn")
+        .On<&Character::UpdateIntention>("UpdateIntention");
+}
+
+const eng::HandlerTable& Character::Handlers() const {
+    static const eng::HandlerTable table = CharacterHandlerTable();
+    return table;
+}

@@ -1,0 +1,207 @@
+#include "fight/CharacterBuffDebuff.h"
+
+#include "content/StatusTemplates.h"
+#include "core/GameSession.h"
+#include "engine/Engine.h"
+#include "fight/BoardManager.h"
+#include "fight/Character.h"
+#include "fight/FightSession.h"
+
+#include <cmath>
+#include <cstdlib>
+
+// ---- behaviour ----------------------------------------------------------------------
+
+void CharacterBuffDebuff::RemoveBuffDebuff() {
+    if (character) character->RemoveBuffDebuff(this);
+}
+
+int CharacterBuffDebuff::ClampX(long long value) {
+    if (value > kMaxX) value = kMaxX;
+    if (value < kMinX + 1) value = kMinX;  // below -998 reads as the floor
+    return static_cast<int>(value);
+}
+
+void CharacterBuffDebuff::AddAmount(int amount) { X = ClampX(static_cast<long long>(X) + amount); }
+
+void CharacterBuffDebuff::DecreaseAndRemoveIfZero() {
+    if (isFirstTurn && character && character->isPlayer) {
+        isFirstTurn = false;
+        return;
+    }
+    const int before = X;
+    X = ClampX(static_cast<long long>(X) - 1);
+    if (before == 1) RemoveBuffDebuff();
+}
+
+void CharacterBuffDebuff::Proc() {
+    if (!showEffectOnProc) return;
+    if (character) character->PlayCue(CharacterCue::PROCSOUND);
+    ShowEffect();
+}
+
+void CharacterBuffDebuff::OnBuffDebuffPressed() {
+    BoardManager* board = BoardManager::instance;
+    if (!board || board->selectedCard) return;
+    board->previousHoveredCharacter = nullptr;
+    if (const auto& hook = FightSession::Current().hooks.openZoomPanel) hook(*this, 0);
+}
+
+// ---- helpers ------------------------------------------------------------------------
+
+bool CharacterBuffDebuff::IsDebuff() const { return isDebuff ? X >= 0 : X < 0; }
+
+eng::ScreenTree* CharacterBuffDebuff::Screens() {
+    return eng::Engine::HasCurrent() ? &eng::E().screens : nullptr;
+}
+
+void CharacterBuffDebuff::StartBlink() {
+    relativeTime = eng::Engine::HasCurrent() ? static_cast<float>(eng::E().clock.time) : 0.0f;
+    isBlinking = true;
+}
+
+void CharacterBuffDebuff::EndBlink() {
+    if (auto* tree = Screens())
+        if (auto* icon = image.Get(*tree)) icon->color = eng::Color{};
+    isBlinking = false;
+}
+
+void CharacterBuffDebuff::SetTextSize() {
+    if (!character || !character->isPlayer) return;
+    if (auto* tree = Screens())
+        if (auto* text = xText.Get(*tree)) text->fontSize = 50.0f;
+}
+
+void CharacterBuffDebuff::ShowEffect() {
+    if (ignoreProcEffect) return;
+    if (auto* old = effectObject.Get()) old->GetWorld().Destroy(*old);
+    effectObject = {};
+    eng::ScreenTree* tree = Screens();
+    if (!tree || !image.Get(*tree)) return;
+    if (const auto& hook = FightSession::Current().hooks.startProcEffect) effectObject = hook(*this);
+}
+
+void CharacterBuffDebuff::RefreshText() {
+    eng::ScreenTree* tree = Screens();
+    if (!tree) return;
+    auto* text = xText.Get(*tree);
+    if (!text) return;
+    const int shown = ShownNumber();
+    const std::string wanted = shown == 0 ? std::string() : std::to_string(shown);
+    if (text->text != wanted) text->text = wanted;
+}
+
+void CharacterBuffDebuff::CopyTemplate(const StatusTemplate& from) {
+    type = from.type;
+    isDebuff = from.isDebuff;
+    isSlime = from.isSlime;
+    slimeX = from.slimeX;
+    ignoreProcEffect = from.ignoreProcEffect;
+    showEffectOnProc = from.showEffectOnProc;
+    name = from.name;
+    description = from.description;
+}
+
+void CharacterBuffDebuff::BindIcon(eng::ScreenObject& icon) {
+    eng::ScreenTree& tree = icon.Tree();
+    eng::ScreenObject* pic = icon.FindChild("Icon");
+    if (!pic) {
+        pic = &tree.Create("Icon", &icon);
+        pic->image = "BuffDebuffs/" + std::string(BuffDebuffTypeName(type));
+        pic->size = {90.0f, 90.0f};
+    }
+    eng::ScreenObject* text = icon.FindChild("Text");
+    if (!text) {
+        text = &tree.Create("Text", &icon);
+        text->position = {30.0f, 30.0f};
+        text->fontSize = 36.0f;
+    }
+    image = pic;
+    xText = text;
+}
+
+// ---- engine -------------------------------------------------------------------------
+
+void CharacterBuffDebuff::Update() {
+    if (!subscribed_) {
+        // First frame: a status created during an event does not hear that same event.
+        subscribed_ = true;
+        Subscribe();
+    }
+    if (!isInitialEffectProcced) {
+        isInitialEffectProcced = true;
+        ShowEffect();
+    }
+    RefreshText();
+    if (isBlinking) {
+        if (auto* tree = Screens()) {
+            if (auto* icon = image.Get(*tree)) {
+                const float elapsed = (static_cast<float>(eng::E().clock.time) - relativeTime) / 1.2f;
+                float p = std::fmod(elapsed, 1.2f);
+                if (p < 0.0f) p += 1.2f;
+                const float c = 1.0f - (0.7f - std::fabs(p - 0.6f));
+                icon->color = eng::Color{c, c, c, 1.0f};
+            }
+        }
+    }
+    OnFrame();
+}
+
+void CharacterBuffDebuff::OnDestroy() {
+    if (auto* flash = effectObject.Get()) flash->GetWorld().Destroy(*flash);
+    // The holder may still list it when the world goes down first.
+    if (character) {
+        auto& list = character->buffDebuffs;
+        std::erase(list, this);
+    }
+    character = nullptr;
+}
+
+eng::HandlerTable CharacterBuffDebuff::BuffDebuffHandlerTable() {
+    return eng::HandlerTable::Of<CharacterBuffDebuff>()
+        .On<&CharacterBuffDebuff::Proc>("Proc")
+        .On<&CharacterBuffDebuff::RemoveBuffDebuff>("RemoveBuffDebuff");
+}
+
+const eng::HandlerTable& CharacterBuffDebuff::Handlers() const {
+    static const eng::HandlerTable table = BuffDebuffHandlerTable();
+    return table;
+}
+
+// ---- factory ------------------------------------------------------------------------
+
+StatusFactory::Registry& StatusFactory::Entries() { return FightSession::Current().statusClasses; }
+
+void StatusFactory::Register(BuffDebuffType type, Attach attach, Make make) {
+    const int i = static_cast<int>(type);
+    if (i < 0 || i >= kBuffDebuffTypeCount) return;
+    Entries()[static_cast<size_t>(i)] = Entry{std::move(attach), std::move(make)};
+}
+
+void StatusFactory::Unregister(BuffDebuffType type) {
+    const int i = static_cast<int>(type);
+    if (i < 0 || i >= kBuffDebuffTypeCount) return;
+    Entries()[static_cast<size_t>(i)] = Entry{};
+}
+
+bool StatusFactory::IsRegistered(BuffDebuffType type) {
+    const int i = static_cast<int>(type);
+    return i >= 0 && i < kBuffDebuffTypeCount && static_cast<bool>(Entries()[static_cast<size_t>(i)].attach);
+}
+
+CharacterBuffDebuff& StatusFactory::AttachTo(BuffDebuffType type, eng::Entity& entity) {
+    CharacterBuffDebuff& status =
+        IsRegistered(type) ? Entries()[static_cast<size_t>(type)].attach(entity) : entity.Add<CharacterBuffDebuff>();
+    status.type = type;
+    return status;
+}
+
+std::unique_ptr<CharacterBuffDebuff> StatusFactory::Create(BuffDebuffType type) {
+    std::unique_ptr<CharacterBuffDebuff> status;
+    const int i = static_cast<int>(type);
+    if (i >= 0 && i < kBuffDebuffTypeCount && Entries()[static_cast<size_t>(i)].make)
+        status = Entries()[static_cast<size_t>(i)].make();
+    if (!status) status = std::make_unique<CharacterBuffDebuff>();
+    status->type = type;
+    return status;
+}

@@ -1,0 +1,463 @@
+// The board's effect queue: insertion rules, the per-frame pump and the resolution of one item.
+//
+// Items are ordered in groups: a card play, an enemy move or a turn-state change starts a group
+// at the end of the queue; reactions of statuses and relics go to the very front; follow-ups
+// join the end of the group that is resolving. One item starts per frame, and only while the
+// flow's lock counter is 0; each item holds the lock while it runs, so items never overlap.
+#include "core/GameSession.h"
+#include "core/ObserverManager.h"
+#include "core/QueueLock.h"
+#include "core/RandomManager.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "fight/BoardManager.h"
+#include "fight/CardObject.h"
+#include "fight/Character.h"
+#include "fight/CharacterBuffDebuff.h"
+#include "fight/CustomEffects.h"
+#include "fight/Enemy.h"
+#include "fight/FightSession.h"
+#include "fight/GameManager.h"
+#include "fight/LineTargets.h"
+#include "fight/PlayerManager.h"
+#include "fight/Relic.h"
+
+namespace {
+
+using EventType = ObserverManager::EventType;
+using Effect = CardEffect::EffectType;
+using Target = CardEffect::TargetType;
+
+constexpr float kSlotWait = 0.1f;          // before each target slot
+constexpr float kLineWait = 0.15f;         // between lines and between repetitions
+constexpr float kRelicProcWait = 0.2f;     // before a relic's proc
+constexpr float kExtraCastWait = 0.2f;     // after creating an extra cast
+constexpr float kExtraCastAimWait = 0.5f;  // after choosing its target
+
+void Post(EventType type, const eng::Payload& data = {}) { ObserverManager::GetInstance().PostMessage(type, data); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- insertion rules
+
+void BoardManager::InsertAtEnd(EffectResolver item) {
+    item.newGroup = true;
+    effectQueue.push_back(std::move(item));
+}
+
+void BoardManager::InsertAtFront(EffectResolver item) {
+    if (!effectQueue.empty()) item.newGroup = false;
+    effectQueue.push_front(std::move(item));
+}
+
+void BoardManager::InsertFollowUp(EffectResolver item) {
+    item.newGroup = false;
+    if (effectQueue.empty()) {
+        effectQueue.push_back(std::move(item));
+        return;
+    }
+    // Walk forward to the first group start (or the last item): the follow-up joins the end of
+    // the group that is resolving, before the next card play, enemy move or state change.
+    size_t i = 0;
+    while (i + 1 < effectQueue.size() && !effectQueue[i].newGroup) ++i;
+    if (effectQueue[i].newGroup)
+        effectQueue.insert(effectQueue.begin() + static_cast<std::ptrdiff_t>(i), std::move(item));
+    else
+        effectQueue.insert(effectQueue.begin() + static_cast<std::ptrdiff_t>(i + 1), std::move(item));
+}
+
+void BoardManager::ResolveEffects(std::vector<CardEffect> effects, ResolveOptions options) {
+    EffectResolver item;
+    item.effects = std::move(effects);
+    item.targetCharacter = options.target;
+    if (options.target) item.targetRef = eng::EntityRef(&options.target->GetEntity());
+    CardObject* cardObject = options.card;
+    item.cardObject = cardObject;
+    if (cardObject) item.cardRef = eng::EntityRef(&cardObject->GetEntity());
+    CheckCallback(options.callback, options.callbackMethod);
+    item.callbackObject = eng::EntityRef(options.callback);
+    item.callbackMethodName = std::move(options.callbackMethod);
+    item.removeBuffDebuff = options.removeStatusAfter;
+    switch (options.place) {
+        case QueuePlace::FRONT: InsertAtFront(std::move(item)); return;
+        case QueuePlace::FOLLOWUP: InsertFollowUp(std::move(item)); return;
+        case QueuePlace::NEWGROUP:
+            // A card play behind a queued turn-state change comes too late: the card goes back.
+            if (!effectQueue.empty() && effectQueue.back().changeGameState && cardObject) {
+                cardObject->isPlayed = false;
+                if (std::find(hand.begin(), hand.end(), cardObject) == hand.end()) hand.push_back(cardObject);
+                cardObject->ChangeState(CardObject::State::INHAND);
+                return;
+            }
+            InsertAtEnd(std::move(item));
+            return;
+    }
+}
+
+void BoardManager::CheckCallback(const eng::Entity* callback, const std::string& method) {
+    // The callback is called by name when the item runs; a name no component registers would
+    // be passed over without a word, so it is a mistake to be heard of now.
+    if (!callback || method.empty() || callback->Handles(method)) return;
+    const std::string problem =
+        "\"" + callback->Name() + "\" is told \"" + method + "\" after its lines, but none of its components registers it";
+    eng::LogError("{}", problem);
+    ObserverManager::ReportProblem(problem);
+}
+
+void BoardManager::ResolveCustomEffect(std::string customEffectString, eng::Entity* callbackObject,
+                                       std::string callbackMethodName, bool removeBuffDebuff) {
+    EffectResolver item;
+    item.customEffectString = std::move(customEffectString);
+    CheckCallback(callbackObject, callbackMethodName);
+    item.callbackObject = eng::EntityRef(callbackObject);
+    item.callbackMethodName = std::move(callbackMethodName);
+    item.removeBuffDebuff = removeBuffDebuff;
+    InsertFollowUp(std::move(item));
+}
+
+void BoardManager::ResolveCustomCardEffect(CardObject* cardObject, std::string customEffectString) {
+    EffectResolver item;
+    item.cardObject = cardObject;
+    if (cardObject) item.cardRef = eng::EntityRef(&cardObject->GetEntity());
+    item.customEffectString = std::move(customEffectString);
+    InsertFollowUp(std::move(item));
+}
+
+void BoardManager::ResolveEnemyAttack(Enemy* enemy) {
+    EffectResolver item;
+    item.enemy = enemy;
+    if (enemy) item.enemyRef = eng::EntityRef(&enemy->GetEntity());
+    InsertAtEnd(std::move(item));
+}
+
+void BoardManager::ResolveWait(float waitTime) {
+    EffectResolver item;
+    item.waitTime = waitTime;
+    InsertFollowUp(std::move(item));
+}
+
+void BoardManager::ResolveGameState(GameState gameState) {
+    EffectResolver item;
+    item.gameState = gameState;
+    item.changeGameState = true;
+    InsertAtEnd(std::move(item));
+}
+
+void BoardManager::ResolveObserverMessage(std::string key) {
+    EffectResolver item;
+    item.customEffectString = "ObserverMessage";
+    item.callbackMethodName = std::move(key);
+    InsertFollowUp(std::move(item));
+}
+
+// ---------------------------------------------------------------- the pump
+
+void BoardManager::PumpQueue() {
+    if (Session().isSceneUnloading || !isInitialized) return;
+    if (Session().lockCount != 0 || effectQueue.empty()) return;
+    EffectResolver item = std::move(effectQueue.front());
+    effectQueue.pop_front();
+    eng::E().StartRoutine(GetEntity(), ProcessEffect(std::move(item)), "ProcessEffect");
+}
+
+// ---------------------------------------------------------------- resolving one item
+
+namespace {
+
+bool ConditionHolds(const CardEffect& line, bool targetHadGoop) {
+    if (!line.hasCondition) return true;
+    if (line.condition == "below30hp") {
+        auto* player = PlayerManager::instance;
+        return player && player->currentHealth < 30;
+    }
+    if (line.condition == "goop") return targetHadGoop;
+    return true;
+}
+
+// The player's RECUPERATE soaks up self-inflicted damage before health.
+int AbsorbWithRecuperate(PlayerManager& player, int amount) {
+    CharacterBuffDebuff* rec = player.GetBuffDebuffFromType(BuffDebuffType::RECUPERATE);
+    if (!rec || rec->X <= 0) return amount;
+    if (rec->X >= amount) {
+        rec->X -= amount;
+        rec->Proc();
+        return 0;
+    }
+    amount -= rec->X;
+    rec->X = 0;
+    rec->Proc();
+    return amount;
+}
+
+}  // namespace
+
+namespace {
+// Tells the checked mode that an item has finished, however it ends.
+struct ItemFinished {
+    ~ItemFinished() {
+        if (FightSession::Current().hooks.onItemFinished) FightSession::Current().hooks.onItemFinished();
+    }
+};
+}  // namespace
+
+eng::Routine BoardManager::ProcessEffect(EffectResolver item) {
+    ItemFinished finished;
+    // 1. An item for a card that is already leaving is dropped.
+    CardObject* cardObject = item.cardObject;
+    if (cardObject && (!item.cardRef || cardObject->isBeingDestroyed)) co_return;
+
+    QueueLock lock;  // 2.
+
+    // 3. Pause.
+    if (item.waitTime > 0.0f) {
+        co_await eng::Seconds{item.waitTime};
+        co_return;
+    }
+    // 4. Turn-state change.
+    if (item.changeGameState) {
+        if (GameManager::instance) GameManager::instance->UpdateGameState(item.gameState);
+        co_return;
+    }
+    // 5. Enemy move: the enemy holds its own lock while it animates and resolves.
+    if (item.enemy) {
+        if (item.enemyRef) item.enemy->Act();
+        co_return;
+    }
+    // 6. Specials.
+    const std::string& special = item.customEffectString;
+    if (special == "DealCards") {
+        ChangeState(BoardState::DEALINGCARDS);
+        co_return;
+    }
+    if (special == "ObserverMessage") {
+        ObserverManager::GetInstance().PostMessage(item.callbackMethodName);
+        co_return;
+    }
+    if (special == "Discard" || special == "Deplete" || special == "DiscardPassive") {
+        if (cardObject) {
+            if (special == "Discard") cardObject->Discard();
+            else if (special == "Deplete") cardObject->Deplete();
+            else cardObject->DiscardPassive();
+        }
+        co_return;
+    }
+
+    // 7. Effect item: the callback first (a relic flashes before its lines apply).
+    eng::Entity* callback = item.callbackObject.Get();
+    if (callback && !item.callbackMethodName.empty()) {
+        if (callback->Get<Relic>() && item.callbackMethodName == "Proc" && !enemyList.empty()) {
+            co_await eng::Seconds{kRelicProcWait};
+            callback = item.callbackObject.Get();
+        }
+        if (callback) callback->Call(item.callbackMethodName);
+    }
+
+    // 8. Set up the resolution.
+    const Slot itemTarget = item.targetRef ? SlotOf(item.targetCharacter) : Slot{};
+    std::vector<Slot> rememberedRandom;
+    bool targetHadGoop = false;
+    int goopAmount = 0;
+    if (Character* t = itemTarget.Get()) {
+        if (CharacterBuffDebuff* goop = t->GetBuffDebuffFromType(BuffDebuffType::GOOP)) {
+            targetHadGoop = true;
+            goopAmount = goop->X;
+        }
+    }
+
+    // 9. Card prologue.
+    std::vector<CardEffect> lines = item.effects;
+    PlayerManager* player = PlayerManager::instance;
+    if (cardObject) {
+        if (!cardObject->isDuplicate) {
+            const bool inPlayerTurn = GameManager::instance && GameManager::instance->currentState == GameState::PLAYERTURN;
+            const int cost = Card::StringManaCostToInt(cardObject->copyOfCard.manaCost);
+            if (!inPlayerTurn || !player || player->currentMana < cost) {
+                lock.Release();
+                cardObject->isPlayed = false;
+                if (std::find(hand.begin(), hand.end(), cardObject) == hand.end()) hand.push_back(cardObject);
+                cardObject->ChangeState(CardObject::State::INHAND);
+                co_return;
+            }
+            player->TryUseMana(cost);
+        }
+        lastCardPlayed = &cardObject->card;
+        if (cardObject->card.type == Card::Type::ATTACK && doubleUpUsed) doubleCast = true;
+        Post(EventType::EARLYONCARDUSE, player);
+        CustomEffects::BeforeCardEffects(*this, *cardObject, itemTarget.Get());
+        lines = cardObject->copyOfCard.effects;
+    }
+
+    // 10. The lines, or a named special effect when there are none.
+    if (!lines.empty()) {
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const CardEffect& line = lines[i];
+            if (!ConditionHolds(line, targetHadGoop)) continue;
+            if (i > 0) co_await eng::Seconds{kLineWait};
+            const int repeats = line.GetRepeatCount();
+            for (int r = 0; r < repeats; ++r) {
+                if (r > 0 && line.effectType != Effect::DRAWCARD) co_await eng::Seconds{kLineWait};
+                // The item's target as it stands now: an action (RECYCLE) may have moved it.
+                TargetRules rules;
+                rules.self = SlotOf(PlayerManager::instance);
+                rules.picked = item.targetRef ? SlotOf(item.targetCharacter) : Slot{};
+                const std::vector<Slot> slots = ChooseTargets(line, enemyList, rules, rememberedRandom);
+                for (const Slot& slot : slots) {
+                    co_await eng::Seconds{kSlotWait};
+                    if (cardObject && !item.cardRef) break;  // the card vanished with its fight
+                    ApplyLine(line, static_cast<int>(i), slot.Get(), item, targetHadGoop, goopAmount);
+                }
+            }
+        }
+    } else if (special == "Vitamins") {
+        // Every status flagged as a debuff goes, whatever its number.
+        if (player) {
+            std::vector<CharacterBuffDebuff*> debuffs;
+            for (CharacterBuffDebuff* s : player->buffDebuffs)
+                if (s->isDebuff) debuffs.push_back(s);
+            for (CharacterBuffDebuff* s : debuffs) player->RemoveBuffDebuff(s);
+        }
+    } else if (special == "JarofOoze") {
+        if (player) player->ApplyBuffDebuff(BuffDebuffType::DEVOURERSLIME, 0);
+    }
+
+    // 11. Card epilogue.
+    if (cardObject && item.cardRef) {
+        Post(EventType::ONCARDUSE, player);
+        switch (cardObject->card.type) {
+            case Card::Type::ATTACK: Post(EventType::ONATTACKCARDUSE, player); break;
+            case Card::Type::ABILITY: Post(EventType::ONABILITYCARDPLAYED, player); break;
+            case Card::Type::PASSIVE: Post(EventType::ONPASSIVECARDUSE, cardObject); break;
+            case Card::Type::HANDICAP: break;
+        }
+        if (cardObject->card.name == "Living Armor") ++livingArmorUsage;
+        cardObject->card.isPlayed = true;
+        if (cardObject->isDuplicate || cardObject->copyOfCard.type == Card::Type::PASSIVE)
+            ResolveCustomCardEffect(cardObject, "DiscardPassive");
+        else if (cardObject->copyOfCard.deplete)
+            ResolveCustomCardEffect(cardObject, "Deplete");
+        else
+            ResolveCustomCardEffect(cardObject, "Discard");
+        co_await ExtraCasts(*cardObject, item);
+    }
+
+    // 12. A status that removes itself after its lines.
+    if (item.removeBuffDebuff) {
+        if (eng::Entity* cb = item.callbackObject.Get()) cb->Call("RemoveBuffDebuff");
+    }
+}
+
+void BoardManager::ApplyLine(const CardEffect& line, int lineIndex, Character* target, EffectResolver& item,
+                             bool targetHadGoop, int goopAmount) {
+    PlayerManager* player = PlayerManager::instance;
+    CardObject* cardObject = item.cardRef ? item.cardObject : nullptr;
+    const bool isCard = cardObject != nullptr;
+    // Card lines read the working copy, whose numbers the hand card keeps live.
+    auto value = [&] { return line.GetValue(); };
+
+    switch (line.effectType) {
+        case Effect::DAMAGE: {
+            if (!target) return;
+            int amount = 0;
+            if (isCard) amount = cardObject->GetEffectValue(lineIndex, target);
+            else amount = CardEffect::ParseInteger(CardEffect::RemoveBlanks(line.value)).value_or(0);
+            if (amount == 0) return;
+            const bool targetIsPlayer = target == player;
+            if (!targetIsPlayer && onShowHit) onShowHit(*target, amount, isCard ? cardObject->card.name : std::string{}, isCard);
+            if (!targetIsPlayer || line.targetType != Target::SELF) {
+                target->TakeDamage(amount, player, isCard, true);
+            } else if (player) {
+                amount = AbsorbWithRecuperate(*player, amount);
+                if (amount > 0) player->LoseHealth(amount, player, false);
+            }
+            return;
+        }
+        case Effect::HEAL:
+        case Effect::ARMOUR:
+        case Effect::BUFFDEBUFF:
+            if (!target) return;
+            ApplyToCombatant(line, *target);
+            if (line.effectType == Effect::HEAL && target != player && onShowHeal) onShowHeal(*target);
+            if (line.effectType == Effect::BUFFDEBUFF) target->UpdateIntention();
+            return;
+        case Effect::DRAWCARD:
+            DrawNewCard(line.cardDrawManaCost, line.cardDrawDeplete, line.cardDrawFading);
+            return;
+        case Effect::GAINMana:
+            if (player) player->GainMana(value());
+            return;
+        case Effect::CUSTOM: {
+            CustomEffectContext ctx{*this, item, cardObject, target, lineIndex, targetHadGoop, goopAmount};
+            CustomEffects::Run(line.customId, ctx);
+            return;
+        }
+        case Effect::COMMAND:
+            Post(EventType::ONCOMMAND);
+            return;
+        case Effect::ABSORB:
+            if (player) player->Absorb();
+            return;
+        case Effect::DISCARD: {
+            if (hand.size() < 2) return;
+            for (;;) {
+                const int index = RandomManager::Get().Range(0, static_cast<int>(hand.size()), RandomManager::RandomType::DrawCard);
+                CardObject* pick = hand[static_cast<size_t>(index)];
+                if (pick == cardObject) continue;
+                eng::LogInfo("{}", pick->card.name);
+                pick->Discard();
+                return;
+            }
+        }
+        case Effect::DEPLETERANDOM:
+            DepleteRandomCardFromHand(cardObject);
+            return;
+        case Effect::DEPLETEALL:
+            DepleteAllCardsInHand(cardObject);
+            return;
+    }
+}
+
+eng::Routine BoardManager::ExtraCasts(CardObject& source, EffectResolver& item) {
+    eng::EntityRef sourceRef(&source.GetEntity());
+    for (;;) {
+        if (doubleCast) {
+            doubleUpUsed = false;
+            if (mirrorFormDoubleCast) mirrorFormDoubleCast = false;  // doubleCast stays for the next pass
+            else doubleCast = false;
+        } else if (mirrorFormDoubleCast) {
+            mirrorFormDoubleCast = false;
+            doubleUpUsed = false;
+        } else if (necronomiconDoubleCast) {
+            necronomiconDoubleCast = false;
+            doubleUpUsed = false;
+        } else {
+            co_return;
+        }
+        if (!sourceRef) co_return;
+
+        CardObject* duplicate = CreateCardObjectFromCardToPlay(source.card);
+        if (!duplicate) co_return;
+        eng::EntityRef dupRef(&duplicate->GetEntity());
+        co_await eng::Seconds{kExtraCastWait};
+        if (!dupRef || !sourceRef) co_return;
+
+        duplicate->isDuplicate = true;
+        duplicate->blockPlayerInput = true;
+        duplicate->ChangeState(CardObject::State::READYTOPLAY);
+        duplicate->copyOfCard.effects = source.card.effects;
+        for (size_t i = 0; i < duplicate->copyOfCard.effects.size() && i < source.card.effects.size(); ++i)
+            duplicate->copyOfCard.effects[i].value = std::to_string(source.card.effects[i].GetValue());
+        duplicate->copyOfCard.manaCost = "0";
+
+        Enemy* chosen = PickReplayTarget(enemyList, item.targetRef ? item.targetCharacter : nullptr);
+        if (!chosen) {
+            // No one left to hit: the duplicate leaves unused.
+            duplicate->DiscardPassive();
+            continue;
+        }
+        item.targetCharacter = chosen;
+        item.targetRef = eng::EntityRef(&chosen->GetEntity());
+        co_await eng::Seconds{kExtraCastAimWait};
+        if (!dupRef) co_return;
+        ResolveEffects({}, {.target = item.targetRef ? item.targetCharacter : nullptr, .card = duplicate});
+    }
+}

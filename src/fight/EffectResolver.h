@@ -1,0 +1,46 @@
+#pragma once
+// One item of the board's effect queue: a card play, the lines of a relic or a status, an
+// enemy move, a turn-state change, a pause, a card removal or a message to post later.
+#include "content/CardEffect.h"
+#include "engine/Entity.h"
+#include "fight/GameState.h"
+
+#include <string>
+#include <vector>
+
+class Character;
+class CardObject;
+class Enemy;
+
+// Where ResolveEffects puts an item: a follow-up joins the end of the group that is resolving,
+// FRONT is for reactions of statuses and relics, NEWGROUP for a card play.
+enum class QueuePlace { FOLLOWUP, FRONT, NEWGROUP };
+
+// What ResolveEffects is told besides the lines, by name:
+//     {.target = holder, .place = QueuePlace::FRONT, .callback = &GetEntity(), .callbackMethod = "Proc"}
+struct ResolveOptions {
+    Character* target = nullptr;           // the item's target (PICKEDTARGET lines)
+    CardObject* card = nullptr;            // the card being played
+    QueuePlace place = QueuePlace::FOLLOWUP;
+    eng::Entity* callback = nullptr;       // told callbackMethod before the lines apply
+    std::string callbackMethod{};
+    bool removeStatusAfter = false;        // the callback (a status) removes itself after its lines
+};
+
+struct EffectResolver {
+    std::vector<CardEffect> effects;
+    Character* targetCharacter = nullptr;
+    eng::EntityRef targetRef;         // guards targetCharacter: the target may die and be destroyed
+    CardObject* cardObject = nullptr;
+    eng::EntityRef cardRef;           // guards cardObject
+    eng::EntityRef callbackObject;
+    std::string callbackMethodName;
+    bool removeBuffDebuff = false;
+    Enemy* enemy = nullptr;
+    eng::EntityRef enemyRef;
+    std::string customEffectString;
+    GameState gameState = GameState::WAITING;
+    bool changeGameState = false;
+    float waitTime = 0.0f;
+    bool newGroup = false;
+};

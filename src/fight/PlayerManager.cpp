@@ -1,0 +1,542 @@
+#include "fight/PlayerManager.h"
+#include "engine/InstancePointers.h"
+
+#include "core/GameSession.h"
+#include "core/ObserverManager.h"
+#include "core/RewardedAdvert.h"
+#include "core/RunData.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "fight/BoardManager.h"
+#include "fight/CharacterBuffDebuff.h"
+#include "fight/EffectLines.h"
+#include "fight/FightSession.h"
+#include "fight/GameManager.h"
+#include "fight/PlayerRelics.h"
+#include "fight/Relic.h"
+#include "fight/RelicFactory.h"
+
+#include <algorithm>
+#include <cmath>
+
+thread_local PlayerManager* PlayerManager::instance = nullptr;
+[[maybe_unused]] const bool kPlayerManagerCleared = eng::InstancePointers::Register([] { PlayerManager::instance = nullptr; });
+
+namespace {
+
+using Event = ObserverManager::EventType;
+
+void Post(const std::string& key, const eng::Payload& data = {}) {
+    ObserverManager::GetInstance().PostMessage(key, data);
+}
+
+// The fight's relic questions answered from the player's own relic list.
+class HeldRelics final : public PlayerRelics {
+public:
+    explicit HeldRelics(const PlayerManager& player) : player_(player) {}
+    bool Has(RelicType type) const override { return player_.GetRelicFromType(type) != nullptr; }
+    int GetX(RelicType type) const override {
+        const Relic* relic = player_.GetRelicFromType(type);
+        return relic ? relic->X : 0;
+    }
+    void Proc(RelicType type) override {
+        if (Relic* relic = player_.GetRelicFromType(type)) relic->Proc();
+    }
+
+private:
+    const PlayerManager& player_;
+};
+
+// A child of `parent` by name, created when missing.
+eng::ScreenObject& Child(eng::ScreenObject& parent, const std::string& name) {
+    if (eng::ScreenObject* found = parent.FindChild(name)) return *found;
+    return parent.Tree().Create(name, &parent);
+}
+
+eng::ScreenObject* Screen(const eng::ScreenRef& ref) {
+    return eng::Engine::HasCurrent() ? ref.Get(eng::E().screens) : nullptr;
+}
+
+void SetTimeScale(float scale) {
+    if (eng::Engine::HasCurrent()) eng::E().clock.timeScale = scale;
+}
+
+}  // namespace
+
+// ---- creation -----------------------------------------------------------------------
+
+PlayerManager::PlayerManager() : heldRelics_(std::make_unique<HeldRelics>(*this)) {
+    isPlayer = true;
+    instance = this;
+    PlayerRelics::SetCurrent(heldRelics_.get());
+}
+
+PlayerManager::~PlayerManager() {
+    if (PlayerRelics::Current() == heldRelics_.get()) PlayerRelics::SetCurrent(nullptr);
+    if (instance == this) instance = nullptr;
+}
+
+PlayerManager& CreatePlayer(const std::string& sceneName) {
+    eng::Entity& entity = eng::E().world.Create("Player", sceneName);
+    eng::ScreenObject& figure = entity.Screen();
+    figure.position = {270.0f, 1180.0f};
+    figure.size = {260.0f, 300.0f};
+    PlayerManager& player = entity.Add<PlayerManager>();
+    player.BindWidgets();
+    player.BindPlayerWidgets();
+    player.Initialize();
+    return player;
+}
+
+void PlayerManager::BindPlayerWidgets() {
+    if (!eng::Engine::HasCurrent()) return;
+    eng::ScreenObject& root = GetEntity().Screen();
+    eng::ScreenObject& mana = Child(root, "ManaBarText");
+    mana.position = {-200.0f, 330.0f};
+    manaBarText = &mana;
+    eng::ScreenObject& coins = Child(root, "CoinText");
+    coins.position = {-150.0f, -1100.0f};
+    coinText = &coins;
+    eng::ScreenObject& left = Child(root, "RelicContainerLeft");
+    left.position = {-220.0f, -1000.0f};
+    relicContainerLeft = &left;
+    eng::ScreenObject& right = Child(root, "RelicContainerRight");
+    right.position = {750.0f, -1000.0f};
+    relicContainerRight = &right;
+    for (int i = 0; i < kSlimeSlots; ++i) {
+        eng::ScreenObject& slot = Child(root, "SlimeSlot" + std::to_string(i));
+        slot.position = {-60.0f + 100.0f * static_cast<float>(i), -230.0f};
+        slot.visible = false;
+        slimeContainers[static_cast<size_t>(i)] = &slot;
+        eng::ScreenObject& filler = Child(root, "EmptyBuffFiller" + std::to_string(i));
+        filler.position = slot.position;
+        filler.visible = false;
+        emptyBuffFillers[static_cast<size_t>(i)] = &filler;
+    }
+    eng::ScreenObject& panel = Child(eng::E().screens.Root(), "ResurrectionPanel");
+    panel.visible = false;
+    panel.size = {eng::kCanvasWidth, eng::kCanvasHeight};
+    panel.position = {eng::kCanvasWidth / 2.0f, eng::kCanvasHeight / 2.0f};
+    resurrectionPanel = &panel;
+}
+
+void PlayerManager::Initialize(bool decideNextIntention) {
+    (void)decideNextIntention;
+    isInitialized = true;
+    auto& bus = ObserverManager::GetInstance();
+    bus.Subscribe<&Character::EndOfOpponentTurn>(ObserverManager::Key(Event::ENDOFENEMYTURN), GetEntity());
+    bus.Subscribe<&PlayerManager::StartOfCombat>(ObserverManager::Key(Event::STARTOFCOMBAT), GetEntity());
+    bus.Subscribe<&PlayerManager::EndOfCombat>(ObserverManager::Key(Event::ENDOFCOMBAT), GetEntity());
+
+    GameData* run = RunData::Get();
+    if (run) {
+        baseMaxMana = run->maxMana;
+        baseMaxHealth = run->maxHp;
+        playerClass = run->playerClass;
+    } else {
+        eng::LogWarn("the player is set up without run data: it keeps its own numbers");
+    }
+
+    // The saved relics are re-created in order; a second set-up does not double them.
+    DestroyRelics();
+    if (run)
+        for (const RelicData& saved : run->relicDataList) AddRelic(saved.relicType, saved.X, false);
+
+    adShowing = false;
+    const int savedHealth = run ? run->currentHp : currentHealth;
+    currentHealth = std::min(savedHealth, GetMaxHealth());
+    Character::Initialize(false);
+    BindPlayerWidgets();
+    RefreshManaText();
+    RefreshCoinText();
+}
+
+// ---- health -------------------------------------------------------------------------
+
+int PlayerManager::GetMaxHealth() {
+    const int m = baseMaxHealth + combatMaxHealthModifier;
+    if (m != previousMaxHealth && previousMaxHealth != 0) {
+        if (m > previousMaxHealth)
+            currentHealth = std::min(currentHealth + (m - previousMaxHealth), m);
+        else
+            currentHealth = std::min(currentHealth, m);
+    }
+    previousMaxHealth = m;
+    WriteHealthText(m);
+    return m;
+}
+
+// ---- mana ---------------------------------------------------------------------------
+
+void PlayerManager::GainMana(int amount) {
+    currentMana += amount;
+    RefreshManaText();
+}
+
+bool PlayerManager::TryUseMana(int manaCost) {
+    lastUsedCardsManaCost = manaCost;
+    if (currentMana - manaCost < 0) return false;
+    currentMana -= manaCost;
+    RefreshManaText();
+    return true;
+}
+
+void PlayerManager::RefillMana() {
+    if (GetRelicFromType(RelicType::PIPE))
+        currentMana += baseMaxMana;  // what was left carries into the new turn
+    else
+        currentMana = baseMaxMana;
+    if (BoardManager::instance) RefreshManaText();
+}
+
+void PlayerManager::RefreshManaText() {
+    if (eng::ScreenObject* text = Screen(manaBarText))
+        text->text = std::to_string(currentMana) + " / " + std::to_string(baseMaxMana);
+}
+
+// ---- coins --------------------------------------------------------------------------
+
+int PlayerManager::GetCoinAmount() const { return RunData::Get() ? RunData::Get()->coin : 0; }
+
+void PlayerManager::GainCoinAmount(int amount) {
+    GameData* run = RunData::Get();
+    if (!run) {
+        eng::LogWarn("{} coins gained without a run: nothing to add them to", amount);
+        return;
+    }
+    run->coin += amount;
+    Post(ObserverManager::Key(Event::ONJADEAMOUNTCHANGED));
+    RefreshCoinText();
+}
+
+int PlayerManager::LoseCoin(int amount) {
+    GameData* run = RunData::Get();
+    if (!run) return 0;
+    // Never more than is held (a thief cannot drive the coins below 0), never a gain.
+    const int taken = std::clamp(amount, 0, std::max(0, run->coin));
+    run->coin -= taken;
+    Post(ObserverManager::Key(Event::ONJADEAMOUNTCHANGED));
+    RefreshCoinText();
+    return taken;
+}
+
+void PlayerManager::RefreshCoinText() {
+    if (eng::ScreenObject* text = Screen(coinText)) {
+        const std::string shown = std::to_string(GetCoinAmount());
+        if (text->text != shown) text->text = shown;
+    }
+}
+
+// ---- relics -------------------------------------------------------------------------
+
+void PlayerManager::GainRelic(RelicType relicType, int X) { AddRelic(relicType, X, true); }
+
+void PlayerManager::AddRelic(RelicType relicType, int X, bool collected) {
+    if (relicType == RelicType::NULL_RELIC || relicType == RelicType::NONE) {
+        eng::LogWarn("GainRelic: {} is not a relic; nothing gained", RelicTypeName(relicType));
+        return;
+    }
+    eng::World& world = GetEntity().GetWorld();
+    // No scene: the relic outlives the fight scenes and goes with the player.
+    eng::Entity& entity = world.Create("Relic " + std::string(RelicTypeName(relicType)));
+    Relic& relic = RelicFactory::Create(relicType, entity);
+    relic.X = X;
+
+    // The first relic goes right, then the columns alternate.
+    if (eng::Engine::HasCurrent()) {
+        eng::ScreenObject* left = Screen(relicContainerLeft);
+        eng::ScreenObject* right = Screen(relicContainerRight);
+        if (left && right) {
+            eng::ScreenObject* column = left->Children().size() < right->Children().size() ? left : right;
+            eng::ScreenObject& icon = entity.Screen();
+            icon.SetParent(column);
+            icon.position = {0.0f, 120.0f * static_cast<float>(column->Children().size() - 1)};
+            icon.size = {100.0f, 100.0f};
+            icon.image = "Relics/" + std::string(RelicTypeName(relicType));
+        }
+    }
+    relics.push_back(&relic);
+    relicRefs_.push_back(eng::EntityRef(&entity));
+
+    if (collected && RunData::Get()) RunData::Get()->questDataFromRun.collectedRelicCount += 1;
+    if (const auto& hook = FightSession::Current().hooks.onRelicGained) hook(relicType);
+}
+
+Relic* PlayerManager::GetRelicFromType(RelicType relicType) const {
+    for (size_t i = 0; i < relics.size(); ++i)
+        if (i < relicRefs_.size() && relicRefs_[i] && relics[i]->type == relicType) return relics[i];
+    return nullptr;
+}
+
+void PlayerManager::DestroyRelics() {
+    for (const eng::EntityRef& ref : relicRefs_)
+        if (eng::Entity* e = ref.Get()) e->GetWorld().Destroy(*e);
+    relics.clear();
+    relicRefs_.clear();
+}
+
+// ---- slimes and lick ----------------------------------------------------------------
+
+void PlayerManager::Split(BuffDebuffType buffDebuff) {
+    if (slimes.size() > 2) Absorb();
+    CharacterBuffDebuff* slime = AddNewBuffDebuff(buffDebuff, 0, nullptr);
+    if (!slime) return;  // no template: logged where it was refused
+    // Slimes live in the slots, not in the status list.
+    std::erase(buffDebuffs, slime);
+    slimes.insert(slimes.begin(), slime);
+    PlaceSlimes();
+}
+
+void PlayerManager::PlaceSlimes() {
+    if (!eng::Engine::HasCurrent()) return;
+    for (size_t i = 0; i < slimes.size() && i < slimeContainers.size(); ++i) {
+        eng::ScreenObject* slot = Screen(slimeContainers[i]);
+        if (!slot) continue;
+        eng::ScreenObject& icon = slimes[i]->GetEntity().Screen();
+        icon.SetParent(slot);
+        icon.position = {};
+    }
+}
+
+void PlayerManager::Absorb() {
+    if (slimes.empty()) return;
+    CharacterBuffDebuff* oldest = slimes.back();
+    slimes.pop_back();
+    if (oldest->type == BuffDebuffType::DEVOURERSLIME) {
+        ApplyBuffDebuff(BuffDebuffType::POWER, 2);
+        Heal(10);
+    } else {
+        ApplyBuffDebuff(BuffDebuffType::POWER, 1);
+    }
+    Post(ObserverManager::Key(Event::ONABSORB), static_cast<Character*>(this));
+    if (BoardManager::instance) BoardManager::instance->absorbCount += 1;
+    DestroySlime(oldest);
+}
+
+void PlayerManager::AbsorbAll() {
+    const size_t count = slimes.size();
+    for (size_t i = 0; i < count; ++i) Absorb();
+}
+
+void PlayerManager::DestroySlime(CharacterBuffDebuff* slime) {
+    if (!slime) return;
+    slime->OnRemoved();
+    slime->character = nullptr;
+    if (eng::Engine::HasCurrent()) slime->GetEntity().GetWorld().Destroy(slime->GetEntity());
+}
+
+void PlayerManager::Lick(const Card* cardOrigin) {
+    if (BoardManager* board = BoardManager::instance) {
+        board->ResolveEffects({lines::Buff(BuffDebuffType::GOOP, 4).On(lines::RandomEnemy)}, {.place = QueuePlace::FRONT});
+    }
+    Post(ObserverManager::Key(Event::ONLICK), static_cast<Character*>(this));
+    lickCount += 1;
+    if (cardOrigin) {
+        const bool known = std::any_of(lickCardList.begin(), lickCardList.end(),
+                                       [&](const Card& c) { return c.name == cardOrigin->name; });
+        if (!known) lickCardList.push_back(cardOrigin->Copy());
+    }
+}
+
+int PlayerManager::GetUniqueDebuffCount() const {
+    int count = static_cast<int>(
+        std::count_if(buffDebuffs.begin(), buffDebuffs.end(), [](const CharacterBuffDebuff* s) { return s->isDebuff; }));
+    if (power->X < 0) ++count;
+    if (toughness->X < 0) ++count;
+    return count;
+}
+
+void PlayerManager::ShowSlimeContainers() {
+    for (size_t i = 0; i < slimeContainers.size(); ++i) {
+        if (eng::ScreenObject* slot = Screen(slimeContainers[i])) slot->visible = true;
+        if (eng::ScreenObject* filler = Screen(emptyBuffFillers[i])) filler->visible = true;
+    }
+}
+
+void PlayerManager::HideSlimeContainers() {
+    for (size_t i = 0; i < slimeContainers.size(); ++i) {
+        if (eng::ScreenObject* slot = Screen(slimeContainers[i])) slot->visible = false;
+        if (eng::ScreenObject* filler = Screen(emptyBuffFillers[i])) filler->visible = false;
+    }
+}
+
+// ---- fight start and end ------------------------------------------------------------
+
+void PlayerManager::GainArmour(int amount) {
+    Character::GainArmour(amount);
+    if (!BoardManager::instance) return;
+    if (eng::ScreenObject* armour = Widget(armourImage)) StartProcEffect("UI/armour", armour->WorldPosition());
+}
+
+eng::EntityRef PlayerManager::StartProcEffect(const std::string& sprite, eng::Vec2 position, eng::ScreenObject* parent) {
+    const auto& factory = FightSession::Current().hooks.procEffectFactory;
+    if (!factory) return {};
+    if (!parent && eng::Engine::HasCurrent()) parent = &eng::E().screens.Root();
+    return factory(sprite, position, parent);
+}
+
+void PlayerManager::RemoveAllBuffDebuff() {
+    Character::RemoveAllBuffDebuff();
+    std::vector<CharacterBuffDebuff*> all;
+    all.swap(slimes);
+    for (CharacterBuffDebuff* slime : all) DestroySlime(slime);
+}
+
+void PlayerManager::StartOfCombat() {
+    lickCount = 0;
+    lickCardList.clear();
+    if (RunData::ChallengeOn(DailyChallangeData::WEAK)) {
+        ApplyBuffDebuff(BuffDebuffType::WEAK, 2);
+        ApplyBuffDebuff(BuffDebuffType::EXPOSED, 2);
+    } else if (RunData::ChallengeOn(DailyChallangeData::DECAY)) {
+        if (BoardManager* board = BoardManager::instance) {
+            board->ResolveEffects({lines::Damage(3).Self()}, {.place = QueuePlace::FRONT});
+        }
+    }
+}
+
+void PlayerManager::EndOfCombat() {
+    const int maxBefore = GetMaxHealth();
+    const float share = maxBefore > 0 ? static_cast<float>(currentHealth) / static_cast<float>(maxBefore) : 0.0f;
+    combatMaxHealthModifier = 0;
+    const int maxAfter = GetMaxHealth();
+    currentHealth = static_cast<int>(share * static_cast<float>(maxAfter));
+    currentMana = 0;
+    UpdateHealthText();
+    RefreshManaText();
+}
+
+// ---- death and resurrection ---------------------------------------------------------
+
+void PlayerManager::Die(int damage) {
+    currentHealth = 0;
+    isDead = true;
+    if (Relic* feather = GetRelicFromType(RelicType::PHOENIXSFEATHER); feather && feather->X == 0) {
+        feather->Proc();  // the feather brings the player back and marks itself used
+        isDead = false;
+        return;
+    }
+    GameData* run = RunData::Get();
+    if (run && !run->isResurrected) {
+        OpenDeathPopup(damage);
+        return;
+    }
+    eng::LogInfo("the player died for good");
+    Post(ObserverManager::Key(Event::ONPLAYERDEATH, id));
+    if (const auto& hook = FightSession::Current().hooks.onFinalDeath) hook();
+}
+
+void PlayerManager::OpenDeathPopup(int dmg) {
+    if (const auto& hook = FightSession::Current().hooks.setHandVisible; BoardManager::instance && hook) hook(false);
+    deathDamage = dmg;
+    SetTimeScale(0.0f);
+    deathPopupOpen = true;
+    resurrectionPanelAlpha = 0.0f;
+    if (eng::ScreenObject* panel = Screen(resurrectionPanel)) {
+        panel->visible = true;
+        panel->color.a = 0.0f;
+    }
+}
+
+void PlayerManager::OnGiveUpPressed() {
+    if (!deathPopupOpen) return;
+    if (const auto& hook = FightSession::Current().hooks.onButtonClick) hook();
+    deathPopupOpen = false;
+    if (eng::ScreenObject* panel = Screen(resurrectionPanel)) panel->visible = false;
+    SetTimeScale(1.0f);
+    if (RunData::Get()) RunData::Get()->isResurrected = true;
+    if (IsInEncounter()) {
+        // Nothing may hurt the player while the run ends (a dead combatant takes no status).
+        isDead = false;
+        ApplyBuffDebuff(BuffDebuffType::INVINCIBLE, 1);
+    }
+    Die(deathDamage);
+}
+
+void PlayerManager::OnResPressed() {
+    if (!deathPopupOpen || adShowing) return;
+    if (const auto& hook = FightSession::Current().hooks.onButtonClick) hook();
+    ShowRewardedAdIfAvailable();
+}
+
+bool PlayerManager::ShowRewardedAdIfAvailable() {
+    RewardedAdvert* adverts = RewardedAdvert::Current();
+    if (!adverts->IsRewardedAdAvailable()) return false;
+    adShowing = true;
+    const eng::EntityRef self(&GetEntity());
+    adverts->ShowRewarded([self] {
+        eng::Entity* entity = self.Get();
+        PlayerManager* player = entity ? entity->Get<PlayerManager>() : nullptr;
+        if (!player) return;
+        player->Resurrect(0.33f);
+        player->RewardedAdResurrectionFinished();
+    });
+    return true;
+}
+
+void PlayerManager::RewardedAdResurrectionFinished() {
+    deathPopupOpen = false;
+    adShowing = false;
+    if (eng::ScreenObject* panel = Screen(resurrectionPanel)) panel->visible = false;
+    if (RunData::Get()) RunData::Get()->isResurrected = true;
+    if (const auto& hook = FightSession::Current().hooks.setHandVisible; BoardManager::instance && hook) hook(true);
+}
+
+void PlayerManager::Resurrect(float percentage) {
+    SetTimeScale(1.0f);
+    isDead = false;
+    Heal(static_cast<int>(static_cast<float>(baseMaxHealth) * percentage));
+    if (GameManager::instance && GameManager::instance->currentState == GameState::ENEMYTURN)
+        ApplyBuffDebuff(BuffDebuffType::INVINCIBLE, 1);
+}
+
+// ---- the run's side -----------------------------------------------------------------
+
+void PlayerManager::AddRunStatistic(RunStatistic statistic, int amount) {
+    GameData* run = RunData::Get();
+    if (!run) return;
+    switch (statistic) {
+        case RunStatistic::DAMAGEDEALT: run->questDataFromRun.damageDealt += amount; break;
+        case RunStatistic::ARMORGAINED: run->questDataFromRun.armorGained += amount; break;
+        case RunStatistic::POWERGAINED: run->questDataFromRun.powerGained += amount; break;
+        case RunStatistic::HEALRESTORED: run->questDataFromRun.healRestored += amount; break;
+    }
+}
+
+bool PlayerManager::IsLessHealChallengeOn() const { return RunData::ChallengeOn(DailyChallangeData::LESSHEAL); }
+
+bool PlayerManager::IsInEncounter() const {
+    const FightHooks& hooks = FightSession::Current().hooks;
+    return hooks.isInEncounter ? hooks.isInEncounter() : Character::IsInEncounter();
+}
+
+// ---- engine -------------------------------------------------------------------------
+
+void PlayerManager::Update() {
+    Character::Update();
+    if (BoardManager::instance && baseMaxMana != 0) {
+        const float share = std::min(1.0f, static_cast<float>(currentMana) / static_cast<float>(baseMaxMana));
+        const float dt = eng::Engine::HasCurrent() ? eng::E().clock.deltaTime : 0.0f;
+        if (manaBarFillValue != share) manaBarFillValue = EaseBarToward(manaBarFillValue, share, dt);
+        manaBarGlowFill = share;
+        RefreshManaText();
+    }
+    RefreshCoinText();
+    if (deathPopupOpen && resurrectionPanelAlpha < 1.0f && eng::Engine::HasCurrent()) {
+        resurrectionPanelAlpha = std::min(1.0f, resurrectionPanelAlpha + 4.0f * eng::E().clock.unscaledDeltaTime);
+        if (eng::ScreenObject* panel = Screen(resurrectionPanel)) panel->color.a = resurrectionPanelAlpha;
+    }
+}
+
+void PlayerManager::OnDestroy() {
+    DestroyRelics();
+    if (eng::ScreenObject* panel = Screen(resurrectionPanel)) panel->Tree().Destroy(*panel);
+    Character::OnDestroy();
+}
+
+const eng::HandlerTable& PlayerManager::Handlers() const {
+    static const eng::HandlerTable table = CharacterHandlerTable()
+                                               .On<&PlayerManager::StartOfCombat>("StartOfCombat")
+                                               .On<&PlayerManager::EndOfCombat>("EndOfCombat");
+    return table;
+}

@@ -1,0 +1,41 @@
+#include "fight/RelicFactory.h"
+
+#include "core/GameSession.h"
+#include "engine/Entity.h"
+#include "engine/Log.h"
+#include "fight/FightSession.h"
+
+namespace {
+bool InRange(RelicType type) {
+    const int v = static_cast<int>(type);
+    return v >= 0 && v < kRelicTypeCount;
+}
+}  // namespace
+
+RelicFactory::Registry& RelicFactory::Entries() { return FightSession::Current().relicClasses; }
+
+void RelicFactory::Register(RelicType type, Attach attach) {
+    if (!InRange(type)) {
+        eng::LogError("RelicFactory: relic type {} is out of range", static_cast<int>(type));
+        return;
+    }
+    Entries()[static_cast<size_t>(type)] = std::move(attach);
+}
+
+void RelicFactory::Unregister(RelicType type) {
+    if (InRange(type)) Entries()[static_cast<size_t>(type)] = nullptr;
+}
+
+bool RelicFactory::IsRegistered(RelicType type) {
+    return InRange(type) && static_cast<bool>(Entries()[static_cast<size_t>(type)]);
+}
+
+Relic& RelicFactory::Create(RelicType type, eng::Entity& entity) {
+    Relic* relic = nullptr;
+    if (IsRegistered(type))
+        relic = &Entries()[static_cast<size_t>(type)](entity);
+    else
+        relic = &entity.Add<Relic>();
+    relic->type = type;
+    return *relic;
+}

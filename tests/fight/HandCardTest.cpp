@@ -1,0 +1,346 @@
+// Hand cards: input handling and states, aiming, playability with its texts, live numbers and
+// their colours, the cost display, SWALLOW, the cost reducers and the keyword panels.
+#include "core/GameSession.h"
+#include "core/ObserverManager.h"
+#include "fight/FightSession.h"
+#include "fight/HandFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+using namespace handtest;
+using Intention = EnemyAttack::IntentionType;
+
+constexpr float kAbove = 800.0f;   // canvas y above the aiming line (1520)
+constexpr float kBelow = 1700.0f;  // and below it
+
+class HandCardTest : public HandTest {
+protected:
+    HandCardTest() { turns->currentState = GameState::PLAYERTURN; }
+
+    void Press(eng::Vec2 at) {
+        engine->input.PointerDown(at.x, at.y);
+        Step();
+    }
+    void MoveTo(float x, float y) {
+        engine->input.PointerMove(x, y);
+        Step();
+    }
+    void Release(float x, float y) {
+        engine->input.PointerUp(x, y);
+        Step();
+    }
+    void SetPower(int x) { player->ApplyBuffDebuff(BuffDebuffType::POWER, x - Power()); }
+};
+
+TEST_F(HandCardTest, DraggingAboveTheLineAndBackReturnsToTheOldPlaceInTheHand) {
+    board->currentState = BoardState::ENEMYTURN;  // keep the hand as it is
+    Give(Strike("Left"));
+    CardObject* middle = Give(Strike("Middle"));
+    CardObject* dear = Give(Strike("Dear", "9"));
+    Settle();
+    const eng::Vec2 home = At(middle);
+    EXPECT_FLOAT_EQ(home.x, 540.0f);
+
+    Press(home);
+    EXPECT_EQ(middle->currentState, State::SELECTED);
+    EXPECT_EQ(board->selectedCard, middle);
+    EXPECT_EQ(FightSession::Current().currentHandSize, 2);
+    MoveTo(540.0f, kAbove);
+    EXPECT_EQ(middle->currentState, State::READYTOPLAY);
+    MoveTo(540.0f, kBelow);
+    EXPECT_EQ(middle->currentState, State::SELECTED);
+    Release(540.0f, kBelow);
+    EXPECT_EQ(middle->currentState, State::INHAND);
+    EXPECT_EQ(board->selectedCard, nullptr);
+    Settle();
+    EXPECT_EQ(At(middle), home);
+    EXPECT_EQ(middle->GetEntity().Screen().SiblingIndex(), 1);
+
+    // A card the player cannot pay for never becomes ready; letting go puts it back.
+    Press(At(dear));
+    MoveTo(540.0f, kAbove);
+    EXPECT_EQ(dear->currentState, State::SELECTED);
+    Release(540.0f, kAbove);
+    EXPECT_EQ(dear->currentState, State::INHAND);
+    EXPECT_EQ(player->currentMana, 3);
+}
+
+TEST_F(HandCardTest, AnXCardAtZeroManaIsPlayedForNothingAndRepeatsZeroTimes) {
+    Enemy* enemy = AddEnemy(540.0f);
+    Card all = Strike("All In", "X");
+    all.effects[0].value = "5";
+    all.effects[0].repeatAmount = "X";
+    auto playWith = [&](int mana) {
+        player->currentMana = mana;
+        CardObject* c = Give(all);
+        const eng::EntityRef played(&c->GetEntity());
+        Settle();
+        EXPECT_TRUE(c->CanBePlayed(false));
+        Press(At(c));
+        MoveTo(560.0f, kAbove);
+        EXPECT_EQ(c->currentState, State::READYTOPLAY);
+        EXPECT_EQ(board->hoveredCharacter, enemy);
+        Release(560.0f, kAbove);
+        EXPECT_TRUE(c->isPlayed);
+        EXPECT_TRUE(RunUntil([&] { return !played && board->IsIdle(); }));
+    };
+
+    playWith(0);
+    EXPECT_EQ(enemy->currentHealth, 40);
+    EXPECT_EQ(player->currentMana, 0);
+    // It went to the discard pile, from where the idle board's upkeep dealt it again.
+    EXPECT_EQ(HandNames(), (std::vector<std::string>{"All In"}));
+
+    playWith(2);  // the same card with 2 mana hits twice
+    EXPECT_EQ(enemy->currentHealth, 30);
+    EXPECT_EQ(player->currentMana, 0);
+}
+
+TEST_F(HandCardTest, AimingTakesTheEnemyNearestThePointerAndShowsWhatItWouldTake) {
+    Enemy* left = AddEnemy(300.0f);
+    Enemy* right = AddEnemy(780.0f);
+    right->ApplyBuffDebuff(BuffDebuffType::EXPOSED, 2);
+    board->currentState = BoardState::ENEMYTURN;
+    Card jab = Strike("Jab");
+    jab.description = "Deal {0} damage.";
+    CardObject* c = Give(jab);
+    Settle();
+
+    Press(At(c));
+    MoveTo(700.0f, kAbove);
+    EXPECT_EQ(board->hoveredCharacter, right);
+    EXPECT_EQ(c->copyOfCard.effects[0].value, "9");  // EXPOSED: half as much again
+    EXPECT_NE(c->descriptionText.Get(engine->screens)->text.find("<color=#25FF00>9</color>"), std::string::npos);
+    MoveTo(540.0f, kAbove);  // a tie between the two: the first one
+    EXPECT_EQ(board->hoveredCharacter, left);
+    EXPECT_EQ(c->copyOfCard.effects[0].value, "6");
+    EXPECT_FALSE(right->isGlowing);
+
+    // Back below the line the card shows its own number again, and nobody is aimed.
+    MoveTo(540.0f, kBelow);
+    Step();
+    EXPECT_EQ(board->hoveredCharacter, nullptr);
+    EXPECT_EQ(c->copyOfCard.effects[0].value, "6");
+}
+
+TEST_F(HandCardTest, LiveNumbersFollowPowerAndWeakWithTheirColours) {
+    board->currentState = BoardState::ENEMYTURN;
+    Card jab = Strike("Jab");
+    jab.description = "Deal {0} damage {r0} times.";
+    Card guard = MakeCard("Guard", "1", {Armour(5).Self()});
+    guard.description = "Gain {0} armour.";
+    CardObject* attack = Give(jab);
+    CardObject* block = Give(guard);
+    auto text = [&](CardObject* c) { return c->descriptionText.Get(engine->screens)->text; };
+    EXPECT_EQ(text(attack), "Deal <color=#ffffff>6</color> damage <color=#ffffff><b>1</b></color> times.");
+
+    struct Case {
+        int power;
+        bool weak;
+        int toughness;
+        bool fragile;
+        std::string attack;
+        std::string block;
+    };
+    const std::vector<Case> cases = {
+        {2, false, 0, false, "<color=#25FF00>8</color>", "<color=#ffffff>5</color>"},
+        {2, true, 0, false, "<color=#ffffff>6</color>", "<color=#ffffff>5</color>"},  // trunc(8 x 0.75)
+        // trunc(6 x 0.75) and trunc((5 + 2) x 0.75)
+        {0, true, 2, true, "<color=#FF0000>4</color>", "<color=#ffffff>5</color>"},
+        {-9, false, 0, false, "<color=#FF0000>0</color>", "<color=#ffffff>5</color>"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE("power " + std::to_string(k.power) + (k.weak ? " weak" : ""));
+        SetPower(k.power);
+        const bool hasWeak = player->HasBuffDebuff(BuffDebuffType::WEAK);
+        if (k.weak && !hasWeak) player->ApplyBuffDebuff(BuffDebuffType::WEAK, 5);
+        if (!k.weak && hasWeak) player->RemoveBuffDebuff(player->GetBuffDebuffFromType(BuffDebuffType::WEAK));
+        if (k.toughness) player->ApplyBuffDebuff(BuffDebuffType::TOUGHNESS, k.toughness);
+        if (k.fragile) player->ApplyBuffDebuff(BuffDebuffType::FRAGILE, 5);
+        Step(2);  // the cards refresh a frame after the status changed
+        EXPECT_NE(text(attack).find(k.attack), std::string::npos) << text(attack);
+        EXPECT_NE(text(block).find(k.block), std::string::npos) << text(block);
+    }
+}
+
+TEST_F(HandCardTest, PlayabilityRulesAndTheirErrorTexts) {
+    Enemy* enemy = AddEnemy(540.0f);
+    board->currentState = BoardState::ENEMYTURN;
+    struct Case {
+        std::string name;
+        std::string cost;
+        int absorbCount;
+        int power;
+        Intention intention;
+        int attacksUsed;
+        bool playable;
+        std::string errorKey;  // "" = no text
+        std::string format;
+    };
+    const std::vector<Case> cases = {
+        {"Strike", "1", 0, 0, Intention::SPELLCAST, 0, true, "", ""},
+        {"Strike", "4", 0, 0, Intention::SPELLCAST, 0, false, "", ""},
+        {"Unity", "1", 0, 0, Intention::SPELLCAST, 0, false, "unity.info", ""},
+        {"Unity", "1", 1, 0, Intention::SPELLCAST, 0, true, "", ""},
+        {"Combine", "1", 0, 0, Intention::SPELLCAST, 0, false, "0slime.info", ""},
+        {"Sacrifice", "1", 0, 0, Intention::SPELLCAST, 0, false, "0slime.info", ""},
+        {"Channel", "1", 0, -1, Intention::SPELLCAST, 0, false, "channel.info", ""},
+        {"Channel", "1", 0, 0, Intention::SPELLCAST, 0, true, "", ""},
+        {"Exploit Weakness", "1", 0, 0, Intention::SPELLCAST, 0, false, "exploitweakness.info", ""},
+        {"Exploit Weakness", "1", 0, 0, Intention::ATTACKANDDEBUFF, 0, true, "", ""},
+        {"Finisher", "1", 0, 0, Intention::SPELLCAST, 2, false, "playXAttacksFirst.info", "1"},
+        {"Finisher", "1", 0, 0, Intention::SPELLCAST, 0, false, "playXAttacksFirst.info", "3"},
+        {"Finisher", "1", 0, 0, Intention::SPELLCAST, 3, true, "", ""},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name + " cost " + k.cost);
+        board->absorbCount = k.absorbCount;
+        SetPower(k.power);
+        EnemyAttack move;
+        move.intentionType = k.intention;
+        enemy->nextAttack = move;
+        board->numberOfAttackCardsUsed = k.attacksUsed;
+        player->HideCardError();
+        CardObject* c = Give(MakeCard(k.name, k.cost));
+        EXPECT_EQ(c->CanBePlayed(false), k.playable);
+        EXPECT_EQ(player->cardErrorText, "");
+        EXPECT_EQ(c->CanBePlayed(true), k.playable);
+        const std::string expected = k.errorKey.empty() ? "" : LanguageManager::Format(Text(k.errorKey), k.format);
+        EXPECT_EQ(player->cardErrorText, expected);
+        c->Discard();
+    }
+    // The text the player reads after two attacks this turn.
+    EXPECT_EQ(LanguageManager::Format(Text("playXAttacksFirst.info"), "1"), "Attacks still needed this turn: 1");
+
+    Card curse = MakeCard("Wound", "0");
+    curse.unPlayable = true;
+    CardObject* wound = Give(curse);
+    EXPECT_FALSE(wound->CanBePlayed(true));
+    EXPECT_EQ(wound->costText.Get(engine->screens)->text, "-");
+}
+
+TEST_F(HandCardTest, CostReducersNeverGoBelowZeroAndDrainHeals) {
+    board->currentState = BoardState::ENEMYTURN;
+    board->totalAmorUsed = 2;
+    board->numberOfTimesLostHp = 1;
+    board->totalNumberOfAttackCardsUsed = 1;
+    CardObject* tower = Give(MakeCard("Tower Shield", "3", {}, Card::Type::ABILITY));
+    CardObject* pain = Give(MakeCard("Channel Pain", "2"));
+    CardObject* decimate = Give(MakeCard("Decimate", "3"));
+    EXPECT_EQ(tower->copyOfCard.manaCost, "1");
+    EXPECT_EQ(pain->copyOfCard.manaCost, "1");
+    EXPECT_EQ(decimate->copyOfCard.manaCost, "2");
+
+    player->GainArmour(5);
+    EXPECT_EQ(tower->copyOfCard.manaCost, "0");
+    player->LoseHealth(1, nullptr, false);
+    player->LoseHealth(1, nullptr, false);
+    EXPECT_EQ(pain->copyOfCard.manaCost, "0");
+    ObserverManager::GetInstance().PostMessage(ObserverManager::EventType::ONATTACKCARDUSE);
+    EXPECT_EQ(decimate->copyOfCard.manaCost, "1");
+    Step();
+    EXPECT_EQ(tower->costText.Get(engine->screens)->text, "0");
+    EXPECT_EQ(tower->costText.Get(engine->screens)->textColor, (eng::Color{0.0f, 0.3019608f, 1.0f, 1.0f}));
+
+    // "Drain" in hand heals the player for every direct health damage the player deals.
+    player->currentHealth = 30;
+    Give(MakeCard("Drain", "1"));
+    ObserverManager::GetInstance().PostMessage(
+        ObserverManager::Key(ObserverManager::EventType::DIRECTHPDAMAGEGIVEN, player->id), 4);
+    EXPECT_EQ(player->currentHealth, 34);
+}
+
+TEST_F(HandCardTest, SwallowMakesEverySlamCardFreeUntilOneIsPlayed) {
+    board->currentState = BoardState::ENEMYTURN;
+    const CardEffect slam = Custom("SLAM").On(NoTarget);
+    CardObject* heavy = Give(MakeCard("Heavy", "2", {slam}));
+    CardObject* light = Give(MakeCard("Light", "1", {slam}));
+    CardObject* plain = Give(MakeCard("Plain", "1"));
+    auto shown = [&](CardObject* c) { return c->costText.Get(engine->screens)->text; };
+
+    board->isSwallowActive = true;
+    Step(3);
+    EXPECT_EQ(heavy->copyOfCard.manaCost, "0");
+    EXPECT_EQ(light->copyOfCard.manaCost, "0");
+    EXPECT_EQ(shown(heavy), "0");
+    EXPECT_EQ(shown(light), "0");
+    EXPECT_EQ(shown(plain), "1");
+
+    // Playing one ends SWALLOW: the played one keeps its 0, the other costs what it did.
+    turns->currentState = GameState::PLAYERTURN;
+    board->isInitialized = false;  // keep the play queued
+    light->PlayCard(player);
+    EXPECT_FALSE(board->isSwallowActive);
+    Step(3);
+    EXPECT_EQ(heavy->copyOfCard.manaCost, "2");
+    EXPECT_EQ(shown(heavy), "2");
+    EXPECT_EQ(light->copyOfCard.manaCost, "0");
+}
+
+TEST_F(HandCardTest, KeywordPanelsOpenAfterADelayWhileTheCardIsHeld) {
+    board->currentState = BoardState::ENEMYTURN;
+    Card taste = MakeCard("Taste", "1");
+    taste.description = "Take a taste. [Lick]";
+    CardObject* one = Give(taste);
+    CardObject* two = Give(taste, "-1");
+    two->copyOfCard.deplete = true;
+    auto title = [&](const std::string& keyword) { return LanguageManager::Format(Text(keyword + ".name")); };
+    MoveTo(540.0f, kBelow);  // a held card goes on to be played when the pointer is above the line
+
+    one->ChangeState(State::SELECTED);
+    Step(12);
+    EXPECT_FALSE(board->cardInfoPanels[0].visible);
+    Step(8);
+    ASSERT_TRUE(board->cardInfoPanels[0].visible);
+    EXPECT_EQ(board->cardInfoPanels[0].title, title("lick"));
+    // One keyword: the second panel explains the keyword that its own explanation names.
+    ASSERT_TRUE(board->cardInfoPanels[1].visible);
+    EXPECT_EQ(board->cardInfoPanels[1].title, title("goop"));
+    one->ChangeState(State::INHAND);
+    EXPECT_FALSE(board->cardInfoPanels[0].visible);
+
+    two->ChangeState(State::SELECTED);
+    Step(20);
+    EXPECT_EQ(board->cardInfoPanels[0].title, title("lick"));
+    EXPECT_EQ(board->cardInfoPanels[1].title, title("deplete"));
+    EXPECT_NE(board->cardInfoPanels[1].text.find("leaves for the rest of the fight"), std::string::npos);
+
+    // Let go before the delay: nothing opens.
+    two->ChangeState(State::INHAND);
+    one->ChangeState(State::SELECTED);
+    one->ChangeState(State::INHAND);
+    Step(30);
+    EXPECT_FALSE(board->cardInfoPanels[0].visible);
+}
+
+TEST_F(HandCardTest, RandomCostsSpareXCards) {
+    board->currentState = BoardState::ENEMYTURN;
+    CardObject* x = Give(MakeCard("Spend", "X"));
+    CardObject* c = Give(MakeCard("Any", "2"));
+    std::set<std::string> seen;
+    for (int i = 0; i < 400; ++i) {
+        board->RandomizeCardCostsAtHand();
+        seen.insert(c->copyOfCard.manaCost);
+    }
+    EXPECT_EQ(x->copyOfCard.manaCost, "X");
+    EXPECT_EQ(seen, (std::set<std::string>{"0", "1", "2", "3", "4", "5"}));
+}
+
+TEST_F(HandCardTest, CardsTheSystemPlaysStayOutOfTheHand) {
+    const Card strike = Strike();
+    CardObject* duplicate = board->CreateCardObjectFromCardToPlay(strike);
+    EXPECT_TRUE(board->hand.empty());
+    EXPECT_EQ(duplicate->copyOfCard.manaCost, "0");
+    EXPECT_TRUE(duplicate->copyOfCard.deplete);
+    EXPECT_EQ(At(duplicate), (eng::Vec2{CardObject::kCardWidth * 0.5f, 960.0f}));
+    CardObject* fresh = board->CreateNewCard(strike);
+    EXPECT_EQ(fresh->copyOfCard.manaCost, "1");
+    EXPECT_FALSE(fresh->copyOfCard.deplete);
+    EXPECT_FLOAT_EQ(fresh->GetEntity().Screen().scale.x, 0.1f);
+}
+
+}  // namespace
