@@ -266,6 +266,9 @@ void BoardManager::HandUpkeep() {
     // The board is idle before the fight's first deal too; topping the hand up then would deal
     // the first hand outside the deal (and the deal would find nothing left to draw).
     if (GameManager::instance && !firstDealDone) return;
+    // Once the fight is won the hand is left as it is: a draw then would move the Loot stream,
+    // and the rewards would depend on the last hand and piles instead of the seed alone.
+    if (GameManager::instance && GameManager::instance->currentState == GameState::ENDOFCOMBAT) return;
     if (currentState == BoardState::WAITING && hand.size() < static_cast<size_t>(CardObject::kHandLimit))
         DrawNewCard("-1");
     if (currentState == BoardState::WAITING && hand.size() > static_cast<size_t>(CardObject::kHandLimit)) {

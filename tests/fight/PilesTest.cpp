@@ -168,6 +168,18 @@ TEST_F(PilesTest, EndTurnPressedDuringTheDealIsIgnored) {
     EXPECT_TRUE(turns->turnEnded);
 }
 
+TEST_F(PilesTest, NoUpkeepAfterTheFightIsWonSoTheRewardsStreamStaysWhereTheSeedPutIt) {
+    SetDeck(Deck(6));
+    Give(MakeCard("Held", "1"));
+    board->currentState = BoardState::WAITING;
+    turns->currentState = GameState::ENDOFCOMBAT;
+    const auto loot = RandomManager::Get().randomStateList[static_cast<size_t>(RandomManager::RandomType::Loot)];
+    Step(60);  // the second before the rewards
+    EXPECT_EQ(board->hand.size(), 1u);
+    EXPECT_EQ(DeckManager::Library().size(), 6u);
+    EXPECT_EQ(RandomManager::Get().randomStateList[static_cast<size_t>(RandomManager::RandomType::Loot)], loot);
+}
+
 TEST_F(PilesTest, WoundDrawnOntoAFullHandIsDiscardedAtOnceAndTheUpkeepTrimsTheHand) {
     board->currentState = BoardState::ENEMYTURN;
     // Six cards arrive in one frame (draw effects during a resolution, no upkeep meanwhile).
