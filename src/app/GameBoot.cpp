@@ -31,7 +31,6 @@ using State = MasterManager::State;
 struct LongLived : eng::Component {
     std::unique_ptr<SaveLoadManager> saves;
     std::unique_ptr<LanguageManager> language;
-    std::vector<CardData> ownedCards;  // the card library's owned-card list
     ~LongLived() override {
         if (FightSession* fight = FightSession::Find()) {
             fight->hooks.onEncounterWon = nullptr;
@@ -45,17 +44,13 @@ GameData* Run() { return RunData::Get(); }
 void LoadCardLibrary(eng::Engine& engine, LongLived& ll) {
     std::vector<Card> cards = CardCatalog::LoadFolder(engine.assets, "Cards/Classes");
     for (Card& c : CardCatalog::LoadFolder(engine.assets, "Cards")) cards.push_back(std::move(c));
-    std::vector<Card> definitions = cards;
-    ll.ownedCards = ll.saves->LoadOwnedCardsData(cards, &definitions);
+    std::vector<CardData> owned = ll.saves->LoadOwnedCardsData(cards, &cards);
     // Every later copy of a card shows the level the player owns, and its texts in the language.
-    for (const CardData& owned : ll.ownedCards)
-        for (Card& c : cards)
-            if (c.name == owned.cardName) c.UpdateValues(owned);
+    DeckManager::Initialize(std::move(cards), std::move(owned));
     if (ll.language)
-        for (Card& c : cards) ll.language->WriteCardTexts(c, c.name);
-    DeckManager::SetClassCards(std::move(cards));
+        for (Card& c : DeckManager::ClassCards()) ll.language->WriteCardTexts(c, c.name);
     eng::LogInfo("start-up: card library of {} cards, {} owned records", DeckManager::ClassCards().size(),
-                 ll.ownedCards.size());
+                 DeckManager::CardDataList().size());
 }
 
 // The steps of the first frame, in order; each logs its line so the order can be read back.
@@ -98,7 +93,11 @@ void LinkSaves(LongLived& ll) {
         for (const Card& c : DeckManager::BaseLibrary()) names.push_back(c.name);
         return names;
     };
-    links.ownedCards = [&ll]() -> const std::vector<CardData>* { return &ll.ownedCards; };
+    // Before the library is built there is no list to give (an empty one would wipe the store's).
+    links.ownedCards = []() -> const std::vector<CardData>* {
+        const std::vector<CardData>& owned = DeckManager::CardDataList();
+        return owned.empty() ? nullptr : &owned;
+    };
 }
 
 // A node of the map was chosen: the streams are re-seeded from the run's place.

@@ -7,13 +7,18 @@
 // draw pile `library` (no order: every draw picks a uniform random card) and the discard pile
 // `discardPile` (in order of discarding). The piles hold card records by value; a card's
 // identity is its `name`.
+// Also the owned-card records `cardDataList` (the "ownedCardsData" list, keyed by name in
+// `cardDataDictionary`) and the random card choice of rewards and the shop, biased towards the
+// builds the run deck follows (DeckLibrary.cpp).
 // Called by: the fight board (dealing, drawing, discarding, the quest of depleted cards), the
-// scene flow when a fight's board scene loads (InitializeLibrary), rewards, shop and rest site
-// (the run deck, later).
+// scene flow when a fight's board scene loads (InitializeLibrary), the start-up (Initialize),
+// rewards, shop and rest site (the run deck, the card choice).
 // Never: draws with a stream of its own choosing other than DrawCard, or Loot once the fight is
 // over or outside one.
 #include "content/Card.h"
+#include "content/CardData.h"
 
+#include <array>
 #include <functional>
 #include <map>
 #include <optional>
@@ -27,6 +32,9 @@ struct DeckPiles {
     std::vector<Card> classCards;
     // The same copies by name (pointers into classCards, rebuilt with it).
     std::map<std::string, Card*, std::less<>> cardsDictionary;
+    // The owned-card records, and the same by name (pointers into cardDataList).
+    std::vector<CardData> cardDataList;
+    std::map<std::string, CardData*, std::less<>> cardDataDictionary;
     std::vector<Card> baseLibrary;  // the run deck
     std::vector<Card> library;      // the draw pile
     std::vector<Card> discardPile;  // the discard pile
@@ -49,10 +57,59 @@ public:
     static const Card* FindCard(std::string_view name);
     static bool Knows(std::string_view name) { return FindCard(name) != nullptr; }
 
+    // Builds the library: the class cards become working copies, the owned-card records
+    // (without "injury", a card that is never owned) are kept, and every card takes over its
+    // record's level and copies. A record whose card does not exist is logged.
+    static void Initialize(std::vector<Card> definitions, std::vector<CardData> ownedCards);
+    // Re-applies every owned-card record to its card (Card::UpdateValues).
+    static void UpdateCardDictionary();
+    static std::vector<CardData>& CardDataList() { return Piles().cardDataList; }
+    // The owned-card record of a card by name; nullptr when there is none.
+    static const CardData* FindCardData(std::string_view name);
+
     // ---- the run deck ------------------------------------------------------------------
     // Rebuilds the run deck from card names, in order; a name the library does not know is
     // logged and left out.
     static void SetBaseLibrary(const std::vector<std::string>& names);
+    // The same from the run data's `baseLibraryCardList` (nothing without a run).
+    static void InitializeBaseLibrary();
+    // Appends the card to the run deck and keeps the run's bookkeeping: the card's weight in
+    // `cardWeightDictionary` (halved per addition, quartered for a PASSIVE card) and the build
+    // group counts in `buildCardDataList` (3 at the first card of a build and group, +1 after).
+    static void AddCardToBaseLibrary(const Card& card);
+    // Removals rebuild the fight piles and leave the bookkeeping as it is.
+    static void RemoveCardFromBaseLibrary(const Card& card);  // the first card of that name
+    static void RemoveAllCopiesFromBaseLibrary(std::string_view name);
+    static void RemoveAllCursesFromBaseLibrary();  // every HANDICAP card
+
+    // ---- the random card choice --------------------------------------------------------
+    // The reward pool: the owned records that pass IsOwned, the run class's filter and
+    // IsUnique, in record order. Empty without a run.
+    static std::vector<const CardData*> GetOwnedCards();
+    // `cardCount` different cards of the pool, each name's chance following how often the
+    // passes collected it (Loot stream). When the pool cannot supply that many distinct names
+    // (even with the fallback of a certain-type choice towards COMMON), the names it can supply
+    // are returned, possibly none, and this is logged.
+    static std::vector<Card> GetRandomCard(int cardCount, bool isCertainType, Card::Rarity rarity);
+    // How many times one pass of GetRandomCard tries a card of the build: the run deck's cards
+    // of that build, at least 1 and at most 5.
+    static int BuildRepetitions(Card::Build build);
+    // One card of the list by weight: the run's card weights, the build bias (with
+    // buildWeightsOn) and the rarity chances {COMMON, RARE, EPIC}; or uniform when not
+    // weighted. DrawCard stream during a fight, else Loot. nullopt for an empty list.
+    static std::optional<Card> GetRandomCardFromList(const std::vector<const CardData*>& records, bool useUpCard,
+                                                     bool isWeighted, std::array<int, 3> chances,
+                                                     bool buildWeightsOn);
+    // One card of the pool that passes IsDeplete, chances (1, 1, 1).
+    static std::optional<Card> GetRandomDeplete(bool useUpCard, bool isWeighted, bool buildWeightsOn);
+
+    // Predicates over an owned-card record; a record without a card fails each.
+    static bool IsOwned(const CardData& record);
+    static bool IsSlime(const CardData& record);
+    static bool IsKobold(const CardData& record);
+    static bool IsUnique(const CardData& record);
+    static bool IsAttack(const CardData& record);
+    static bool IsDeplete(const CardData& record);
 
     // ---- the fight piles ---------------------------------------------------------------
     // Draw pile <- a copy of the run deck in its order; discard pile <- empty. Runs when a
