@@ -15,7 +15,9 @@
 #include "fight/LiveValues.h"
 #include "fight/PlayerManager.h"
 #include "fight/Relic.h"
+#include "presentation/LootScreen.h"
 #include "run/FightSetup.h"
+#include "run/LootManager.h"
 #include "run/MasterManager.h"
 #include "run/PlaceholderScreens.h"
 
@@ -160,9 +162,8 @@ void RegisterScreens(eng::Engine& engine, MasterManager& flow) {
         PlaceholderScreens::Build(e, scene, "Shop", "The shelves are bare today.",
                                   {{"Back to the Map", [f] { FinishNode(true); f->StartMap(); }}});
     });
-    engine.scenes.Register("LootScene", [](eng::Engine& e, const std::string& scene) {
-        PlaceholderScreens::Build(e, scene, "Rewards", "", {});
-    });
+    engine.scenes.Register(LootManager::kScene,
+                           [](eng::Engine& e, const std::string& scene) { LootScreen::Build(e, scene); });
     // Declared scenes that no transition asks for; they stay plain screens.
     engine.scenes.Register("GameOverScene", [f](eng::Engine& e, const std::string& scene) {
         PlaceholderScreens::Build(e, scene, "Game Over", "", {{"Main Menu", [f] { f->StartMainMenu(); }}});

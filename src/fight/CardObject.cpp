@@ -113,6 +113,8 @@ const eng::HandlerTable& CardObject::Handlers() const {
 
 // ---- set-up -------------------------------------------------------------------------------
 
+const std::array<eng::Color, Card::kRarityCount>& CardObject::RarityColors() { return kRarityColours; }
+
 void CardObject::BuildFace() {
     eng::ScreenObject& so = GetEntity().Screen();
     if (!so.Children().empty()) return;

@@ -78,6 +78,8 @@ public:
     // ---- set-up and state
     // Makes the face's children (once); called by the board when it creates a card.
     void BuildFace();
+    // A card's frame colour by rarity (COMMON to LEGENDARY), for every screen that shows cards.
+    static const std::array<eng::Color, Card::kRarityCount>& RarityColors();
     virtual void Initialize(const Card& definition, const std::string& customManaCost, bool customDeplete,
                             bool customFading);
     virtual void ChangeState(State newState);
