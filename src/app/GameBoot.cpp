@@ -16,8 +16,12 @@
 #include "fight/PlayerManager.h"
 #include "fight/Relic.h"
 #include "presentation/LootScreen.h"
+#include "run/EncounterData.h"
+#include "run/EncounterManager.h"
+#include "run/FightReward.h"
 #include "run/FightSetup.h"
 #include "run/LootManager.h"
+#include "run/MapManager.h"
 #include "run/MasterManager.h"
 #include "run/PlaceholderScreens.h"
 
@@ -33,6 +37,7 @@ using State = MasterManager::State;
 struct LongLived : eng::Component {
     std::unique_ptr<SaveLoadManager> saves;
     std::unique_ptr<LanguageManager> language;
+    FightRewards pendingRewards;       // what the reward overlay shows next
     ~LongLived() override {
         if (FightSession* fight = FightSession::Find()) {
             fight->hooks.onEncounterWon = nullptr;
@@ -102,23 +107,80 @@ void LinkSaves(LongLived& ll) {
     };
 }
 
-// A node of the map was chosen: the streams are re-seeded from the run's place.
-void SeedFromMap() {
-    if (GameData* run = Run())
-        RandomManager::Get().InitializeFromSeed(
-            RandomManager::RunSeed(run->mapStateData.seed, run->currentAct, run->mapStateData.currentStep));
-    if (SaveLoadManager::instance) SaveLoadManager::instance->LogDiagnosticBundle();
-}
-
 // The screen that ends a node moves the map on and stores the run.
 void FinishNode(bool save) {
     if (GameData* run = Run()) ++run->mapStateData.currentStep;
     if (save && SaveLoadManager::instance) SaveLoadManager::instance->SaveGameData();
 }
 
-void RegisterScreens(eng::Engine& engine, MasterManager& flow) {
+// Until the reward overlay exists: the rewards are listed, and collecting them gives the coins
+// (the cards and relics it cannot give yet are logged), moves the map on, stores the run,
+// announces the end of the rewards and closes the overlay.
+void CollectRewards(MasterManager& flow, LongLived& ll) {
+    for (const FightReward& r : ll.pendingRewards) {
+        if (r.kind == FightReward::Kind::COIN && PlayerManager::instance) PlayerManager::instance->GainCoinAmount(r.amount);
+        else if (r.kind != FightReward::Kind::COIN) eng::LogInfo("reward: {} not given yet", static_cast<int>(r.kind));
+    }
+    ll.pendingRewards.clear();
+    FinishNode(true);
+    flow.UnloadScene("LootScene");
+    ObserverManager::GetInstance().PostMessage(ObserverManager::EventType::ONLOOTREWARDFINISHED);
+}
+
+std::string RewardLine(const FightReward& r) {
+    switch (r.kind) {
+        case FightReward::Kind::COIN: return std::to_string(r.amount) + " coins";
+        case FightReward::Kind::CARD: return "a card (not yet)";
+        case FightReward::Kind::RELIC: return "a relic (not yet)";
+        case FightReward::Kind::BOSS: return "a boss relic (not yet)";
+        case FightReward::Kind::CURSE: return "the curse " + r.curseCard + " (not yet)";
+        default: return "a reward";
+    }
+}
+
+void ShowRewards(MasterManager& flow, LongLived& ll, const FightRewards& rewards) {
+    ll.pendingRewards = rewards;
+    flow.LoadScene("LootScene");
+}
+
+// The map screen with its three nodes, and the way back to the menu until the in-run menu exists.
+void BuildMapScene(eng::Engine& e, const std::string& scene, MasterManager& flow, LongLived& ll) {
+    MasterManager* f = &flow;
+    MapManager& map = CreateMapManager(scene);
+    map.hooks.showRewards = [f, &ll](const FightRewards& rewards) { ShowRewards(*f, ll, rewards); };
+    map.hooks.buttonClick = [] {
+        if (const auto& click = FightSession::Current().hooks.onButtonClick) click();
+    };
+    PlaceholderScreens::AddButton(e, scene, {"Main Menu", [f] { f->StartMainMenu(); }}, eng::kCanvasWidth * 0.5f, 1700.0f);
+}
+
+// An encounter scene: its enemies, and the fight's encounter manager with the ways out of it.
+void BuildEncounterScene(eng::Engine& e, const std::string& scene, MasterManager& flow, LongLived& ll) {
+    const auto data = EncounterData::Load(e.assets, scene);
+    if (data) SpawnEncounter(*data, scene);
+    EncounterManager& encounter = CreateEncounterManager(scene, data ? data->eventCoinAmount : 0);
+    MasterManager* f = &flow;
+    encounter.hooks.showRewards = [f, &ll](const FightRewards& rewards) { ShowRewards(*f, ll, rewards); };
+    encounter.hooks.backToMap = [f] { f->StartMap(); };
+    encounter.hooks.analyticsEvent = f->hooks.analyticsEvent;
+    // Until the game-over screen exists: the run ends at once, a plain results line, the menu.
+    encounter.hooks.runWon = [f, &e, scene] {
+        const int coins = PlayerManager::instance ? PlayerManager::instance->GetCoinAmount() : 0;
+        eng::LogInfo("run results: won, the last boss beaten with {} coins", coins);
+        if (SaveLoadManager::instance) SaveLoadManager::instance->ResetGameData();
+        PlaceholderScreens::Build(e, scene, "Victory", "The run is won: the last boss is beaten with " +
+                                                          std::to_string(coins) + " coins.",
+                                  {{"Main Menu", [f] { f->StartMainMenu(); }}});
+    };
+}
+
+void RegisterScreens(eng::Engine& engine, MasterManager& flow, LongLived& ll) {
     FightSetup::RegisterScenes(engine);
     MasterManager* f = &flow;
+    for (const std::string& name : FightSetup::EncounterNames(engine))
+        engine.scenes.Register(name, [f, &ll](eng::Engine& e, const std::string& scene) {
+            BuildEncounterScene(e, scene, *f, ll);
+        });
     // The shared background: the placeholder screens paint their own panel and the fight screen
     // its own scenery, so it holds no picture of its own yet.
     engine.scenes.Register("Background0", [](eng::Engine& e, const std::string& scene) { e.world.Create("Background", scene); });
@@ -138,18 +200,7 @@ void RegisterScreens(eng::Engine& engine, MasterManager& flow) {
             if (auto n = saves->TakeRecoveredNotice()) notice = *n;
         PlaceholderScreens::Build(e, scene, "Cardmire", notice, buttons);
     });
-    engine.scenes.Register("MapScene", [f](eng::Engine& e, const std::string& scene) {
-        const GameData* run = Run();
-        const std::string where = run ? "Act " + std::to_string(run->currentAct + 1) + ", step " +
-                                            std::to_string(run->mapStateData.currentStep + 1)
-                                      : "No run";
-        PlaceholderScreens::Build(e, scene, "The Map", where,
-                                  {{"Fight", [f] { SeedFromMap(); f->StartEncounter("Act1_1"); }},
-                                   {"Event", [f] { SeedFromMap(); f->StartEvent(); }},
-                                   {"Rest", [f] { SeedFromMap(); f->StartRest(); }},
-                                   {"Shop", [f] { SeedFromMap(); f->StartShop(); }},
-                                   {"Main Menu", [f] { f->StartMainMenu(); }}});
-    });
+    engine.scenes.Register("MapScene", [f, &ll](eng::Engine& e, const std::string& scene) { BuildMapScene(e, scene, *f, ll); });
     engine.scenes.Register("EventScene", [f](eng::Engine& e, const std::string& scene) {
         PlaceholderScreens::Build(e, scene, "An Event", "Something stirs in the mire.",
                                   {{"Back to the Map", [f] { FinishNode(false); f->StartMap(); }}});
@@ -162,8 +213,11 @@ void RegisterScreens(eng::Engine& engine, MasterManager& flow) {
         PlaceholderScreens::Build(e, scene, "Shop", "The shelves are bare today.",
                                   {{"Back to the Map", [f] { FinishNode(true); f->StartMap(); }}});
     });
-    engine.scenes.Register(LootManager::kScene,
-                           [](eng::Engine& e, const std::string& scene) { LootScreen::Build(e, scene); });
+    engine.scenes.Register("LootScene", [f, &ll](eng::Engine& e, const std::string& scene) {
+        std::string lines;
+        for (const FightReward& r : ll.pendingRewards) lines += (lines.empty() ? "" : ", ") + RewardLine(r);
+        PlaceholderScreens::Build(e, scene, "Rewards", lines, {{"Collect", [f, &ll] { CollectRewards(*f, ll); }}});
+    });
     // Declared scenes that no transition asks for; they stay plain screens.
     engine.scenes.Register("GameOverScene", [f](eng::Engine& e, const std::string& scene) {
         PlaceholderScreens::Build(e, scene, "Game Over", "", {{"Main Menu", [f] { f->StartMainMenu(); }}});
@@ -176,6 +230,35 @@ void RegisterScreens(eng::Engine& engine, MasterManager& flow) {
     });
 }
 
+// Relic bars faded out and out of the way of touches, or back.
+void SetRelicBar(eng::ScreenObject* bar, bool shown) {
+    if (!bar) return;
+    bar->color.a = shown ? 1.0f : 0.0f;
+    std::vector<eng::ScreenObject*> todo{bar};
+    while (!todo.empty()) {
+        eng::ScreenObject* o = todo.back();
+        todo.pop_back();
+        o->touchable = shown;
+        for (eng::ScreenObject* c : o->Children()) todo.push_back(c);
+    }
+}
+
+// The player's head-up display per screen: on the map the armour is gone, the coins show and
+// the relic bars do not; on the event, rest and shop screens the coins show; in a fight the
+// relic bars show and the coins do not. (The settings buttons come with the in-run menu.)
+void ArrangePlayerDisplay(State state) {
+    PlayerManager* p = PlayerManager::instance;
+    if (!p) return;
+    eng::ScreenTree& tree = eng::E().screens;
+    eng::ScreenObject* coins = p->coinText.Get(tree);
+    const bool offFight = state == State::MAP || state == State::EVENT || state == State::REST || state == State::SHOP;
+    if (coins) coins->visible = offFight;
+    if (state == State::MAP) p->HardResetArmour();
+    if (state == State::EVENT || state == State::REST || state == State::SHOP) return;
+    SetRelicBar(p->relicContainerLeft.Get(tree), state != State::MAP);
+    SetRelicBar(p->relicContainerRight.Get(tree), state != State::MAP);
+}
+
 void WireFlow(eng::Engine& engine, MasterManager& flow, LongLived& ll) {
     MasterManager::Hooks& h = flow.hooks;
     h.playerSceneLoaded = [] {
@@ -183,10 +266,7 @@ void WireFlow(eng::Engine& engine, MasterManager& flow, LongLived& ll) {
     };
     h.boardSceneLoaded = [] { DeckManager::InitializeLibrary(); };
     h.encounterSceneLoaded = [] { FightSetup::StartFight(); };
-    h.arrangePlayerDisplay = [](State state) {
-        PlayerManager* p = PlayerManager::instance;
-        if (p && state == State::MAP) p->HardResetArmour();
-    };
+    h.arrangePlayerDisplay = ArrangePlayerDisplay;
     h.playerIsDead = [] { return PlayerManager::instance && PlayerManager::instance->isDead; };
     h.playerSceneUnloading = [] { PlayerManager::instance = nullptr; };
     h.boardSceneUnloading = [] {
@@ -206,18 +286,18 @@ void WireFlow(eng::Engine& engine, MasterManager& flow, LongLived& ll) {
     flow.onStartup = [&engine, &ll] { Startup(engine, ll); };
     flow.startupLoaderObjects = {"Sound", "Texts", "Cards"};
 
-    // A won fight moves the map on, stores the run and returns to the map.
     MasterManager* f = &flow;
-    FightSession::Current().hooks.onEncounterWon = [f, &engine] {
-        engine.StartRoutine(f->GetEntity(), [](MasterManager* flowManager) -> eng::Routine {
-            co_await eng::Seconds{1.0f};
-            if (GameData* run = Run()) ++run->mapStateData.normalFightCount;
-            FinishNode(true);
-            flowManager->StartMap();
-        }(f), "EncounterWon");
+    // A won fight: the encounter manager does the bookkeeping and shows the rewards.
+    FightSession::Current().hooks.onEncounterWon = [] {
+        if (EncounterManager* encounter = EncounterManager::instance) encounter->EncounterWonInvoke();
     };
     // The final death ends the run (the results screen comes later) and opens the main menu.
     FightSession::Current().hooks.onFinalDeath = [f, &engine] {
+        if (EncounterManager* encounter = EncounterManager::instance) {
+            eng::LogInfo("analytics EncounterLost: damageTaken={} encounterName={}", encounter->startingHp,
+                         encounter->AnalyticsName());
+            if (f->hooks.analyticsEvent) f->hooks.analyticsEvent("EncounterLost");
+        }
         if (SaveLoadManager::instance) SaveLoadManager::instance->ResetGameData();
         engine.StartRoutine(f->GetEntity(), [](MasterManager* flowManager) -> eng::Routine {
             co_await eng::RealSeconds{1.0f};
@@ -236,7 +316,7 @@ MasterManager& Boot(eng::Game& game) {
     RandomManager::Get();
     ll.saves = std::make_unique<SaveLoadManager>(*engine.prefs, &engine.assets, game.storeOpening);
     LinkSaves(ll);
-    RegisterScreens(engine, flow);
+    RegisterScreens(engine, flow, ll);
     WireFlow(engine, flow, ll);
     game.isIdle = [] {
         const MasterManager* m = MasterManager::instance;
@@ -254,6 +334,14 @@ bool RunUntilSettled(eng::Game& game, int state, double maxSeconds) {
             return m && static_cast<int>(m->currentState) == state && !m->IsBusy() && Session().lockCount == 0;
         },
         maxSeconds);
+}
+
+bool TapMapNode(eng::Game& game, int index) {
+    MapManager* map = MapManager::instance;
+    if (!map || index < 0 || index > 2 || !map->mapButtons[static_cast<size_t>(index)]->Shown()) return false;
+    const eng::Vec2 p = map->mapButtons[static_cast<size_t>(index)]->GetEntity().Screen().WorldPosition();
+    game.Tap(p.x, p.y);
+    return true;
 }
 
 bool TapButton(eng::Game& game, const std::string& label) {

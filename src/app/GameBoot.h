@@ -3,8 +3,9 @@
 // streams), the start-up steps, every scene of the loop, and the hooks between the flow, the
 // saves and the fight. The window, the headless modes and the tests all boot through here.
 //
-// Screens that are not built yet (main menu, map, event, rest site, shop, pack opening) are
-// plain titled screens with the buttons that lead on; the map's "Fight" starts "Act1_1".
+// Screens that are not built yet (main menu, event, rest site, shop, reward overlay, pack
+// opening) are plain titled screens with the buttons that lead on; the rewards' "Collect"
+// gives the coins and moves the map on.
 #include "engine/Game.h"
 
 #include <string>
@@ -24,6 +25,9 @@ const std::vector<std::string>& AnalyticsEvents();
 // Runs frames until the flow has settled in `state` (no scene operation or wipe in flight);
 // false when that takes longer than maxSeconds of game time.
 bool RunUntilSettled(eng::Game& game, int state, double maxSeconds = 30.0);
+
+// Taps the map's node button 0 to 2; false when it is not shown.
+bool TapMapNode(eng::Game& game, int index);
 
 // Taps the placeholder button with that label; false when there is none on screen.
 bool TapButton(eng::Game& game, const std::string& label);

@@ -30,22 +30,26 @@ void Build(eng::Engine& engine, const std::string& sceneName, const std::string&
         line.textColor = {0.85f, 0.88f, 0.92f, 1.0f};
     }
 
-    for (size_t i = 0; i < buttons.size(); ++i) {
-        eng::Entity& b = engine.world.Create("Button:" + buttons[i].label, sceneName);
-        eng::ScreenObject& so = b.Screen();
-        so.position = {eng::kCanvasWidth * 0.5f, 820.0f + static_cast<float>(i) * 170.0f};
-        so.size = {640.0f, 130.0f};
-        so.shape = eng::Shape::RoundedRect;
-        so.cornerRadius = 28.0f;
-        so.color = {0.28f, 0.55f, 0.36f, 1.0f};
-        so.outlineColor = {0.92f, 0.95f, 0.85f, 1.0f};
-        so.outlineWidth = 3.0f;
-        so.touchable = true;
-        so.text = buttons[i].label;
-        so.fontSize = 44.0f;
-        so.textColor = {1.0f, 1.0f, 1.0f, 1.0f};
-        b.Add<eng::Button>(buttons[i].onClick);
-    }
+    for (size_t i = 0; i < buttons.size(); ++i)
+        AddButton(engine, sceneName, buttons[i], eng::kCanvasWidth * 0.5f, 820.0f + static_cast<float>(i) * 170.0f);
+}
+
+eng::Entity& AddButton(eng::Engine& engine, const std::string& sceneName, const ButtonSpec& button, float x, float y) {
+    eng::Entity& b = engine.world.Create("Button:" + button.label, sceneName);
+    eng::ScreenObject& so = b.Screen();
+    so.position = {x, y};
+    so.size = {640.0f, 130.0f};
+    so.shape = eng::Shape::RoundedRect;
+    so.cornerRadius = 28.0f;
+    so.color = {0.28f, 0.55f, 0.36f, 1.0f};
+    so.outlineColor = {0.92f, 0.95f, 0.85f, 1.0f};
+    so.outlineWidth = 3.0f;
+    so.touchable = true;
+    so.text = button.label;
+    so.fontSize = 44.0f;
+    so.textColor = {1.0f, 1.0f, 1.0f, 1.0f};
+    b.Add<eng::Button>(button.onClick);
+    return b;
 }
 
 eng::Entity* FindButton(eng::Engine& engine, const std::string& label) {

@@ -20,6 +20,9 @@ struct ButtonSpec {
 void Build(eng::Engine& engine, const std::string& sceneName, const std::string& title, const std::string& text,
            const std::vector<ButtonSpec>& buttons);
 
+// One button ("Button:<label>") of the scene at a canvas position.
+eng::Entity& AddButton(eng::Engine& engine, const std::string& sceneName, const ButtonSpec& button, float x, float y);
+
 // The button with that label in any loaded scene, or nullptr.
 eng::Entity* FindButton(eng::Engine& engine, const std::string& label);
 

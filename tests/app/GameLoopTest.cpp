@@ -1,5 +1,6 @@
 // The whole loop, headless and by input only: the process starts up, reaches the main menu,
-// starts a run, goes from the map into "Act1_1", wins it, and returns to the map; a second
+// starts a run, goes from the map into its first fight, wins it, collects the coins and returns
+// to the map; a second
 // process on the same data directory continues the stored run at the same place.
 #include "app/Bot.h"
 #include "app/GameBoot.h"
@@ -10,6 +11,7 @@
 #include "fight/GameManager.h"
 #include "fight/PlayerManager.h"
 #include "run/MasterManager.h"
+#include "run/PlaceholderScreens.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +57,7 @@ std::string PlayFirstSession(const fs::path& dir) {
     if (!GameBoot::RunUntilSettled(game, StateOf(State::MAP))) return "the map was never reached";
     if (!PlayerManager::instance) return "no player on the map";
     if (PlayerManager::instance->currentArmour != 0) return "armour on the map";
-    if (!GameBoot::TapButton(game, "Fight")) return "no fight button on the map";
+    if (!GameBoot::TapMapNode(game, 0)) return "no fight node on the map";
     if (!GameBoot::RunUntilSettled(game, StateOf(State::ENCOUNTER))) return "the fight never started";
 
     Bot bot(Bot::Policy::GREEDY, 99);
@@ -68,7 +70,12 @@ std::string PlayFirstSession(const fs::path& dir) {
         600.0);
     if (!won) return "the fight was not won";
     if (bot.cardsPlayed == 0) return "the bot played no card";
+    if (!game.RunUntil([] { return PlaceholderScreens::FindButton(eng::E(), "Collect") != nullptr; }, 30.0))
+        return "no rewards after the fight";
+    if (!GameBoot::RunUntilSettled(game, StateOf(State::ENCOUNTER))) return "the rewards never settled";
+    if (!GameBoot::TapButton(game, "Collect")) return "no collect button";
     if (!GameBoot::RunUntilSettled(game, StateOf(State::MAP))) return "no return to the map after the fight";
+    if (PlayerManager::instance->GetCoinAmount() < 15) return "the fight's coins were not given";
     const auto& run = SaveLoadManager::instance->gameData;
     if (!run || run->mapStateData.currentStep != 1) return "the map did not move on";
     std::ofstream(dir / "expected.txt") << run->mapStateData.seed << " " << run->currentHp << "\n";
