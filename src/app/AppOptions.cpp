@@ -31,7 +31,7 @@ AppOptions ParseCommandLine(int argc, char** argv, std::ostream& out, std::ostre
     app.add_option("--fights", o.fights, "number of fights the bot plays")->check(CLI::Range(1, 1000000));
     app.add_option("--class", o.playerClass, "the bot's class: SLIME or KOBOLD (default: alternate)")
         ->check(CLI::IsMember({"SLIME", "KOBOLD"}));
-    app.add_option("--encounter", o.encounter, "the encounter to fight (default: every encounter in turn)");
+    app.add_option("--encounter", o.encounter, "the encounter to fight, or several fought in turn (A,B,...; default: every encounter in turn)");
     app.add_flag("--check", o.check, "check the fight's invariants after every queue item and frame");
     app.add_option("--fight", o.fight, "open straight into a fight with this encounter (with --class)");
     try {

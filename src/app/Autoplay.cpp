@@ -175,13 +175,15 @@ AutoplaySummary RunAutoplay(const AutoplayOptions& options, std::ostream& out) {
     AutoplaySummary sum;
     std::vector<std::string> encounters;
     if (!options.encounter.empty()) {
-        if (const std::string unknown = BootCheck::UnknownEncounter(options.assets, "--encounter", options.encounter);
-            !unknown.empty()) {
-            out << unknown;
-            sum.failures = 1;
-            return sum;
+        for (const std::string& name : BootCheck::EncounterList(options.encounter)) {
+            if (const std::string unknown = BootCheck::UnknownEncounter(options.assets, "--encounter", name);
+                !unknown.empty()) {
+                out << unknown;
+                sum.failures = 1;
+                return sum;
+            }
+            encounters.push_back(name);
         }
-        encounters.push_back(options.encounter);
     } else {
         eng::AssetStore assets(options.assets);
         encounters = assets.List("Encounters");

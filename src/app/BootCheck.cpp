@@ -108,12 +108,23 @@ std::string UnknownEncounter(const fs::path& assets, const std::string& flag, co
            (names.empty() ? std::string("  there are none\n") : "  the encounters are: " + Join(names) + "\n");
 }
 
+std::vector<std::string> EncounterList(const std::string& names) {
+    std::vector<std::string> list;
+    size_t from = 0;
+    while (from <= names.size() && !names.empty()) {
+        const size_t comma = std::min(names.find(',', from), names.size());
+        list.push_back(names.substr(from, comma - from));
+        from = comma + 1;
+    }
+    return list;
+}
+
 std::string Refusal(const AppOptions& options) {
     // Autoplay and --fight play one class (or alternate); the menu offers both.
     const bool oneFight = options.autoplay || !options.fight.empty();
     if (std::string m = MissingContent(options.assets, oneFight ? options.playerClass : ""); !m.empty()) return m;
-    if (!options.encounter.empty())
-        if (std::string m = UnknownEncounter(options.assets, "--encounter", options.encounter); !m.empty()) return m;
+    for (const std::string& name : EncounterList(options.encounter))
+        if (std::string m = UnknownEncounter(options.assets, "--encounter", name); !m.empty()) return m;
     if (!options.fight.empty())
         if (std::string m = UnknownEncounter(options.assets, "--fight", options.fight); !m.empty()) return m;
     const bool windowed = !options.autoplay && (!options.fight.empty() || !options.headless);

@@ -26,6 +26,8 @@ std::vector<std::string> EncounterNames(const std::filesystem::path& assets);
 
 // "" when `name` is one of the folder's encounters; else a message listing the ones there are.
 // `flag` names where the name came from ("--encounter", "--fight").
+// "Act1_1,Act1_2" -> {"Act1_1", "Act1_2"}; "" -> none.
+std::vector<std::string> EncounterList(const std::string& names);
 std::string UnknownEncounter(const std::filesystem::path& assets, const std::string& flag, const std::string& name);
 
 // Everything above for one command line, the display included: "" when it can run.

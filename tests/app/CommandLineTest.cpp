@@ -168,7 +168,13 @@ TEST_F(CommandLineTest, AnUnknownEncounterListsTheOnesThatExist) {
     std::string first, second;
     std::getline(lines, first);
     std::getline(lines, second);
-    EXPECT_EQ(second, "  the encounters are: Act1_1, Act1_2, Act1_3, Act1_4");
+    EXPECT_EQ(second,
+              "  the encounters are: Act1_1, Act1_10, Act1_11, Act1_12, Act1_13, Act1_2, Act1_3, Act1_4, Act1_5, "
+              "Act1_6, Act1_7, Act1_8, Act1_9");
+    // A list of encounters is refused for any one name it holds that does not exist.
+    const Outcome list = Run({"--assets", kAssets, "--autoplay", "--fights", "1", "--encounter", "Act1_1,NoSuch"});
+    EXPECT_EQ(list.status, 2);
+    EXPECT_NE(list.err.find("\"NoSuch\""), std::string::npos) << list.err;
 }
 
 TEST_F(CommandLineTest, EveryWindowedModeWithoutADisplaySaysTheSameAndExitsTwo) {

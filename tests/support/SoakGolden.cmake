@@ -6,7 +6,7 @@
 file(MAKE_DIRECTORY ${WORK})
 execute_process(
   COMMAND ${CARDMIRE} --assets ${ASSETS} --data-dir ${WORK}/data --autoplay --check
-          --policy ${POLICY} --class ${CLASS} --fights ${FIGHTS} --seed ${SEED}
+          --policy ${POLICY} --class ${CLASS} --fights ${FIGHTS} --seed ${SEED} --encounter ${ENCOUNTERS}
   OUTPUT_FILE ${WORK}/soak_${POLICY}_${CLASS}.txt RESULT_VARIABLE rc)
 file(READ ${WORK}/soak_${POLICY}_${CLASS}.txt actual)
 if(NOT rc EQUAL 0)
