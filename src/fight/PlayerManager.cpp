@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 thread_local PlayerManager* PlayerManager::instance = nullptr;
 [[maybe_unused]] const bool kPlayerManagerCleared = eng::InstancePointers::Register([] { PlayerManager::instance = nullptr; });
@@ -396,11 +397,13 @@ void PlayerManager::StartOfCombat() {
 }
 
 void PlayerManager::EndOfCombat() {
+    // Health keeps its share of the maximum as the fight's changes to the maximum go, worked out
+    // in whole numbers so that an unchanged maximum leaves it exactly as it was.
     const int maxBefore = GetMaxHealth();
-    const float share = maxBefore > 0 ? static_cast<float>(currentHealth) / static_cast<float>(maxBefore) : 0.0f;
+    const int64_t healthBefore = currentHealth;
     combatMaxHealthModifier = 0;
     const int maxAfter = GetMaxHealth();
-    currentHealth = static_cast<int>(share * static_cast<float>(maxAfter));
+    currentHealth = maxBefore > 0 ? static_cast<int>(healthBefore * maxAfter / maxBefore) : 0;
     currentMana = 0;
     UpdateHealthText();
     RefreshManaText();
