@@ -35,14 +35,16 @@ bool ChallengeOn(const GameData& run, DailyChallangeData challenge) {
     return run.isDailyChallangeModeOn && run.dailyChallange == challenge;
 }
 
-// Steps 3, 4, 5, 8, 10 (and 9 after an elite win): elite and event by chance, a shop at step 8
-// of the later acts, a rest at step 10, normal fights to fill up.
-std::vector<T> RandomNodes(const GameData& run) {
+}  // namespace
+
+MapManager::MapManager() { instance = this; }
+MapManager::~MapManager() {
+    if (instance == this) instance = nullptr;
+}
+
+std::vector<T> MapManager::RandomRule(const GameData& run, int d, int e, int f) {
     const MapStateData& m = run.mapStateData;
     const int step = m.currentStep;
-    const int d = MapDraw(0, 100);
-    const int e = MapDraw(0, 100);
-    const int f = MapDraw(0, 100);
     int eliteChance = 35 / (m.eliteFightCount + 1);
     if (ChallengeOn(run, DailyChallangeData::ELITE)) eliteChance *= 2;
     const int eventChance = 30 - static_cast<int>(static_cast<float>(m.eventCount) * 7.5f);
@@ -56,15 +58,18 @@ std::vector<T> RandomNodes(const GameData& run) {
     }
     if (nodes.size() <= 2) nodes.push_back(T::NORMALFIGHT);
     if (nodes.size() == 1) nodes.push_back(nodes.front());
-    (void)MapDraw(0, 3);  // drawn and set aside, so the stream stands where it always has
     return nodes;
 }
 
-}  // namespace
-
-MapManager::MapManager() { instance = this; }
-MapManager::~MapManager() {
-    if (instance == this) instance = nullptr;
+// The random rule with its draws: d, e, f in this order, then one more set aside, so the
+// stream stands where it always has.
+std::vector<T> MapManager::RandomNodes(const GameData& run) {
+    const int d = MapDraw(0, 100);
+    const int e = MapDraw(0, 100);
+    const int f = MapDraw(0, 100);
+    std::vector<T> nodes = RandomRule(run, d, e, f);
+    (void)MapDraw(0, 3);
+    return nodes;
 }
 
 std::vector<T> MapManager::DecideNodeTypes(const GameData& run) {

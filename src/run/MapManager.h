@@ -41,6 +41,9 @@ public:
 
     // The nodes of the run's current step, left to right (re-seeds every stream first).
     static std::vector<MapNodeType> DecideNodeTypes(const GameData& run);
+    // Steps 3, 4, 5, 8, 10 (and 9 after an elite win): elite and event by chance (d, e, f drawn
+    // from 0 to 99), a shop at step 8 of the later acts, a rest at step 10, normal fights to fill.
+    static std::vector<MapNodeType> RandomRule(const GameData& run, int d, int e, int f);
     // Gives the buttons the step's nodes and shows or hides them.
     void DecideMapNodes();
     // The counters' texts for the run's act and step.
@@ -61,6 +64,7 @@ public:
     const eng::HandlerTable& Handlers() const override;
 
 private:
+    static std::vector<MapNodeType> RandomNodes(const GameData& run);
     // The common first steps of every press: the log line with the saves, the click, the
     // streams re-seeded for the step; the full-screen advert unless `boss`.
     void PressCommon(MapNodeType type);

@@ -7,6 +7,7 @@
 #include "fight/PlayerRelics.h"
 #include "fight/Relic.h"
 #include "fight/RelicFactory.h"
+#include "support/Fight.h"
 
 #include <gtest/gtest.h>
 
@@ -343,3 +344,19 @@ TEST_F(DeathTest, TheFeatherRevivesOnceBeforeThePopupIsOffered) {
 }
 
 }  // namespace
+
+// The end of a fight keeps health's share of the maximum in whole numbers: an unchanged maximum
+// leaves it exactly as it was (in single precision 49/75 came back as 48, 53/100 as 52), and a
+// maximum that drops back takes floor(health x new / old).
+TEST(PlayerEndOfFightTest, HealthKeepsItsShareOfTheMaximumExactly) {
+    struct Case { int maxHp, health, fightBonus, expected; };
+    for (const Case c : {Case{75, 49, 0, 49}, Case{100, 53, 0, 53}, Case{100, 59, 0, 59}, Case{70, 70, 0, 70},
+                         Case{80, 50, 20, 40}}) {
+        testsupport::Fight f = testsupport::Fight::with({"Strike"}, {"BlueGeonid"}, {.health = c.maxHp});
+        f.player->combatMaxHealthModifier = c.fightBonus;
+        f.player->GetMaxHealth();
+        f.player->currentHealth = c.health;
+        f.player->EndOfCombat();
+        EXPECT_EQ(f.player->currentHealth, c.expected) << c.health << "/" << c.maxHp + c.fightBonus;
+    }
+}
