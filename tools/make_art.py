@@ -14,6 +14,7 @@ Pictures, by key (the file is Images/<key>.png):
     BuffDebuffs/<TYPE>             one per status type
     UI/armour, UI/drawpile, UI/discardpile, UI/mana
     tier1Red .. tier4Grey          card level badges (red: attack, blue: ability, grey: passive)
+    Map/<MapNodeType>, Map/glow    the map's node icons (NORMALFIGHT ... BOSS) and their glow
     CardArtworks/<card name>       one per card
 """
 import glob
@@ -702,6 +703,38 @@ def intention_icon(path, draw, size=76):
     c.save(path)
 
 
+# ---- map nodes -------------------------------------------------------------------------------
+
+MAP_NODES = [
+    # MapButton.MapNodeType, in value order: the badge's colour and its glyph
+    ("NORMALFIGHT", "8d6e63", lambda g: g.sword(45, hexcolour("e0e0e0"))),
+    ("ELITEFIGHT", "b23b3b", lambda g: (g.sword(45, hexcolour("ffcc80")), g.sword(-45, hexcolour("ffcc80")))),
+    ("RANDOMEVENT", "5e35b1", lambda g: g.question(hexcolour("ffe066"))),
+    ("REST", "2e7d32", lambda g: g.flame(hexcolour("ffab40"))),
+    ("SHOP", "1565c0", lambda g: g.coin(hexcolour("ffd54a"))),
+    ("TREASURE", "8d6e00", lambda g: g.diamond(hexcolour("80deea"))),
+    ("BOSS", "4a148c", lambda g: g.crown(hexcolour("ffd54a"))),
+]
+
+
+def map_icon(path, colour, draw, size=190):
+    c = Canvas(size, size)
+    s = float(size)
+    col = hexcolour(colour)
+    c.paint(Circle(s / 2, s / 2, s / 2 - 3), vertical(lighter(col, 0.2), darker(col, 0.45), 0, s))
+    c.paint(Ring(Circle(s / 2, s / 2, s / 2 - 6), 6), (0.93, 0.86, 0.62))
+    draw(Glyphs(c, s * 0.2, s * 0.2, s * 0.6, (1, 1, 1)))
+    c.save(path)
+
+
+def map_glow(path, size=250):
+    c = Canvas(size, size)
+    s = float(size)
+    for i in range(12):
+        c.paint(Circle(s / 2, s / 2, s / 2 - 2 - i * 8), (1.0, 0.95, 0.7), 0.08)
+    c.save(path)
+
+
 # ---- interface pictures ----------------------------------------------------------------------
 
 
@@ -860,6 +893,12 @@ def main():
         for tier in range(1, 5):
             tier_badge(os.path.join(images, "tier%d%s.png" % (tier, set_name)), tier, hexcolour(colour))
             count += 1
+
+    for name, colour, draw in MAP_NODES:
+        map_icon(os.path.join(images, "Map", name + ".png"), colour, draw)
+        count += 1
+    map_glow(os.path.join(images, "Map", "glow.png"))
+    count += 1
 
     for f in sorted(glob.glob(os.path.join(root, "Cards", "**", "*.json"), recursive=True)):
         with open(f, encoding="utf-8") as fh:
