@@ -18,7 +18,6 @@
 #include "presentation/LootScreen.h"
 #include "run/EncounterData.h"
 #include "run/EncounterManager.h"
-#include "run/FightReward.h"
 #include "run/FightSetup.h"
 #include "run/LootManager.h"
 #include "run/MapManager.h"
@@ -37,7 +36,6 @@ using State = MasterManager::State;
 struct LongLived : eng::Component {
     std::unique_ptr<SaveLoadManager> saves;
     std::unique_ptr<LanguageManager> language;
-    FightRewards pendingRewards;       // what the reward overlay shows next
     ~LongLived() override {
         if (FightSession* fight = FightSession::Find()) {
             fight->hooks.onEncounterWon = nullptr;
@@ -113,41 +111,11 @@ void FinishNode(bool save) {
     if (save && SaveLoadManager::instance) SaveLoadManager::instance->SaveGameData();
 }
 
-// Until the reward overlay exists: the rewards are listed, and collecting them gives the coins
-// (the cards and relics it cannot give yet are logged), moves the map on, stores the run,
-// announces the end of the rewards and closes the overlay.
-void CollectRewards(MasterManager& flow, LongLived& ll) {
-    for (const FightReward& r : ll.pendingRewards) {
-        if (r.kind == FightReward::Kind::COIN && PlayerManager::instance) PlayerManager::instance->GainCoinAmount(r.amount);
-        else if (r.kind != FightReward::Kind::COIN) eng::LogInfo("reward: {} not given yet", static_cast<int>(r.kind));
-    }
-    ll.pendingRewards.clear();
-    FinishNode(true);
-    flow.UnloadScene("LootScene");
-    ObserverManager::GetInstance().PostMessage(ObserverManager::EventType::ONLOOTREWARDFINISHED);
-}
-
-std::string RewardLine(const FightReward& r) {
-    switch (r.kind) {
-        case FightReward::Kind::COIN: return std::to_string(r.amount) + " coins";
-        case FightReward::Kind::CARD: return "a card (not yet)";
-        case FightReward::Kind::RELIC: return "a relic (not yet)";
-        case FightReward::Kind::BOSS: return "a boss relic (not yet)";
-        case FightReward::Kind::CURSE: return "the curse " + r.curseCard + " (not yet)";
-        default: return "a reward";
-    }
-}
-
-void ShowRewards(MasterManager& flow, LongLived& ll, const FightRewards& rewards) {
-    ll.pendingRewards = rewards;
-    flow.LoadScene("LootScene");
-}
-
 // The map screen with its three nodes, and the way back to the menu until the in-run menu exists.
-void BuildMapScene(eng::Engine& e, const std::string& scene, MasterManager& flow, LongLived& ll) {
+void BuildMapScene(eng::Engine& e, const std::string& scene, MasterManager& flow) {
     MasterManager* f = &flow;
     MapManager& map = CreateMapManager(scene);
-    map.hooks.showRewards = [f, &ll](const FightRewards& rewards) { ShowRewards(*f, ll, rewards); };
+    map.hooks.showRewards = [](std::vector<RewardData> rewards) { LootManager::ShowRewards(std::move(rewards)); };
     map.hooks.buttonClick = [] {
         if (const auto& click = FightSession::Current().hooks.onButtonClick) click();
     };
@@ -155,12 +123,12 @@ void BuildMapScene(eng::Engine& e, const std::string& scene, MasterManager& flow
 }
 
 // An encounter scene: its enemies, and the fight's encounter manager with the ways out of it.
-void BuildEncounterScene(eng::Engine& e, const std::string& scene, MasterManager& flow, LongLived& ll) {
+void BuildEncounterScene(eng::Engine& e, const std::string& scene, MasterManager& flow) {
     const auto data = EncounterData::Load(e.assets, scene);
     if (data) SpawnEncounter(*data, scene);
     EncounterManager& encounter = CreateEncounterManager(scene, data ? data->eventCoinAmount : 0);
     MasterManager* f = &flow;
-    encounter.hooks.showRewards = [f, &ll](const FightRewards& rewards) { ShowRewards(*f, ll, rewards); };
+    encounter.hooks.showRewards = [](std::vector<RewardData> rewards) { LootManager::ShowRewards(std::move(rewards)); };
     encounter.hooks.backToMap = [f] { f->StartMap(); };
     encounter.hooks.analyticsEvent = f->hooks.analyticsEvent;
     // Until the game-over screen exists: the run ends at once, a plain results line, the menu.
@@ -174,12 +142,12 @@ void BuildEncounterScene(eng::Engine& e, const std::string& scene, MasterManager
     };
 }
 
-void RegisterScreens(eng::Engine& engine, MasterManager& flow, LongLived& ll) {
+void RegisterScreens(eng::Engine& engine, MasterManager& flow) {
     FightSetup::RegisterScenes(engine);
     MasterManager* f = &flow;
     for (const std::string& name : FightSetup::EncounterNames(engine))
-        engine.scenes.Register(name, [f, &ll](eng::Engine& e, const std::string& scene) {
-            BuildEncounterScene(e, scene, *f, ll);
+        engine.scenes.Register(name, [f](eng::Engine& e, const std::string& scene) {
+            BuildEncounterScene(e, scene, *f);
         });
     // The shared background: the placeholder screens paint their own panel and the fight screen
     // its own scenery, so it holds no picture of its own yet.
@@ -200,7 +168,7 @@ void RegisterScreens(eng::Engine& engine, MasterManager& flow, LongLived& ll) {
             if (auto n = saves->TakeRecoveredNotice()) notice = *n;
         PlaceholderScreens::Build(e, scene, "Cardmire", notice, buttons);
     });
-    engine.scenes.Register("MapScene", [f, &ll](eng::Engine& e, const std::string& scene) { BuildMapScene(e, scene, *f, ll); });
+    engine.scenes.Register("MapScene", [f](eng::Engine& e, const std::string& scene) { BuildMapScene(e, scene, *f); });
     engine.scenes.Register("EventScene", [f](eng::Engine& e, const std::string& scene) {
         PlaceholderScreens::Build(e, scene, "An Event", "Something stirs in the mire.",
                                   {{"Back to the Map", [f] { FinishNode(false); f->StartMap(); }}});
@@ -213,11 +181,8 @@ void RegisterScreens(eng::Engine& engine, MasterManager& flow, LongLived& ll) {
         PlaceholderScreens::Build(e, scene, "Shop", "The shelves are bare today.",
                                   {{"Back to the Map", [f] { FinishNode(true); f->StartMap(); }}});
     });
-    engine.scenes.Register("LootScene", [f, &ll](eng::Engine& e, const std::string& scene) {
-        std::string lines;
-        for (const FightReward& r : ll.pendingRewards) lines += (lines.empty() ? "" : ", ") + RewardLine(r);
-        PlaceholderScreens::Build(e, scene, "Rewards", lines, {{"Collect", [f, &ll] { CollectRewards(*f, ll); }}});
-    });
+    engine.scenes.Register(LootManager::kScene,
+                           [](eng::Engine& e, const std::string& scene) { LootScreen::Build(e, scene); });
     // Declared scenes that no transition asks for; they stay plain screens.
     engine.scenes.Register("GameOverScene", [f](eng::Engine& e, const std::string& scene) {
         PlaceholderScreens::Build(e, scene, "Game Over", "", {{"Main Menu", [f] { f->StartMainMenu(); }}});
@@ -316,7 +281,7 @@ MasterManager& Boot(eng::Game& game) {
     RandomManager::Get();
     ll.saves = std::make_unique<SaveLoadManager>(*engine.prefs, &engine.assets, game.storeOpening);
     LinkSaves(ll);
-    RegisterScreens(engine, flow, ll);
+    RegisterScreens(engine, flow);
     WireFlow(engine, flow, ll);
     game.isIdle = [] {
         const MasterManager* m = MasterManager::instance;
@@ -342,6 +307,31 @@ bool TapMapNode(eng::Game& game, int index) {
     const eng::Vec2 p = map->mapButtons[static_cast<size_t>(index)]->GetEntity().Screen().WorldPosition();
     game.Tap(p.x, p.y);
     return true;
+}
+
+bool TapEntity(eng::Game& game, const std::string& name) {
+    eng::Entity* target = game.GetEngine().world.FindByName(name);
+    if (!target) return false;
+    const eng::Vec2 p = target->Screen().WorldPosition();
+    game.Tap(p.x, p.y);
+    return true;
+}
+
+bool CollectRewards(eng::Game& game) {
+    // Each touch takes one entry; a card entry opens a choice, whose first card is taken once
+    // the touch guard has passed.
+    for (int touches = 0; touches < 32; ++touches) {
+        LootManager* loot = LootManager::instance;
+        if (!loot || loot->isBlocked) return true;
+        if (loot->isPickingReward) {
+            game.RunFor(LootManager::kTouchGuardSeconds + 0.1);
+            if (!TapEntity(game, "Loot:Card0") && !TapEntity(game, "Loot:Skip")) return false;
+        } else if (!loot->entries.empty()) {
+            if (!TapEntity(game, "Loot:Entry" + std::to_string(loot->entries.front().id))) return false;
+        }
+        game.RunFrames(2);
+    }
+    return LootManager::instance == nullptr || LootManager::instance->isBlocked;
 }
 
 bool TapButton(eng::Game& game, const std::string& label) {

@@ -31,5 +31,10 @@ bool TapMapNode(eng::Game& game, int index);
 
 // Taps the placeholder button with that label; false when there is none on screen.
 bool TapButton(eng::Game& game, const std::string& label);
+// Taps the screen object of the entity with this name; false when there is none.
+bool TapEntity(eng::Game& game, const std::string& name);
+// Collects every entry of the open reward overlay as a player would, taking the first card of
+// a card choice; false when an entry could not be touched.
+bool CollectRewards(eng::Game& game);
 
 }  // namespace GameBoot

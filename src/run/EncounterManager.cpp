@@ -93,25 +93,25 @@ EncounterManager::Outcome EncounterManager::EncounterWon() {
             break;
     }
 
-    FightRewards& r = out.rewards;
-    if (eventCoinAmount > 0) r.push_back(FightReward::Coin(eventCoinAmount));
+    std::vector<RewardData>& r = out.rewards;
+    if (eventCoinAmount > 0) r.push_back(RewardData(LootManager::RewardType::COIN, eventCoinAmount));
     // Aztec gold pays a third more, worked out in double precision and cut toward zero.
-    r.push_back(FightReward::Coin(PlayerRelics::PlayerHas(RelicType::AZTECGOLD)
+    r.push_back(RewardData(LootManager::RewardType::COIN, PlayerRelics::PlayerHas(RelicType::AZTECGOLD)
                                       ? static_cast<int>(static_cast<double>(gold) * 1.33)
                                       : gold));
-    if (muggedCoin > 0) r.push_back(FightReward::Coin(muggedCoin));
-    r.push_back(FightReward::Card());
+    if (muggedCoin > 0) r.push_back(RewardData(LootManager::RewardType::COIN, muggedCoin));
+    r.push_back(RewardData(LootManager::RewardType::CARD, false, Card::Rarity::COMMON));
     if (type == EncounterType::ELITE) {
-        r.push_back(FightReward::Relic());
-        if (PlayerRelics::PlayerHas(RelicType::HORSESHOE)) r.push_back(FightReward::Relic());
+        r.push_back(RewardData(LootManager::RewardType::RELIC, RelicType::NONE));
+        if (PlayerRelics::PlayerHas(RelicType::HORSESHOE)) r.push_back(RewardData(LootManager::RewardType::RELIC, RelicType::NONE));
     }
-    if (type == EncounterType::BOSS) r.push_back(FightReward::Boss());
+    if (type == EncounterType::BOSS) r.push_back(RewardData(LootManager::RewardType::BOSS, 0));
     if (int& extra = extraCoinReward(); extra > 0) {
-        r.push_back(FightReward::Coin(extra));
+        r.push_back(RewardData(LootManager::RewardType::COIN, extra));
         extra = 0;
     }
     if (RelicType& extra = extraRelicReward(); extra != RelicType::NONE) {
-        r.push_back(FightReward::Relic(extra));
+        r.push_back(RewardData(LootManager::RewardType::RELIC, extra));
         extra = RelicType::NONE;
     }
     return out;
@@ -131,7 +131,7 @@ void EncounterManager::Act(const Outcome& outcome) {
             if (hooks.runWon) hooks.runWon();
             break;
         case Result::REWARDS:
-            if (hooks.showRewards) hooks.showRewards(outcome.rewards);
+            if (hooks.showRewards) hooks.showRewards(std::move(outcome.rewards));
             break;
     }
 }

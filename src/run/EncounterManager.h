@@ -13,10 +13,11 @@
 // session's onEncounterWon hook, through GameBoot), the reward overlay's end (the bus).
 // Never: builds a screen or decides a reward's content (the overlay does that).
 #include "engine/Entity.h"
-#include "run/FightReward.h"
+#include "run/LootManager.h"
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class EncounterManager : public eng::Component {
 public:
@@ -43,12 +44,12 @@ public:
     enum class Result { REWARDS, ESCAPED, RUN_WON };
     struct Outcome {
         Result result = Result::REWARDS;
-        FightRewards rewards;  // in the order the overlay shows them
+        std::vector<RewardData> rewards;  // in the order the overlay shows them
     };
 
     // What the outcome asks of the rest of the game (GameBoot installs them).
     struct Hooks {
-        std::function<void(const FightRewards&)> showRewards;  // queue them and load the overlay
+        std::function<void(std::vector<RewardData>)> showRewards;  // queue them and load the overlay
         std::function<void()> runWon;                          // the game-over screen, as a win
         std::function<void()> backToMap;                       // the flow's StartMap
         std::function<void(const std::string&)> analyticsEvent;

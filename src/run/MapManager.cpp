@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/InstancePointers.h"
 #include "engine/Log.h"
+#include "fight/DeckManager.h"
 #include "content/LanguageManager.h"
 #include "core/RewardedAdvert.h"
 #include "core/SaveLoadManager.h"
@@ -196,11 +197,15 @@ void MapManager::ShopPressed() {
 
 void MapManager::TreasurePressed() {
     PressCommon(T::TREASURE);
-    FightRewards rewards;
-    rewards.push_back(FightReward::Coin(RandomManager::Get().Range(80, 120, RandomManager::RandomType::Loot)));
-    rewards.push_back(FightReward::Relic());
-    if (PlayerRelics::PlayerHas(RelicType::RINGOFSILVIANUS)) rewards.push_back(FightReward::Curse(curse));
-    if (hooks.showRewards) hooks.showRewards(rewards);
+    std::vector<RewardData> rewards;
+    rewards.emplace_back(LootManager::RewardType::COIN,
+                         RandomManager::Get().Range(80, 120, RandomManager::RandomType::Loot));
+    rewards.emplace_back(LootManager::RewardType::RELIC, RelicType::NONE);
+    if (PlayerRelics::PlayerHas(RelicType::RINGOFSILVIANUS)) {
+        if (const Card* card = DeckManager::FindCard(curse)) rewards.emplace_back(LootManager::RewardType::CURSE, *card);
+        else eng::LogError("treasure: the curse card '{}' is not in the card library", curse);
+    }
+    if (hooks.showRewards) hooks.showRewards(std::move(rewards));
     ObserverManager::GetInstance().Subscribe<&MapManager::OnTreasureLootFinished>(
         ObserverManager::Key(ObserverManager::EventType::ONLOOTREWARDFINISHED), GetEntity());
 }

@@ -10,7 +10,7 @@
 // treasure's rewards). Never advances the map step: the screen that ends a node does that.
 #include "engine/Entity.h"
 #include "engine/ScreenObject.h"
-#include "run/FightReward.h"
+#include "run/LootManager.h"
 #include "run/MapButton.h"
 
 #include <array>
@@ -35,7 +35,7 @@ public:
 
     // What the presses ask of the rest of the game (GameBoot installs them).
     struct Hooks {
-        std::function<void(const FightRewards&)> showRewards;  // queue them and load the overlay
+        std::function<void(std::vector<RewardData>)> showRewards;  // queue them and load the overlay
         std::function<void()> buttonClick;                     // the click sound
     } hooks;
 

@@ -8,8 +8,10 @@
 #include "core/ObserverManager.h"
 #include "core/SaveLoadManager.h"
 #include "engine/Log.h"
+#include "fight/DeckManager.h"
 #include "fight/GameManager.h"
 #include "fight/PlayerManager.h"
+#include "run/LootManager.h"
 #include "run/MasterManager.h"
 #include "run/PlaceholderScreens.h"
 
@@ -70,12 +72,14 @@ std::string PlayFirstSession(const fs::path& dir) {
         600.0);
     if (!won) return "the fight was not won";
     if (bot.cardsPlayed == 0) return "the bot played no card";
-    if (!game.RunUntil([] { return PlaceholderScreens::FindButton(eng::E(), "Collect") != nullptr; }, 30.0))
+    if (!game.RunUntil([] { return LootManager::instance && !LootManager::instance->entries.empty(); }, 30.0))
         return "no rewards after the fight";
     if (!GameBoot::RunUntilSettled(game, StateOf(State::ENCOUNTER))) return "the rewards never settled";
-    if (!GameBoot::TapButton(game, "Collect")) return "no collect button";
+    const size_t deckBefore = DeckManager::BaseLibrary().size();
+    if (!GameBoot::CollectRewards(game)) return "a reward could not be collected";
     if (!GameBoot::RunUntilSettled(game, StateOf(State::MAP))) return "no return to the map after the fight";
     if (PlayerManager::instance->GetCoinAmount() < 15) return "the fight's coins were not given";
+    if (DeckManager::BaseLibrary().size() != deckBefore + 1) return "the chosen card did not join the deck";
     const auto& run = SaveLoadManager::instance->gameData;
     if (!run || run->mapStateData.currentStep != 1) return "the map did not move on";
     std::ofstream(dir / "expected.txt") << run->mapStateData.seed << " " << run->currentHp << "\n";

@@ -15,7 +15,7 @@ namespace {
 
 using testsupport::Fight;
 using Type = EncounterManager::EncounterType;
-using Kind = FightReward::Kind;
+using Kind = LootManager::RewardType;
 
 class HeldRelics final : public PlayerRelics {
 public:
@@ -23,9 +23,9 @@ public:
     bool Has(RelicType type) const override { return held.count(type) > 0; }
 };
 
-std::vector<Kind> Kinds(const FightRewards& rewards) {
+std::vector<Kind> Kinds(const std::vector<RewardData>& rewards) {
     std::vector<Kind> kinds;
-    for (const FightReward& r : rewards) kinds.push_back(r.kind);
+    for (const RewardData& r : rewards) kinds.push_back(r.rewardType);
     return kinds;
 }
 
@@ -81,7 +81,8 @@ TEST(EncounterManagerTest, AztecGoldPaysAThirdMoreAndHorseshoeASecondRelic) {
     while (FirstLootDraw(seed, 15, 25) != 15) ++seed;
     RandomManager::Get().InitializeFromSeed(seed);
     auto out = w.Win(Type::NORMAL);
-    EXPECT_EQ(out.rewards.at(0), FightReward::Coin(19)) << "15 x 1.33 = 19.95, cut to 19";
+    EXPECT_EQ(out.rewards.at(0).rewardType, Kind::COIN);
+    EXPECT_EQ(out.rewards.at(0).amount, 19) << "15 x 1.33 = 19.95, cut to 19";
     EXPECT_EQ(w.f.run.mapStateData.normalFightCount, 1);
 
     relics.held = {RelicType::HORSESHOE};
@@ -108,9 +109,9 @@ TEST(EncounterManagerTest, AztecGoldPaysAThirdMoreAndHorseshoeASecondRelic) {
 TEST(EncounterManagerTest, AnEscapeGivesNothingAndReturnsToTheMapLater) {
     Won w;
     int backToMap = 0;
-    FightRewards shown;
+    std::vector<RewardData> shown;
     w.manager.hooks.backToMap = [&] { ++backToMap; };
-    w.manager.hooks.showRewards = [&](const FightRewards& r) { shown = r; };
+    w.manager.hooks.showRewards = [&](std::vector<RewardData> r) { shown = std::move(r); };
     w.manager.darklingEscape = true;
     const GameData before = w.f.run;
     EncounterManager::SetEncounterType(Type::ELITE);
