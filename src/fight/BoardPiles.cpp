@@ -59,11 +59,10 @@ eng::ScreenObject& Spot(eng::ScreenRef& ref, eng::Entity& board, const char* nam
     return spot;
 }
 
-// A new card entity with its face, under `parent`.
+// A new card entity under `parent` (the screen draws its face).
 CardObject& NewCardObject(const Card& definition, eng::ScreenObject& parent) {
     eng::Entity& entity = eng::E().world.Create(definition.name, kCardScene);
     CardObject& cardObject = entity.Add<CardObject>();
-    cardObject.BuildFace();
     entity.Screen().SetParent(&parent);
     return cardObject;
 }

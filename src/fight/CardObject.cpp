@@ -1,5 +1,5 @@
-// A hand card: its face and live numbers, its state machine and movements, the per-frame input
-// handling, playability, the cost display and the per-card cost reducers.
+// A hand card: its live numbers, its state machine and movements, the per-frame input handling,
+// playability, the working cost and the per-card cost reducers.
 #include "fight/CardObject.h"
 
 #include "content/LanguageManager.h"
@@ -32,24 +32,10 @@ constexpr float kFadePerSecond = 2.0f;
 constexpr float kSpinSeconds = 0.1f;
 constexpr eng::Vec2 kReadPosition{0.0f, 105.0f};  // in the hand area, y up
 
-// Cost colours: as printed, dearer, cheaper.
-constexpr eng::Color kCostAsPrinted{0.17254902f, 0.1764706f, 0.17254902f, 1.0f};
-constexpr eng::Color kCostAbove{1.0f, 0.14117648f, 0.0f, 1.0f};
-constexpr eng::Color kCostBelow{0.0f, 0.3019608f, 1.0f, 1.0f};
-
-// Frame colour by rarity (COMMON, RARE, EPIC, LEGENDARY).
-constexpr std::array<eng::Color, Card::kRarityCount> kRarityColours{{
-    {0.75f, 0.75f, 0.75f, 1.0f},
-    {0.25f, 0.55f, 1.0f, 1.0f},
-    {0.7f, 0.3f, 0.95f, 1.0f},
-    {1.0f, 0.65f, 0.1f, 1.0f},
-}};
-
 constexpr const char* kDelayedRefreshRoutine = "DelayedUpdateCardEffectParameter";
 constexpr const char* kFadeRoutine = "FadeOut";
 
 eng::ScreenTree& Screens() { return eng::E().screens; }
-eng::ScreenObject* Obj(const eng::ScreenRef& ref) { return ref.Get(Screens()); }
 
 std::string Text(const std::string& key) { return LanguageManager::instance ? LanguageManager::instance->Text(key) : key; }
 
@@ -113,106 +99,25 @@ const eng::HandlerTable& CardObject::Handlers() const {
 
 // ---- set-up -------------------------------------------------------------------------------
 
-const std::array<eng::Color, Card::kRarityCount>& CardObject::RarityColors() { return kRarityColours; }
-
-void CardObject::BuildFace() {
-    eng::ScreenObject& so = GetEntity().Screen();
-    if (!so.Children().empty()) return;
-    so.size = {kCardWidth, kCardHeight};
-    so.shape = eng::Shape::RoundedRect;
-    so.cornerRadius = 14.0f;
-    so.color = {0.95f, 0.92f, 0.86f, 1.0f};
-
-    auto make = [&](const char* name, eng::Vec2 at, eng::Vec2 size) -> eng::ScreenObject& {
-        eng::ScreenObject& child = Screens().Create(name, &so);
-        child.position = at;
-        child.size = size;
-        return child;
-    };
-    auto text = [&](const char* name, eng::Vec2 at, eng::Vec2 size, float fontSize) -> eng::ScreenObject& {
-        eng::ScreenObject& child = make(name, at, size);
-        child.fontSize = fontSize;
-        child.textColor = {0.1f, 0.1f, 0.1f, 1.0f};
-        return child;
-    };
-
-    eng::ScreenObject& frameObject = make("Frame", {}, {kCardWidth, kCardHeight});
-    frameObject.shape = eng::Shape::RoundedRect;
-    frameObject.cornerRadius = 14.0f;
-    frameObject.color.a = 0.0f;
-    frameObject.outlineWidth = 6.0f;
-    frame = &frameObject;
-    background = &make("Background", {}, {kCardWidth - 12.0f, kCardHeight - 12.0f});
-    artwork = &make("Artwork", {0.0f, -70.0f}, {208.0f, 150.0f});
-    costText = &text("Cost", {-96.0f, -144.0f}, {44.0f, 44.0f}, 40.0f);
-    titleText = &text("Title", {0.0f, 22.0f}, {220.0f, 34.0f}, 26.0f);
-    descriptionText = &text("Description", {0.0f, 92.0f}, {216.0f, 110.0f}, 20.0f);
-    typeText = &text("Type", {0.0f, 152.0f}, {120.0f, 24.0f}, 18.0f);
-    levelText = &text("Level", {84.0f, 152.0f}, {60.0f, 24.0f}, 16.0f);
-    for (size_t i = 0; i < tiers.size(); ++i) {
-        const std::string name = "Tier" + std::to_string(i + 1);
-        eng::ScreenObject& tier = make(name.c_str(), {96.0f, -144.0f}, {32.0f, 32.0f});
-        tier.visible = false;
-        tiers[i] = &tier;
-    }
-    eng::ScreenObject& particles = make("RarityParticles", {}, {kCardWidth + 24.0f, kCardHeight + 24.0f});
-    particles.visible = false;
-    rarityParticles = &particles;
-    eng::ScreenObject& glow = make("Glow", {}, {kCardWidth + 16.0f, kCardHeight + 16.0f});
-    glow.shape = eng::Shape::RoundedRect;
-    glow.cornerRadius = 18.0f;
-    glow.color = {0.3f, 1.0f, 0.3f, 0.45f};
-    glow.visible = false;
-    conditionGlow = &glow;
-}
-
 void CardObject::Initialize(const Card& definition, const std::string& customManaCost, bool customDeplete,
                             bool customFading) {
     (void)customFading;  // accepted, has no effect
-    BuildFace();
     isPlayed = false;
     isBeingDestroyed = false;
     card = definition.Copy();
 
-    // Face by type.
-    static constexpr std::array<const char*, Card::kTypeCount> kTypeKeys{"attack", "ability", "passive", "curse"};
-    static constexpr std::array<const char*, Card::kTypeCount> kBackgrounds{
-        "cardBackgroundAttack", "cardBackgroundAbility", "cardBackgroundPassive", "cardBackgroundCurse"};
-    const auto typeIndex = static_cast<size_t>(card.type);
-    if (typeIndex < kTypeKeys.size()) {
-        if (eng::ScreenObject* o = Obj(background)) o->image = kBackgrounds[typeIndex];
-        if (eng::ScreenObject* o = Obj(typeText)) o->text = Text(kTypeKeys[typeIndex]);
-    }
-
-    // Rarity colour on the frame and the particles (which start hidden).
-    const auto rarityIndex = static_cast<size_t>(card.rarity);
-    const eng::Color rarityColour = rarityIndex < kRarityColours.size() ? kRarityColours[rarityIndex] : eng::Color{};
-    if (eng::ScreenObject* o = Obj(frame)) o->outlineColor = rarityColour;
-    if (eng::ScreenObject* o = Obj(rarityParticles)) o->color = rarityColour;
-    ShowRarityParticles(false);
-
     eng::ScreenObject& so = GetEntity().Screen();
+    so.size = {kCardWidth, kCardHeight};  // the touch area; the screen draws the face on it
     cardWidth = so.size.x * so.scale.x;
     cardHeight = so.size.y * so.scale.x;
     originalScale = so.scale;
-    if (eng::ScreenObject* o = Obj(artwork)) o->image = "CardArtworks/" + card.name;
 
     // Level badge.
-    for (const eng::ScreenRef& t : tiers)
-        if (eng::ScreenObject* o = Obj(t)) o->visible = false;
+    levelBadge = -1;
     if (card.type != Card::Type::HANDICAP) {
-        int badge = -1;  // index into tiers
-        if (const auto& hook = FightSession::Current().hooks.isAtMaxLevel; hook && hook(card)) badge = 3;
-        else if (card.level >= 5) badge = 3;
-        else if (card.level >= 2) badge = card.level - 2;
-        if (badge >= 0) {
-            static constexpr std::array<const char*, 3> kSets{"Red", "Blue", "Grey"};
-            const char* set = typeIndex < kSets.size() ? kSets[typeIndex] : "Grey";
-            if (eng::ScreenObject* o = Obj(tiers[static_cast<size_t>(badge)])) {
-                o->visible = true;
-                o->image = "tier" + std::to_string(badge + 1) + set;
-            }
-        }
+        if (const auto& hook = FightSession::Current().hooks.isAtMaxLevel; hook && hook(card)) levelBadge = 3;
+        else if (card.level >= 5) levelBadge = 3;
+        else if (card.level >= 2) levelBadge = card.level - 2;
     }
 
     // The working copy.
@@ -228,8 +133,6 @@ void CardObject::Initialize(const Card& definition, const std::string& customMan
         copyOfCard.effects[i] = card.effects[i];
         copyOfCard.effects[i].value = std::to_string(card.effects[i].GetValue());
     }
-    if (eng::ScreenObject* o = Obj(levelText))
-        o->text = LanguageManager::Format(Text("cardLevel"), std::to_string(copyOfCard.level));
 
     // Live numbers follow the player's number statuses and every card played.
     auto& bus = ObserverManager::GetInstance();
@@ -243,9 +146,8 @@ void CardObject::Initialize(const Card& definition, const std::string& customMan
     }
     bus.Subscribe<&CardObject::DelayedUpdateCardEffectParameter>(ObserverManager::Key(ET::ONCARDUSE), self);
 
-    UpdateCardVisual();
+    UpdateWorkingCost();
     UpdateCardEffectParameter();
-    UpdateCardDescription();
 
     // Cards whose cost falls with what happened this fight.
     BoardManager* board = BoardManager::instance;
@@ -274,14 +176,12 @@ void CardObject::ChangeState(State newState) {
     auto& tweens = eng::E().tweens;
 
     if (previous == S::SELECTED && newState != S::SELECTED) {
-        ShowRarityParticles(false);
         if (board) board->HideCardInfo();
         if (player) player->HideCardError();
     }
     if (newState != S::SELECTED && newState != S::READYTOPLAY && board && board->selectedCard == this)
         board->selectedCard = nullptr;
     isConditionGlowOn = false;
-    if (eng::ScreenObject* o = Obj(conditionGlow)) o->visible = false;
     so.touchable = newState == S::INHAND;
 
     switch (newState) {
@@ -308,7 +208,6 @@ void CardObject::ChangeState(State newState) {
             break;
         }
         case S::SELECTED: {
-            if (card.type != Card::Type::HANDICAP) ShowRarityParticles(true);
             if (previous == S::INHAND) originalSiblingIndex = so.SiblingIndex();
             if (board) so.SetParent(&board->PlayedCardContainer(), true);
             if (previous == S::INHAND) ChangeHandSize(-1);
@@ -333,7 +232,6 @@ void CardObject::ChangeState(State newState) {
             break;
         }
         case S::READYTOPLAY: {
-            ShowRarityParticles(false);
             const eng::Vec2 playPosition{cardWidth * 0.5f * 1.725f / 1.15f - 540.0f, 1200.0f - cardHeight * 0.5f};
             MoveInHandSpace(playPosition, so.scale);
             break;
@@ -411,10 +309,6 @@ void CardObject::SpinOnce() {
                            }});
 }
 
-void CardObject::ShowRarityParticles(bool show) {
-    if (eng::ScreenObject* o = Obj(rarityParticles)) o->visible = show;
-}
-
 // ---- per-frame input ----------------------------------------------------------------------
 
 void CardObject::Update() {
@@ -475,7 +369,7 @@ void CardObject::HandleInput() {
         default:
             break;
     }
-    UpdateCardVisual();
+    UpdateWorkingCost();
 }
 
 // ---- playability and play -----------------------------------------------------------------
@@ -563,20 +457,16 @@ int CardObject::GetEffectValue(int effectIndex, Character* target) const {
     return base;
 }
 
-void CardObject::UpdateCardEffectParameter() {
+int CardObject::LiveValue(size_t line) const {
+    if (line >= copyOfCard.effects.size()) return 0;
     BoardManager* board = BoardManager::instance;
     Character* aimed = board && Exists(board->hoveredCharacter) ? board->hoveredCharacter : nullptr;
-    bool changed = false;
-    for (size_t i = 0; i < copyOfCard.effects.size(); ++i) {
-        CardEffect& line = copyOfCard.effects[i];
-        Character* target = line.targetType == CardEffect::TargetType::PICKEDTARGET ? aimed : nullptr;
-        const std::string value = std::to_string(GetEffectValue(static_cast<int>(i), target));
-        if (line.value != value) {
-            line.value = value;
-            changed = true;
-        }
-    }
-    if (changed) UpdateCardDescription();
+    Character* target = copyOfCard.effects[line].targetType == CardEffect::TargetType::PICKEDTARGET ? aimed : nullptr;
+    return GetEffectValue(static_cast<int>(line), target);
+}
+
+void CardObject::UpdateCardEffectParameter() {
+    for (size_t i = 0; i < copyOfCard.effects.size(); ++i) copyOfCard.effects[i].value = std::to_string(LiveValue(i));
     RefreshConditionGlow();
 }
 
@@ -597,7 +487,6 @@ void CardObject::RefreshConditionGlow() {
         }
     }
     isConditionGlowOn = glow;
-    if (eng::ScreenObject* o = Obj(conditionGlow)) o->visible = glow;
 }
 
 void CardObject::DelayedUpdateCardEffectParameter() {
@@ -611,52 +500,18 @@ eng::Routine CardObject::DelayedRefresh() {
     UpdateCardEffectParameter();
 }
 
-void CardObject::UpdateCardDescription() {
-    // Live numbers are coloured against the printed ones: red below, green above.
-    std::string text = Card::FillTemplate(
-        copyOfCard.description, copyOfCard.effects.size(),
-        [this](size_t n) {
-            const int live = copyOfCard.effects[n].GetValue();
-            const int printed = n < card.effects.size() ? card.effects[n].GetValue() : live;
-            const char* colour = live < printed ? "<color=#FF0000>" : live > printed ? "<color=#25FF00>" : "<color=#ffffff>";
-            return colour + std::to_string(live) + "</color>";
-        },
-        card.effects.size(),
-        [this](size_t n) {
-            const CardEffect& line = n < copyOfCard.effects.size() ? copyOfCard.effects[n] : card.effects[n];
-            return std::to_string(line.GetRepeatCount());
-        });
-    if (LanguageManager::instance) text = LanguageManager::instance->GetTextFromString(text, 1);
-    if (eng::ScreenObject* o = Obj(descriptionText)) o->text = text;
-}
-
-void CardObject::UpdateCardVisual() {
-    if (eng::ScreenObject* o = Obj(background)) o->color.a = 1.0f;
-    if (eng::ScreenObject* o = Obj(artwork)) o->color.a = 1.0f;
-    eng::ScreenObject* cost = Obj(costText);
-
-    if (card.unPlayable) {
-        if (cost) cost->text = "-";
-    } else {
-        const BoardManager* board = BoardManager::instance;
-        if (board && board->isSwallowActive && isSlamCard()) {
-            // Remember the cost once, so that it comes back when SWALLOW ends.
-            if (beforeSwallowCost == "-5") beforeSwallowCost = copyOfCard.manaCost;
-            copyOfCard.manaCost = "0";
-        } else if (beforeSwallowCost != "-5" && !isPlayed) {
-            // A played slam card keeps the 0 it was played for until it has resolved.
-            copyOfCard.manaCost = beforeSwallowCost;
-            beforeSwallowCost = "-5";
-        }
-        if (cost && cost->text != copyOfCard.manaCost) {
-            cost->text = copyOfCard.manaCost;
-            const int working = Card::StringManaCostToInt(copyOfCard.manaCost);
-            const int printed = Card::StringManaCostToInt(card.manaCost);
-            if (copyOfCard.manaCost == card.manaCost || working == printed) cost->textColor = kCostAsPrinted;
-            else cost->textColor = working > printed ? kCostAbove : kCostBelow;
-        }
+void CardObject::UpdateWorkingCost() {
+    if (card.unPlayable) return;
+    const BoardManager* board = BoardManager::instance;
+    if (board && board->isSwallowActive && isSlamCard()) {
+        // Remember the cost once, so that it comes back when SWALLOW ends.
+        if (beforeSwallowCost == "-5") beforeSwallowCost = copyOfCard.manaCost;
+        copyOfCard.manaCost = "0";
+    } else if (beforeSwallowCost != "-5" && !isPlayed) {
+        // A played slam card keeps the 0 it was played for until it has resolved.
+        copyOfCard.manaCost = beforeSwallowCost;
+        beforeSwallowCost = "-5";
     }
-    if (eng::ScreenObject* o = Obj(titleText)) o->text = copyOfCard.title;
 }
 
 void CardObject::RandomizeEnergyCost() {

@@ -4,15 +4,16 @@
 // `card`, whose numbers are value expressions, and the working `copyOfCard`, whose numbers are
 // the live values the player sees and that resolution uses.
 //
-// Owns: its state machine and movements, its face (the entity's screen object and the children
-// below), its live numbers and cost, and its event subscriptions (they end with the entity).
+// Owns: its state machine and movements, its live numbers and cost, and its event subscriptions
+// (they end with the entity).
 // Called by: the board (drawing, the deal and discard, aiming, the hand upkeep), the effect queue
 // (play, refusal, removal after play), custom effects (costs, duplicates, enemy deaths).
 // Never: resolves its own effects; a played card is only queued on the board.
 //
-// Screen: the entity's screen object is the card (touchable only in INHAND), with the children
-// "Frame", "Background", "Artwork", "Cost", "Title", "Description", "Type", "Level", "Tier1" ..
-// "Tier4", "RarityParticles" and "Glow". Its canvas position is Screen().WorldPosition().
+// Screen: the entity's screen object is the card's place and touch area (a card-sized object,
+// touchable only in INHAND); its canvas position is Screen().WorldPosition(). The face drawn on
+// it is the presentation's: it reads the state below (copyOfCard, LiveValue, levelBadge,
+// isConditionGlowOn, currentState) and never writes it.
 #include "content/Card.h"
 #include "engine/Entity.h"
 #include "engine/Routine.h"
@@ -68,18 +69,13 @@ public:
     float initialRotation = 0.0f;
     bool isConditionGlowOn = false;
 
-    // The face (children of the entity's screen object, made by BuildFace).
-    eng::ScreenRef frame, background, artwork, costText, titleText, descriptionText, typeText, levelText;
-    std::array<eng::ScreenRef, 4> tiers{};  // tier1 .. tier4
-    eng::ScreenRef rarityParticles, conditionGlow;
+    // The level badge the face shows: -1 none, 0 .. 3 for tier1 .. tier4 (tier4 at the highest
+    // level).
+    int levelBadge = -1;
 
     // The hooks isAtMaxLevel and onCardPlayedByPlayer are the session's (SessionHooks).
 
     // ---- set-up and state
-    // Makes the face's children (once); called by the board when it creates a card.
-    void BuildFace();
-    // A card's frame colour by rarity (COMMON to LEGENDARY), for every screen that shows cards.
-    static const std::array<eng::Color, Card::kRarityCount>& RarityColors();
     virtual void Initialize(const Card& definition, const std::string& customManaCost, bool customDeplete,
                             bool customFading);
     virtual void ChangeState(State newState);
@@ -92,10 +88,14 @@ public:
 
     // ---- live numbers, text and cost
     virtual int GetEffectValue(int effectIndex, Character* target) const;
+    // The number of line `line` as the player should read it now: the line's value for the
+    // enemy being aimed at (a PICKEDTARGET line), else the card's own. Reads the fight as it is
+    // at this moment, so a face that shows it is never stale.
+    int LiveValue(size_t line) const;
     virtual void UpdateCardEffectParameter();
     void DelayedUpdateCardEffectParameter();  // the same, one frame later
-    void UpdateCardDescription();
-    void UpdateCardVisual();
+    // SWALLOW: a slam card costs 0 while it is active; the cost it had comes back after.
+    void UpdateWorkingCost();
     void SetManaCost(const std::string& cost) { copyOfCard.manaCost = cost; }
     void RandomizeEnergyCost();
 
@@ -124,7 +124,6 @@ public:
 
 private:
     void HandleInput();
-    void ShowRarityParticles(bool show);
     void RefreshConditionGlow();
     void MoveInHandSpace(eng::Vec2 handLocal, eng::Vec2 scale);
     void FlyToDiscardSpot();
@@ -132,5 +131,4 @@ private:
     void ReduceCost(int amount);
     eng::Routine FadeOutAndDestroy(bool countAsDepleted, bool holdQueue);
     eng::Routine DelayedRefresh();
-    std::string shownCost_;  // the cost text on the face, to colour only on change
 };

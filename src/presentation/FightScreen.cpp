@@ -52,14 +52,6 @@ constexpr Color kParchment{0.95f, 0.91f, 0.82f, 1.0f};
 constexpr Color kHealGreen{0.45f, 1.0f, 0.45f, 1.0f};
 constexpr Color kArmourBlue{0.55f, 0.75f, 1.0f, 1.0f};
 
-// Card faces by type (ATTACK, ABILITY, PASSIVE, HANDICAP) and their rarity halo.
-constexpr std::array<Color, Card::kTypeCount> kCardColours{{
-    {0.55f, 0.19f, 0.16f, 1.0f},
-    {0.16f, 0.31f, 0.56f, 1.0f},
-    {0.36f, 0.24f, 0.5f, 1.0f},
-    {0.2f, 0.19f, 0.22f, 1.0f},
-}};
-
 // Effect kinds.
 enum BurstKind { kHit = 0, kHeal = 1, kBuff = 2, kDebuff = 3, kGoop = 4, kSlam = 5 };
 
@@ -373,7 +365,7 @@ void FightScreen::TearDown() {
     }
     board_ = nullptr;
     boardEntity_ = 0;
-    styledCards_.clear();
+    cardFaces_.clear();
     combatants_.clear();
     effects_.clear();
     infoEntries_.clear();
@@ -548,95 +540,6 @@ void FightScreen::StyleEndTurnButton() {
     so.outlineWidth = 4.0f;
     so.outlineColor = {0.36f, 0.2f, 0.05f, 1.0f};
     so.fontSize = 34.0f;
-}
-
-void FightScreen::StyleCard(CardObject& card) {
-    // An object's alpha fades its text and everything under it, so every translucent panel of
-    // the face is an object of its own, drawn before the text it sits under.
-    eng::ScreenObject& so = card.GetEntity().Screen();
-    so.shape = Shape::None;
-
-    const auto typeIndex = std::min(static_cast<size_t>(card.card.type), kCardColours.size() - 1);
-    auto child = [&](const eng::ScreenRef& ref) { return ref.Get(engine_->screens); };
-
-    if (eng::ScreenObject* glow = child(card.conditionGlow)) {
-        glow->SetAsFirstSibling();  // a rim round the card, not a veil over it
-        glow->size = {264.0f, 360.0f};
-        glow->cornerRadius = 26.0f;
-        glow->color = {0.35f, 1.0f, 0.4f, 0.55f};
-    }
-    if (eng::ScreenObject* halo = child(card.rarityParticles)) {
-        halo->SetSiblingIndex(1);
-        halo->shape = Shape::RoundedRect;
-        halo->size = {258.0f, 354.0f};
-        halo->cornerRadius = 24.0f;
-        halo->size = {264.0f, 360.0f};
-        halo->cornerRadius = 26.0f;
-        halo->color.a = 0.6f;
-    }
-    if (eng::ScreenObject* frame = child(card.frame)) {
-        // One object for the face: the type's colour inside a rim of the rarity's.
-        frame->cornerRadius = 16.0f;
-        frame->outlineWidth = 8.0f;
-        frame->color = kCardColours[typeIndex];
-    }
-    if (eng::ScreenObject* bg = child(card.background)) {
-        bg->image.clear();  // the frame draws the face
-        bg->visible = false;
-    }
-    if (eng::ScreenObject* art = child(card.artwork)) {
-        art->position = {0.0f, -52.0f};
-        art->size = {208.0f, 120.0f};
-    }
-    const auto panelUnder = [&](eng::ScreenObject& text, const char* name, Color colour, float radius) {
-        eng::ScreenObject& panel = Make(name, so, text.position, text.size, Shape::RoundedRect, colour);
-        panel.cornerRadius = radius;
-        panel.SetSiblingIndex(text.SiblingIndex());
-    };
-    if (eng::ScreenObject* title = child(card.titleText)) {
-        title->position = {22.0f, -138.0f};
-        title->size = {176.0f, 40.0f};
-        panelUnder(*title, "TitleBand", {0.07f, 0.06f, 0.08f, 1.0f}, 12.0f);
-        title->textColor = kParchment;
-        const float len = static_cast<float>(card.copyOfCard.title.size());
-        title->fontSize = std::clamp(168.0f / std::max(1.0f, len * 0.56f), 15.0f, 23.0f);
-    }
-    if (eng::ScreenObject* cost = child(card.costText)) {
-        cost->SetSiblingIndex(static_cast<int>(so.Children().size()));  // above the title band
-        cost->position = {-94.0f, -140.0f};
-        cost->size = {62.0f, 62.0f};
-        cost->shape = Shape::Circle;
-        cost->color = {0.99f, 0.93f, 0.72f, 1.0f};
-        cost->outlineWidth = 4.0f;
-        cost->outlineColor = {0.3f, 0.2f, 0.1f, 1.0f};
-        cost->fontSize = 40.0f;
-    }
-    if (eng::ScreenObject* type = child(card.typeText)) {
-        type->position = {0.0f, 22.0f};
-        type->size = {112.0f, 26.0f};
-        panelUnder(*type, "TypePill", {0.07f, 0.06f, 0.08f, 1.0f}, 13.0f);
-        type->fontSize = 17.0f;
-        type->textColor = {0.92f, 0.86f, 0.72f, 1.0f};
-    }
-    if (eng::ScreenObject* text = child(card.descriptionText)) {
-        text->position = {0.0f, 92.0f};
-        text->size = {214.0f, 104.0f};
-        const Color face = kCardColours[typeIndex];
-        panelUnder(*text, "DescriptionPanel", {face.r * 0.62f, face.g * 0.62f, face.b * 0.62f, 1.0f}, 10.0f);
-        text->fontSize = 20.0f;
-        text->textColor = {1.0f, 1.0f, 1.0f, 1.0f};
-    }
-    if (eng::ScreenObject* level = child(card.levelText)) {
-        level->position = {-62.0f, 154.0f};
-        level->size = {90.0f, 22.0f};
-        level->fontSize = 15.0f;
-        level->textColor = {0.95f, 0.86f, 0.66f, 1.0f};
-    }
-    for (const eng::ScreenRef& t : card.tiers)
-        if (eng::ScreenObject* tier = child(t)) {
-            tier->position = {94.0f, 150.0f};
-            tier->size = {34.0f, 34.0f};
-        }
 }
 
 void FightScreen::StyleStatusIcon(eng::ScreenObject& icon) {
@@ -1024,26 +927,24 @@ void FightScreen::SyncCombatant(Character& character, CombatantView& view, float
 }
 
 void FightScreen::SyncCards() {
-    const PlayerManager* player = PlayerManager::instance;
     for (eng::ScreenObject* container : {&board_->HandArea(), &board_->PlayedCardContainer(), &board_->DiscardContainer()}) {
         for (eng::ScreenObject* child : container->Children()) {
             CardObject* card = CardOfScreen(*child);
             if (!card) continue;
-            if (styledCards_.insert(card->GetEntity().Id()).second) StyleCard(*card);
+            const uint64_t id = card->GetEntity().Id();
+            auto face = cardFaces_.find(id);
+            if (face == cardFaces_.end()) face = cardFaces_.emplace(id, CardFace::Build(*card, engine_->screens)).first;
+            face->second.Sync(*card, engine_->screens);
             // A card being aimed stands smaller, clear of the enemies it is aimed at (its move
             // there keeps the size it was read at).
             if (card->currentState == CardObject::State::READYTOPLAY && card == board_->selectedCard) {
                 const eng::Vec2 aimed = card->originalScale * kAimedCardScale;
                 child->scale = aimed;
             }
-            // A card the player cannot pay for shows it on its cost gem.
-            if (eng::ScreenObject* cost = card->costText.Get(engine_->screens)) {
-                const bool affordable = !player || card->CheckCastCost() || card->currentState != CardObject::State::INHAND;
-                cost->color = affordable ? Color{0.99f, 0.93f, 0.72f, 1.0f} : Color{0.62f, 0.6f, 0.58f, 1.0f};
-                cost->outlineColor = affordable ? Color{0.3f, 0.2f, 0.1f, 1.0f} : Color{0.75f, 0.15f, 0.1f, 1.0f};
-            }
         }
     }
+    // A face goes with its card (its objects are the card's children).
+    std::erase_if(cardFaces_, [&](const auto& entry) { return engine_->world.Find(entry.first) == nullptr; });
 }
 
 void FightScreen::SyncScene() {

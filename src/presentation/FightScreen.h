@@ -7,8 +7,7 @@
 //   - the combatants: figures drawn from shapes (EnemyFigure) posed by their animation, health
 //     bars from healthBarFillValue, armour badges, the status icons laid out in rows with their
 //     numbers, the intention icon and number, the aimed enemy's marker, the slime slots;
-//   - the hand: each card face laid out (cost gem, title, artwork, type, text, level badge,
-//     rarity frame), the held card's keyword panels and error text, the aiming line, and the
+//   - the hand: each card's face (CardFace), the held card's keyword panels and error text, the aiming line, and the
 //     arrow from a card being aimed to the pointer;
 //   - what happens: floating damage, armour and heal numbers, hit, heal, buff, debuff and goop
 //     effects, the proc flash of a status or relic, the camera shake, the sounds of the fight;
@@ -26,6 +25,7 @@
 #include "core/GameSession.h"
 #include "engine/Entity.h"
 #include "engine/ScreenObject.h"
+#include "presentation/CardFace.h"
 #include "presentation/EnemyFigure.h"
 #include "presentation/FloatingNumberStyle.h"
 
@@ -85,7 +85,6 @@ private:
     void BuildScene(eng::ScreenObject& layer);
     void BuildOverlay(eng::ScreenObject& layer);
     void StyleEndTurnButton();
-    void StyleCard(CardObject& card);
     void StyleCombatant(Character& character, CombatantView& view);
     void StyleStatusIcon(eng::ScreenObject& icon);
     void StyleDeathPopup();
@@ -136,7 +135,7 @@ private:
     bool deathPopupStyled_ = false;
     std::vector<eng::EntityRef> popupButtons_;
 
-    std::set<uint64_t> styledCards_;
+    std::map<uint64_t, CardFace> cardFaces_;  // by the card's entity id
     std::map<uint64_t, std::unique_ptr<CombatantView>> combatants_;  // by the combatant's entity id
     std::vector<std::unique_ptr<Effect>> effects_;
 

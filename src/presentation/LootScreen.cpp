@@ -4,7 +4,7 @@
 #include "core/RewardedAdvert.h"
 #include "engine/Button.h"
 #include "engine/Engine.h"
-#include "fight/CardObject.h"
+#include "presentation/CardFace.h"
 #include "fight/FightSession.h"
 #include "presentation/PanelText.h"
 #include "run/LootManager.h"
@@ -147,8 +147,8 @@ void LootScreen::BuildCardFace(eng::ScreenObject& slot, const Card& card) {
         bg.cornerRadius = 16.0f;
         bg.visible = t == typeIndex;
     }
-    const auto rarityIndex = std::min(static_cast<size_t>(card.rarity), CardObject::RarityColors().size() - 1);
-    const Color rarity = CardObject::RarityColors()[rarityIndex];
+    const auto rarityIndex = std::min(static_cast<size_t>(card.rarity), CardFace::RarityColours().size() - 1);
+    const Color rarity = CardFace::RarityColours()[rarityIndex];
     eng::ScreenObject& border = Child(slot, "rarityBorder", {}, {kCardW, kCardH}, Shape::RoundedRect, {0, 0, 0, 0});
     border.cornerRadius = 20.0f;
     border.outlineWidth = 9.0f;

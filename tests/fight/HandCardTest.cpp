@@ -1,5 +1,6 @@
-// Hand cards: input handling and states, aiming, playability with its texts, live numbers and
-// their colours, the cost display, SWALLOW, the cost reducers and the keyword panels.
+// Hand cards: input handling and states, aiming, playability with its texts, live numbers, the
+// working cost, SWALLOW, the cost reducers and the keyword panels. How a face shows them is the
+// fight screen's (tests/presentation/CardFaceTest.cpp).
 #include "core/GameSession.h"
 #include "core/ObserverManager.h"
 #include "fight/FightSession.h"
@@ -114,7 +115,7 @@ TEST_F(HandCardTest, AimingTakesTheEnemyNearestThePointerAndShowsWhatItWouldTake
     MoveTo(700.0f, kAbove);
     EXPECT_EQ(board->hoveredCharacter, right);
     EXPECT_EQ(c->copyOfCard.effects[0].value, "9");  // EXPOSED: half as much again
-    EXPECT_NE(c->descriptionText.Get(engine->screens)->text.find("<color=#25FF00>9</color>"), std::string::npos);
+    EXPECT_EQ(c->LiveValue(0), 9);
     MoveTo(540.0f, kAbove);  // a tie between the two: the first one
     EXPECT_EQ(board->hoveredCharacter, left);
     EXPECT_EQ(c->copyOfCard.effects[0].value, "6");
@@ -127,31 +128,25 @@ TEST_F(HandCardTest, AimingTakesTheEnemyNearestThePointerAndShowsWhatItWouldTake
     EXPECT_EQ(c->copyOfCard.effects[0].value, "6");
 }
 
-TEST_F(HandCardTest, LiveNumbersFollowPowerAndWeakWithTheirColours) {
+TEST_F(HandCardTest, LiveNumbersFollowPowerWeakToughnessAndFragile) {
     board->currentState = BoardState::ENEMYTURN;
-    Card jab = Strike("Jab");
-    jab.description = "Deal {0} damage {r0} times.";
-    Card guard = MakeCard("Guard", "1", {Armour(5).Self()});
-    guard.description = "Gain {0} armour.";
-    CardObject* attack = Give(jab);
-    CardObject* block = Give(guard);
-    auto text = [&](CardObject* c) { return c->descriptionText.Get(engine->screens)->text; };
-    EXPECT_EQ(text(attack), "Deal <color=#ffffff>6</color> damage <color=#ffffff><b>1</b></color> times.");
+    CardObject* attack = Give(Strike("Jab"));
+    CardObject* block = Give(MakeCard("Guard", "1", {Armour(5).Self()}));
+    EXPECT_EQ(attack->LiveValue(0), 6);
 
     struct Case {
         int power;
         bool weak;
         int toughness;
         bool fragile;
-        std::string attack;
-        std::string block;
+        int attack;
+        int block;
     };
     const std::vector<Case> cases = {
-        {2, false, 0, false, "<color=#25FF00>8</color>", "<color=#ffffff>5</color>"},
-        {2, true, 0, false, "<color=#ffffff>6</color>", "<color=#ffffff>5</color>"},  // trunc(8 x 0.75)
-        // trunc(6 x 0.75) and trunc((5 + 2) x 0.75)
-        {0, true, 2, true, "<color=#FF0000>4</color>", "<color=#ffffff>5</color>"},
-        {-9, false, 0, false, "<color=#FF0000>0</color>", "<color=#ffffff>5</color>"},
+        {2, false, 0, false, 8, 5},
+        {2, true, 0, false, 6, 5},  // trunc(8 x 0.75)
+        {0, true, 2, true, 4, 5},   // trunc(6 x 0.75) and trunc((5 + 2) x 0.75)
+        {-9, false, 0, false, 0, 5},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE("power " + std::to_string(k.power) + (k.weak ? " weak" : ""));
@@ -161,9 +156,11 @@ TEST_F(HandCardTest, LiveNumbersFollowPowerAndWeakWithTheirColours) {
         if (!k.weak && hasWeak) player->RemoveBuffDebuff(player->GetBuffDebuffFromType(BuffDebuffType::WEAK));
         if (k.toughness) player->ApplyBuffDebuff(BuffDebuffType::TOUGHNESS, k.toughness);
         if (k.fragile) player->ApplyBuffDebuff(BuffDebuffType::FRAGILE, 5);
-        Step(2);  // the cards refresh a frame after the status changed
-        EXPECT_NE(text(attack).find(k.attack), std::string::npos) << text(attack);
-        EXPECT_NE(text(block).find(k.block), std::string::npos) << text(block);
+        EXPECT_EQ(attack->LiveValue(0), k.attack) << "read at once";
+        EXPECT_EQ(block->LiveValue(0), k.block);
+        Step(2);  // the working copy follows a frame after the status changed
+        EXPECT_EQ(attack->copyOfCard.effects[0].value, std::to_string(k.attack));
+        EXPECT_EQ(block->copyOfCard.effects[0].value, std::to_string(k.block));
     }
 }
 
@@ -220,7 +217,6 @@ TEST_F(HandCardTest, PlayabilityRulesAndTheirErrorTexts) {
     curse.unPlayable = true;
     CardObject* wound = Give(curse);
     EXPECT_FALSE(wound->CanBePlayed(true));
-    EXPECT_EQ(wound->costText.Get(engine->screens)->text, "-");
 }
 
 TEST_F(HandCardTest, CostReducersNeverGoBelowZeroAndDrainHeals) {
@@ -242,9 +238,6 @@ TEST_F(HandCardTest, CostReducersNeverGoBelowZeroAndDrainHeals) {
     EXPECT_EQ(pain->copyOfCard.manaCost, "0");
     ObserverManager::GetInstance().PostMessage(ObserverManager::EventType::ONATTACKCARDUSE);
     EXPECT_EQ(decimate->copyOfCard.manaCost, "1");
-    Step();
-    EXPECT_EQ(tower->costText.Get(engine->screens)->text, "0");
-    EXPECT_EQ(tower->costText.Get(engine->screens)->textColor, (eng::Color{0.0f, 0.3019608f, 1.0f, 1.0f}));
 
     // "Drain" in hand heals the player for every direct health damage the player deals.
     player->currentHealth = 30;
@@ -260,12 +253,10 @@ TEST_F(HandCardTest, SwallowMakesEverySlamCardFreeUntilOneIsPlayed) {
     CardObject* heavy = Give(MakeCard("Heavy", "2", {slam}));
     CardObject* light = Give(MakeCard("Light", "1", {slam}));
     CardObject* plain = Give(MakeCard("Plain", "1"));
-    auto shown = [&](CardObject* c) { return c->costText.Get(engine->screens)->text; };
+    auto shown = [&](CardObject* c) { return c->copyOfCard.manaCost; };
 
     board->isSwallowActive = true;
     Step(3);
-    EXPECT_EQ(heavy->copyOfCard.manaCost, "0");
-    EXPECT_EQ(light->copyOfCard.manaCost, "0");
     EXPECT_EQ(shown(heavy), "0");
     EXPECT_EQ(shown(light), "0");
     EXPECT_EQ(shown(plain), "1");
@@ -276,9 +267,8 @@ TEST_F(HandCardTest, SwallowMakesEverySlamCardFreeUntilOneIsPlayed) {
     light->PlayCard(player);
     EXPECT_FALSE(board->isSwallowActive);
     Step(3);
-    EXPECT_EQ(heavy->copyOfCard.manaCost, "2");
     EXPECT_EQ(shown(heavy), "2");
-    EXPECT_EQ(light->copyOfCard.manaCost, "0");
+    EXPECT_EQ(shown(light), "0");
 }
 
 TEST_F(HandCardTest, KeywordPanelsOpenAfterADelayWhileTheCardIsHeld) {

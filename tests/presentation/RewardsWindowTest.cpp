@@ -1,7 +1,7 @@
 // The reward overlay on screen: the card faces take their type's background and their rarity's
 // frame colour, and in a real window (Xvfb under ./test) the entries and the card choice are
 // drawn and saved under screenshots/rewards/: rewards-1-entries.png, rewards-2-cards.png.
-#include "fight/CardObject.h"
+#include "presentation/CardFace.h"
 #include "fight/DeckManager.h"
 #include "presentation/LootScreen.h"
 #include "run/LootManager.h"
@@ -39,7 +39,7 @@ TEST(RewardsScreenTest, CardFacesTakeTheTypeBackgroundAndTheRarityFrameColour) {
             LootScreen::BuildCardFace(face, card);
             for (int t = 0; t < Card::kTypeCount; ++t)
                 EXPECT_EQ(Part(face, backgrounds[static_cast<size_t>(t)])->visible, t == type) << type << rarity;
-            EXPECT_EQ(Part(face, "rarityBorder")->outlineColor, CardObject::RarityColors()[static_cast<size_t>(rarity)]);
+            EXPECT_EQ(Part(face, "rarityBorder")->outlineColor, CardFace::RarityColours()[static_cast<size_t>(rarity)]);
             // Level 3 shows the second level icon, except on a curse.
             EXPECT_EQ(Part(face, "tier2")->visible, type != static_cast<int>(Card::Type::HANDICAP));
             f.E().screens.Destroy(face);
