@@ -104,8 +104,7 @@ struct BusyFight {
         if (!board || !player) return;
         Enemy* e = enemies[static_cast<size_t>(frame / 6) % enemies.size()];
         if (frame % 6 == 0 && !e->isDead) {
-            if (board->onShowHit) board->onShowHit(*e, 6, "Strike", true);
-            e->TakeDamage(3, player, false);
+            e->TakeDamage(3, player, true, true);  // a direct hit: its effect and its number
         }
         if (frame % 6 == 3 && !e->isDead) e->Heal(3);
         if (frame % 10 == 5) player->buffDebuffs[static_cast<size_t>(frame / 10) % player->buffDebuffs.size()]->ShowEffect();

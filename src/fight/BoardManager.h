@@ -124,10 +124,6 @@ public:
     eng::ScreenRef handArea, playedCardContainer, discardContainer, drawPileSpot, discardPileSpot;
     // The draw sound is the session's onDrawCardSound hook (the sound manager installs it).
 
-    // Presentation hooks for the hit and heal effects (the fight screen installs them).
-    std::function<void(Character& target, int amount, const std::string& cardName, bool fromCard)> onShowHit;
-    std::function<void(Character& target)> onShowHeal;
-
     // Is nothing queued, resolving or dealing? (the bot and tests wait for this)
     bool IsIdle() const;
 

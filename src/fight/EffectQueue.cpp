@@ -362,7 +362,6 @@ void BoardManager::ApplyLine(const CardEffect& line, int lineIndex, Character* t
             else amount = CardEffect::ParseInteger(CardEffect::RemoveBlanks(line.value)).value_or(0);
             if (amount == 0) return;
             const bool targetIsPlayer = target == player;
-            if (!targetIsPlayer && onShowHit) onShowHit(*target, amount, isCard ? cardObject->card.name : std::string{}, isCard);
             if (!targetIsPlayer || line.targetType != Target::SELF) {
                 target->TakeDamage(amount, player, isCard, true);
             } else if (player) {
@@ -376,7 +375,6 @@ void BoardManager::ApplyLine(const CardEffect& line, int lineIndex, Character* t
         case Effect::BUFFDEBUFF:
             if (!target) return;
             ApplyToCombatant(line, *target);
-            if (line.effectType == Effect::HEAL && target != player && onShowHeal) onShowHeal(*target);
             if (line.effectType == Effect::BUFFDEBUFF) target->UpdateIntention();
             return;
         case Effect::DRAWCARD:

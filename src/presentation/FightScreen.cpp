@@ -3,6 +3,7 @@
 
 #include "content/LanguageManager.h"
 #include "core/GameSession.h"
+#include "core/ObserverManager.h"
 #include "core/RewardedAdvert.h"
 #include "engine/Button.h"
 #include "engine/Engine.h"
@@ -90,6 +91,36 @@ CardObject* CardOfScreen(const eng::ScreenObject& so) {
 
 SoundManager* Sound() { return SoundManager::instance; }
 
+// Hears the bus posts about one combatant for the fight screen: one entity per combatant, so
+// its subscriptions (keys with the combatant's id) end when the screen lets it go.
+class CombatantListener : public eng::Component {
+public:
+    uint64_t combatant = 0;  // the combatant's entity id
+
+    void OnHealthLost(const eng::Payload& amount) {
+        const int* lost = std::any_cast<int>(&amount);
+        if (lost && FightScreen::instance) FightScreen::instance->HealthLost(combatant, *lost);
+    }
+    void OnHealed() {
+        if (FightScreen::instance) FightScreen::instance->Healed(combatant);
+    }
+    void OnArmourUpdated() {
+        if (FightScreen::instance) FightScreen::instance->ArmourChanged(combatant);
+    }
+    void OnDirectDamageTaken(const eng::Payload& attacker) {
+        Character* const* by = std::any_cast<Character*>(&attacker);
+        if (FightScreen::instance) FightScreen::instance->DirectHit(combatant, by ? *by : nullptr);
+    }
+    const eng::HandlerTable& Handlers() const override {
+        static const eng::HandlerTable table = eng::HandlerTable::Of<CombatantListener>()
+                                                   .On<&CombatantListener::OnHealthLost>("OnHealthLost")
+                                                   .On<&CombatantListener::OnHealed>("OnHealed")
+                                                   .On<&CombatantListener::OnArmourUpdated>("OnArmourUpdated")
+                                                   .On<&CombatantListener::OnDirectDamageTaken>("OnDirectDamageTaken");
+        return table;
+    }
+};
+
 // The flash of a status or relic icon (the player's proc effect): the icon brightens in place
 // while a ring spreads from it.
 class ProcFlash : public eng::Component {
@@ -126,8 +157,17 @@ private:
 struct FightScreen::CombatantView {
     EnemyFigure figure;
     bool styled = false;
+    // The bus's listener for this combatant, and the id it listens under (the player gets a
+    // new id each fight).
+    eng::EntityRef listener;
+    int listenedId = 0;
+    // Health and armour as of the last post heard (or the last frame): a heal or an armour
+    // change is told by its post, and its size is the change since then.
     int lastHealth = 0;
     int lastArmour = 0;
+    // What the hit being told has done so far (health and armour lost), for its effect's size.
+    int hitAmount = 0;
+    bool armourTookPart = false;
     float hitFlash = 0.0f;
     float lastShakeStart = -1.0f;
     eng::ScreenRef barBack, barTrail, barFill;
@@ -330,14 +370,6 @@ void FightScreen::Build(BoardManager& board) {
     // The piles stand in the corners above the hand; the cards fly from and to them.
     board.DrawPileSpot().position = kDrawPileAt;
     board.DiscardPileSpot().position = kDiscardPileAt;
-    board.onShowHit = [this](Character& target, int amount, const std::string& cardName, bool fromCard) {
-        const bool slam = cardName == "Brutal Slam";
-        const float scale = std::clamp(0.7f + static_cast<float>(amount) / 20.0f, 0.7f, 1.6f) * (slam ? 1.4f : 1.0f);
-        Burst(EffectSpot(target), slam ? Color{1.0f, 0.6f, 0.2f, 1.0f} : Color{1.0f, 0.85f, 0.5f, 1.0f}, scale,
-              slam ? kSlam : kHit);
-        if (fromCard) playerLunge_ = 0.35f;
-    };
-    board.onShowHeal = [](Character&) {};  // the heal cue already shows it
     StyleEndTurnButton();
     lastGameState_ = -1;
     lastTurnCount_ = -1;
@@ -352,10 +384,6 @@ void FightScreen::TearDown() {
     scene_ = overlay_ = {};
     for (eng::EntityRef& b : popupButtons_) engine_->world.Destroy(b);
     popupButtons_.clear();
-    if (BoardManager* board = BoardManager::instance; board && board == board_) {
-        board->onShowHit = nullptr;
-        board->onShowHeal = nullptr;
-    }
     // The player outlives the fight: its figure and bar go until the next fight dresses it.
     if (PlayerManager* player = PlayerManager::instance) {
         player->HideSlimeContainers();
@@ -366,6 +394,7 @@ void FightScreen::TearDown() {
     board_ = nullptr;
     boardEntity_ = 0;
     cardFaces_.clear();
+    for (auto& [id, view] : combatants_) StopListening(*view);
     combatants_.clear();
     effects_.clear();
     infoEntries_.clear();
@@ -814,6 +843,7 @@ void FightScreen::SyncCombatants(float dt, float now) {
         auto& view = combatants_[id];
         if (!view) view = std::make_unique<CombatantView>();
         if (!view->styled) StyleCombatant(*c, *view);
+        if (view->listenedId != c->id) Listen(*c, *view);
         if (!c->isPlayer && !c->isDead) {
             eng::ScreenObject& so = c->GetEntity().Screen();
             const float target = CrowdScale(static_cast<const Enemy&>(*c));
@@ -823,13 +853,18 @@ void FightScreen::SyncCombatants(float dt, float now) {
         }
         SyncCombatant(*c, *view, dt, now);
     }
-    for (auto it = combatants_.begin(); it != combatants_.end();)
-        it = alive.count(it->first) ? std::next(it) : combatants_.erase(it);
+    for (auto it = combatants_.begin(); it != combatants_.end();) {
+        if (alive.count(it->first)) {
+            ++it;
+            continue;
+        }
+        StopListening(*it->second);
+        it = combatants_.erase(it);
+    }
 }
 
 void FightScreen::SyncCombatant(Character& character, CombatantView& view, float dt, float now) {
     eng::ScreenTree& tree = engine_->screens;
-    eng::ScreenObject& root = character.GetEntity().Screen();
 
     // Health bar: the trail eases, the fill is the exact share.
     const auto setFill = [](eng::ScreenObject* bar, float share) {
@@ -884,25 +919,12 @@ void FightScreen::SyncCombatant(Character& character, CombatantView& view, float
             }
     }
 
-    // Numbers that float off what changed since the last frame.
-    const Vec2 top = root.WorldPosition() + Vec2{0.0f, character.isPlayer ? -150.0f : -130.0f};
-    const int healthChange = character.currentHealth - view.lastHealth;
-    const int armourChange = character.currentArmour - view.lastArmour;
-    if (healthChange < 0) {
-        // Armour lost in the same frame took part of the hit.
-        const auto kind = armourChange < 0 ? FloatingNumberKind::ReducedDamage : FloatingNumberKind::Damage;
-        FloatNumber(top + Vec2{Jitter() * 30.0f, 0.0f}, std::to_string(healthChange), kind);
-        view.hitFlash = 1.0f;
-    } else if (healthChange > 0) {
-        FloatNumber(top + Vec2{Jitter() * 30.0f, 0.0f}, "+" + std::to_string(healthChange), FloatingNumberKind::Heal);
-    }
-    if (armourChange != 0) {
-        const Vec2 at = root.WorldPosition() + Vec2{-132.0f, (character.isPlayer ? 166.0f : 200.0f) - 40.0f};
-        FloatNumber(at, (armourChange > 0 ? "+" : "") + std::to_string(armourChange),
-                    armourChange > 0 ? FloatingNumberKind::ArmourGained : FloatingNumberKind::ArmourLost);
-    }
+    // Changes made without a post (a refill, a new fight) float nothing; a hit is told within
+    // one frame.
     view.lastHealth = character.currentHealth;
     view.lastArmour = character.currentArmour;
+    view.hitAmount = 0;
+    view.armourTookPart = false;
     view.hitFlash = std::max(0.0f, view.hitFlash - dt * 4.0f);
 
     // The figure.
@@ -924,6 +946,100 @@ void FightScreen::SyncCombatant(Character& character, CombatantView& view, float
             marker->scale = {pulse, pulse};
         }
     }
+}
+
+// ---- what the bus says of a combatant ---------------------------------------------------
+
+void FightScreen::Listen(Character& character, CombatantView& view) {
+    StopListening(view);
+    view.listenedId = character.id;
+    if (character.id == 0) return;  // not set up yet
+    eng::Entity& entity = engine_->world.Create("CombatantListener");
+    entity.Add<CombatantListener>().combatant = character.GetEntity().Id();
+    using ET = ObserverManager::EventType;
+    auto& bus = ObserverManager::GetInstance();
+    bus.Subscribe<&CombatantListener::OnHealthLost>(ObserverManager::Key(ET::HPDAMAGETAKEN, character.id), entity);
+    bus.Subscribe<&CombatantListener::OnHealed>(ObserverManager::Key(ET::ONHEALGAINED, character.id), entity);
+    bus.Subscribe<&CombatantListener::OnArmourUpdated>(ObserverManager::Key(ET::ONARMOURUPDATED, character.id), entity);
+    bus.Subscribe<&CombatantListener::OnDirectDamageTaken>(ObserverManager::Key(ET::DIRECTDAMAGETAKEN, character.id),
+                                                           entity);
+    view.listener = eng::EntityRef(&entity);
+    view.lastHealth = character.currentHealth;
+    view.lastArmour = character.currentArmour;
+}
+
+void FightScreen::StopListening(CombatantView& view) {
+    if (eng::Entity* listener = view.listener.Get(); listener && engine_) engine_->world.Destroy(*listener);
+    view.listener = {};
+    view.listenedId = 0;
+}
+
+std::pair<Character*, FightScreen::CombatantView*> FightScreen::Combatant(uint64_t combatant) {
+    auto view = combatants_.find(combatant);
+    if (view == combatants_.end() || !engine_) return {nullptr, nullptr};
+    for (Character* c : Character::AllCharacters())
+        if (c && c->GetEntity().Id() == combatant) return {c, view->second.get()};
+    return {nullptr, nullptr};
+}
+
+namespace {
+Vec2 NumberSpot(const Character& character) {
+    const eng::ScreenObject& root = character.GetEntity().Screen();
+    return root.WorldPosition() + Vec2{0.0f, character.isPlayer ? -150.0f : -130.0f};
+}
+}  // namespace
+
+void FightScreen::HealthLost(uint64_t combatant, int amount) {
+    auto [character, view] = Combatant(combatant);
+    if (!character || amount <= 0) return;
+    // Armour that fell in the same hit took part of it.
+    const auto kind = view->armourTookPart ? FloatingNumberKind::ReducedDamage : FloatingNumberKind::Damage;
+    FloatNumber(NumberSpot(*character) + Vec2{Jitter() * 30.0f, 0.0f}, "-" + std::to_string(amount), kind);
+    view->hitFlash = 1.0f;
+    view->hitAmount += amount;
+    view->lastHealth = character->currentHealth;
+}
+
+void FightScreen::Healed(uint64_t combatant) {
+    auto [character, view] = Combatant(combatant);
+    if (!character) return;
+    const int gained = character->currentHealth - view->lastHealth;
+    view->lastHealth = character->currentHealth;
+    if (gained > 0)
+        FloatNumber(NumberSpot(*character) + Vec2{Jitter() * 30.0f, 0.0f}, "+" + std::to_string(gained),
+                    FloatingNumberKind::Heal);
+}
+
+void FightScreen::ArmourChanged(uint64_t combatant) {
+    auto [character, view] = Combatant(combatant);
+    if (!character) return;
+    const int change = character->currentArmour - view->lastArmour;
+    view->lastArmour = character->currentArmour;
+    if (change == 0) return;
+    if (change < 0) {
+        view->armourTookPart = true;
+        view->hitAmount -= change;
+    }
+    const Vec2 at = character->GetEntity().Screen().WorldPosition() +
+                    Vec2{-132.0f, (character->isPlayer ? 166.0f : 200.0f) - 40.0f};
+    FloatNumber(at, (change > 0 ? "+" : "") + std::to_string(change),
+                change > 0 ? FloatingNumberKind::ArmourGained : FloatingNumberKind::ArmourLost);
+}
+
+void FightScreen::DirectHit(uint64_t combatant, const Character* attacker) {
+    auto [character, view] = Combatant(combatant);
+    if (!character) return;
+    // A direct hit's post comes last: what it did is known by now.
+    const int amount = view->hitAmount;
+    view->hitAmount = 0;
+    view->armourTookPart = false;
+    if (character->isPlayer) return;
+    const bool byCard = attacker && attacker->isPlayer && board_ && board_->currentState == BoardState::PLAYINGCARDS;
+    const bool slam = byCard && board_->lastCardPlayed && board_->lastCardPlayed->name == "Brutal Slam";
+    const float scale = std::clamp(0.7f + static_cast<float>(amount) / 20.0f, 0.7f, 1.6f) * (slam ? 1.4f : 1.0f);
+    Burst(EffectSpot(*character), slam ? Color{1.0f, 0.6f, 0.2f, 1.0f} : Color{1.0f, 0.85f, 0.5f, 1.0f}, scale,
+          slam ? kSlam : kHit);
+    if (byCard) playerLunge_ = 0.35f;
 }
 
 void FightScreen::SyncCards() {

@@ -9,15 +9,19 @@
 //     numbers, the intention icon and number, the aimed enemy's marker, the slime slots;
 //   - the hand: each card's face (CardFace), the held card's keyword panels and error text, the aiming line, and the
 //     arrow from a card being aimed to the pointer;
-//   - what happens: floating damage, armour and heal numbers, hit, heal, buff, debuff and goop
-//     effects, the proc flash of a status or relic, the camera shake, the sounds of the fight;
+//   - what happens: floating damage, armour and heal numbers and the hit effects, each from the
+//     bus post that says so (a listener per combatant hears its health lost, heals, armour
+//     changes and direct hits, so two changes in one frame float two numbers); heal, buff,
+//     debuff and goop effects, the proc flash of a status or relic, the camera shake, the sounds
+//     of the fight;
 //   - the death popup with its give-up and resurrect buttons, and the close-up panels that open
 //     when a status icon or an enemy is tapped.
 //
 // Owns: a persistent entity "FightScreen" with two layers under the screen root ("FightScene",
 // drawn first, and "FightOverlay", drawn last) and everything in them; the presentation hooks
-// of the fight (the session's cueListener, the flash factories, the draw and click sounds, the
-// board's hit and heal effects), handed back when it goes.
+// of the fight (the session's cueListener, the flash factories, the draw and click sounds),
+// handed back when it goes; an entity "CombatantListener" per combatant on the screen, whose
+// bus subscriptions end with it.
 // Called by: the app (Install, once per engine, for the window), the engine's render hook
 // (Sync, after every update, routine and tween of the frame).
 // Never: changes a rule or a number of the fight. It moves, sizes, colours and shows screen
@@ -69,6 +73,13 @@ public:
     int FloatingNumbersShown() const;
     int EffectsShown() const { return static_cast<int>(effects_.size()); }
 
+    // ---- what the bus says of a combatant (its listener calls these; `combatant` is the
+    // combatant's entity id)
+    void HealthLost(uint64_t combatant, int amount);
+    void Healed(uint64_t combatant);
+    void ArmourChanged(uint64_t combatant);
+    void DirectHit(uint64_t combatant, const Character* attacker);
+
     // The hand layout's card size on screen (the game's own card size).
     static constexpr float kCardWidth = 240.0f;
     static constexpr float kCardHeight = 336.0f;
@@ -92,6 +103,10 @@ private:
     void SyncLayers();
     void SyncCombatants(float dt, float now);
     void SyncCombatant(Character& character, CombatantView& view, float dt, float now);
+    void Listen(Character& character, CombatantView& view);
+    void StopListening(CombatantView& view);
+    // The combatant and its view of that entity id, while both exist.
+    std::pair<Character*, CombatantView*> Combatant(uint64_t combatant);
     void SyncCards();
     void SyncHeldCard(float now);
     void SyncScene();

@@ -66,6 +66,29 @@ TEST(FightScreenTest, AHitShowsItsNumberAndTheBarFollowsTheHealthShare) {
     EXPECT_NEAR(root.FindChild("HealthBarTrail")->size.x, 216.0f * share, 2.0f);
 }
 
+TEST(FightScreenTest, ALossAndAHealInOneFrameFloatTwoNumbers) {
+    Fight f = Fight::with({"Guard", "Guard", "Guard", "Guard"}, {"BlueGeonid"});
+    Show(f);
+    ASSERT_TRUE(f.Begin());
+    f.G().RunFor(1.5);  // the numbers of the first deal are gone
+    ASSERT_TRUE(FloatingTexts().empty());
+    f.player->currentHealth = 50;
+    f.G().RunFrames(1);
+
+    // Within one frame: 5 lost, then 3 healed. A frame's net change would read "-2".
+    f.player->LoseHealth(5, nullptr, false);
+    f.player->Heal(3);
+    f.G().RunFrames(1);
+    std::vector<std::string> shown = FloatingTexts();
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, (std::vector<std::string>{"+3", "-5"}));
+
+    // Health set without a post floats nothing.
+    f.player->currentHealth = 20;
+    f.G().RunFrames(1);
+    EXPECT_EQ(FloatingTexts().size(), 2u);
+}
+
 TEST(FightScreenTest, StatusIconsStandInRowsOfFourUnderTheBar) {
     Fight f = Fight::with({"Guard", "Guard", "Guard", "Guard"}, {"BlueGeonid"});
     Show(f);
