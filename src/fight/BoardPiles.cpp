@@ -32,8 +32,9 @@ constexpr float kDealInterval = 0.1f;
 // Spots of the fight screen, in the board's screen space (canvas units, y down).
 constexpr eng::Vec2 kHandAreaAt{540.0f, 1740.0f};
 constexpr eng::Vec2 kPlayedCardAt{540.0f, 960.0f};
-constexpr eng::Vec2 kDrawPileAt{90.0f, 1830.0f};
-constexpr eng::Vec2 kDiscardPileAt{990.0f, 1830.0f};
+// The piles stand in the corners above the hand; the cards fly from and to them.
+constexpr eng::Vec2 kDrawPileAt{34.0f, 1546.0f};
+constexpr eng::Vec2 kDiscardPileAt{1046.0f, 1546.0f};
 
 // The fly-to-discard motion of a card made by an enemy move.
 constexpr float kNewCardStartScale = 0.1f;

@@ -39,8 +39,6 @@ constexpr float kAimingLineY = eng::kCanvasHeight * (1.0f - CardObject::AIMING_L
 
 // Where the screen's fixed pieces stand (canvas units).
 constexpr Vec2 kPlayerAt{250.0f, 1130.0f};
-constexpr Vec2 kDrawPileAt{34.0f, 1546.0f};
-constexpr Vec2 kDiscardPileAt{1046.0f, 1546.0f};
 constexpr Vec2 kManaOrbAt{84.0f, 1396.0f};
 constexpr float kEndTurnY = 1420.0f;
 constexpr float kAimedCardScale = 0.8f;
@@ -367,9 +365,6 @@ void FightScreen::Build(BoardManager& board) {
     overlay_ = &overlay;
     BuildOverlay(overlay);
 
-    // The piles stand in the corners above the hand; the cards fly from and to them.
-    board.DrawPileSpot().position = kDrawPileAt;
-    board.DiscardPileSpot().position = kDiscardPileAt;
     StyleEndTurnButton();
     lastGameState_ = -1;
     lastTurnCount_ = -1;
@@ -461,8 +456,10 @@ void FightScreen::BuildScene(eng::ScreenObject& layer) {
         count.textColor = kParchment;
         return &count;
     };
-    drawCount_ = pile("DrawPile", "DrawPileCount", kDrawPileAt, "UI/drawpile", true);
-    discardCount_ = pile("DiscardPile", "DiscardPileCount", kDiscardPileAt, "UI/discardpile", false);
+    // Drawn where the board's pile spots are, which the cards fly from and to.
+    drawCount_ = pile("DrawPile", "DrawPileCount", board_->DrawPileSpot().WorldPosition(), "UI/drawpile", true);
+    discardCount_ =
+        pile("DiscardPile", "DiscardPileCount", board_->DiscardPileSpot().WorldPosition(), "UI/discardpile", false);
 
     // The mana bar under the orb (the orb is the player's mana text, styled with the player).
     eng::ScreenObject& back = Make("ManaBarBack", layer, {kManaOrbAt.x, kManaOrbAt.y + 74.0f}, {120.0f, 14.0f},
