@@ -17,6 +17,7 @@
 #include "fight/FightSession.h"
 #include "fight/GameManager.h"
 #include "fight/PlayerManager.h"
+#include "fight/SlimeStrength.h"
 #include "presentation/FloatingNumberStyle.h"
 #include "presentation/PanelText.h"
 #include "presentation/SoundManager.h"
@@ -1394,7 +1395,8 @@ PanelContent StatusContent(const CharacterBuffDebuff& status) {
     const std::string description = !status.description.empty() ? status.description : lang ? lang->Text(keys.description) : "";
     const std::string x = std::to_string(status.X);
     c.title = LanguageManager::Format(name, x);
-    c.text = PanelText(description, x, SlimeStrength(status));
+    // A slime form's text shows the strength it acts with, from the rule itself.
+    c.text = PanelText(description, x, status.isSlime ? std::optional<int>(SlimeStrength(status)) : std::nullopt);
     return c;
 }
 

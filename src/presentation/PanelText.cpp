@@ -1,8 +1,6 @@
 #include "presentation/PanelText.h"
 
 #include "content/LanguageManager.h"
-#include "fight/CharacterBuffDebuff.h"
-#include "fight/PlayerManager.h"
 
 std::string PanelText(std::string_view description, std::string_view x, std::optional<int> slimeStrength) {
     std::string text(description);
@@ -14,13 +12,4 @@ std::string PanelText(std::string_view description, std::string_view x, std::opt
     if (const LanguageManager* lang = LanguageManager::instance) text = lang->GetTextFromString(text, 0);
     const std::string strength = slimeStrength ? std::to_string(*slimeStrength) : std::string();
     return LanguageManager::Format(text, x, strength);
-}
-
-std::optional<int> SlimeStrength(const CharacterBuffDebuff& status) {
-    if (!status.isSlime) return std::nullopt;
-    int bonus = 0;
-    if (const PlayerManager* player = PlayerManager::instance)
-        if (const CharacterBuffDebuff* efficiency = player->FindStatus(BuffDebuffType::EFFICIENCY)) bonus = efficiency->X;
-    if (status.type == BuffDebuffType::CHAOTICSLIME) bonus = (bonus + 1) / 2;
-    return status.slimeX + bonus;
 }

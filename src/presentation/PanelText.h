@@ -8,12 +8,6 @@
 #include <string>
 #include <string_view>
 
-class CharacterBuffDebuff;
-
 // `description` as a panel shows it. With a slime strength, the letter after "{slime}" (the
 // "X" that stands for it) gives way to the number.
 std::string PanelText(std::string_view description, std::string_view x = {}, std::optional<int> slimeStrength = {});
-
-// A slime form's strength as its close-up shows it: its own slimeX plus the player's
-// EFFICIENCY (half of it, rounded up, for CHAOTICSLIME). nullopt for other statuses.
-std::optional<int> SlimeStrength(const CharacterBuffDebuff& status);
