@@ -62,8 +62,9 @@ public:
     //                          {.target = holder, .place = QueuePlace::FRONT, .callback = &GetEntity(),
     //                           .callbackMethod = "Proc"});
     void ResolveEffects(std::vector<CardEffect> effects, ResolveOptions options = {});
-    void ResolveCustomEffect(std::string customEffectString, eng::Entity* callbackObject = nullptr,
-                             std::string callbackMethodName = {}, bool removeBuffDebuff = false);
+    // Queues a special item ("DealCards") or a named effect without lines ("Vitamins") as a
+    // follow-up:  board.ResolveCustomEffect("Vitamins", {.callback = &GetEntity(), .callbackMethod = "Proc"});
+    void ResolveCustomEffect(std::string customEffectString, CustomEffectOptions options = {});
     void ResolveCustomCardEffect(CardObject* cardObject, std::string customEffectString);
     void ResolveEnemyAttack(Enemy* enemy);
     void ResolveWait(float waitTime);

@@ -12,12 +12,15 @@
 #include "engine/Log.h"
 #include "fight/BoardManager.h"
 #include "fight/CharacterBuffDebuff.h"
-#include "fight/CustomEffects.h"
 #include "fight/DeckManager.h"
 #include "fight/Enemy.h"
 #include "fight/FightSession.h"
 #include "fight/GameManager.h"
 #include "fight/PlayerManager.h"
+#include "fight/rules/Armour.h"
+#include "fight/rules/CardCost.h"
+#include "fight/rules/DamageDealt.h"
+#include "fight/rules/NamedCards.h"
 
 #include <algorithm>
 #include <optional>
@@ -39,12 +42,6 @@ eng::ScreenTree& Screens() { return eng::E().screens; }
 
 std::string Text(const std::string& key) { return LanguageManager::instance ? LanguageManager::instance->Text(key) : key; }
 
-int XOf(const Character* c, BuffDebuffType type) {
-    if (!c) return 0;
-    const CharacterBuffDebuff* status = c->FindStatus(type);
-    return status ? status->X : 0;
-}
-
 bool Has(const Character* c, BuffDebuffType type) { return c && c->HasBuffDebuff(type); }
 
 // The character still exists (a pointer kept across frames may outlive its enemy).
@@ -53,8 +50,6 @@ bool Exists(const Character* c) {
     const auto& all = Character::AllCharacters();
     return std::find(all.begin(), all.end(), c) != all.end();
 }
-
-int Truncate75(int v) { return static_cast<int>(static_cast<float>(v) * 0.75f); }
 
 CardObject* CardOf(const eng::ScreenObject& so) {
     if (so.ownerEntity == 0) return nullptr;
@@ -149,21 +144,8 @@ void CardObject::Initialize(const Card& definition, const std::string& customMan
     UpdateWorkingCost();
     UpdateCardEffectParameter();
 
-    // Cards whose cost falls with what happened this fight.
-    BoardManager* board = BoardManager::instance;
-    const std::string& name = card.name;
-    if (name == "Tower Shield") {
-        if (board) ReduceCost(board->totalAmorUsed);
-        bus.Subscribe<&CardObject::OnArmorGained>(ObserverManager::Key(ET::ONARMOURGAINED), self);
-    } else if (name == "Channel Pain") {
-        if (board) ReduceCost(board->numberOfTimesLostHp);
-        if (player) bus.Subscribe<&CardObject::OnHPDamageTaken>(ObserverManager::Key(ET::HPDAMAGETAKEN, player->id), self);
-    } else if (name == "Decimate") {
-        if (board) ReduceCost(board->totalNumberOfAttackCardsUsed);
-        bus.Subscribe<&CardObject::OnAttackCardUsed>(ObserverManager::Key(ET::ONATTACKCARDUSE), self);
-    } else if (name == "Drain") {
-        if (player) bus.Subscribe<&CardObject::OnHpDamageGiven>(ObserverManager::Key(ET::DIRECTHPDAMAGEGIVEN, player->id), self);
-    }
+    // Cards whose cost falls with what happened this fight, and "Drain".
+    rules::NamedCards::OnCardCreated(*this);
 }
 
 // ---- state machine ------------------------------------------------------------------------
@@ -374,41 +356,17 @@ void CardObject::HandleInput() {
 
 // ---- playability and play -----------------------------------------------------------------
 
-bool CardObject::CheckCastCost() const {
-    const PlayerManager* player = PlayerManager::instance;
-    return player && player->currentMana >= Card::StringManaCostToInt(copyOfCard.manaCost);
-}
+bool CardObject::CheckCastCost() const { return rules::CardCost::CanPay(copyOfCard.manaCost, PlayerManager::instance); }
 
 bool CardObject::CanBePlayed(bool showErrorInfo) {
     if (copyOfCard.unPlayable || !CheckCastCost()) return false;
     BoardManager* board = BoardManager::instance;
     if (!board) return false;
     PlayerManager* player = PlayerManager::instance;
-    auto refuse = [&](const char* key, const std::string& format = {}) {
-        if (showErrorInfo && player) player->ShowCardError(LanguageManager::Format(Text(key), format));
-        return false;
-    };
-
-    const std::string& name = card.name;
-    if (name == "Unity" && board->absorbCount == 0) return refuse("unity.info");
-    if ((name == "Combine" || name == "Digest" || name == "Repurpose" || name == "Mass Repurpose" || name == "Sacrifice") &&
-        (!player || player->slimes.empty()))
-        return refuse("0slime.info");
-    if (name == "Channel" && XOf(player, BuffDebuffType::POWER) < 0) return refuse("channel.info");
-    if (name == "Exploit Weakness") {
-        using I = EnemyAttack::IntentionType;
-        for (const Enemy* enemy : board->enemyList) {
-            if (!enemy || !enemy->nextAttack) continue;
-            const I intention = enemy->nextAttack->intentionType;
-            if (intention == I::ATTACK || intention == I::ATTACKANDDEBUFF || intention == I::ATTACKANDBUFF) return true;
-        }
-        return refuse("exploitweakness.info");
-    }
-    if (name == "Finisher") {
-        if (board->numberOfAttackCardsUsed > 2) return true;
-        return refuse("playXAttacksFirst.info", std::to_string(3 - board->numberOfAttackCardsUsed));
-    }
-    return true;
+    const std::optional<rules::NamedCards::Refusal> refusal = rules::NamedCards::PlayRefusal(card.name, *board, player);
+    if (!refusal) return true;
+    if (showErrorInfo && player) player->ShowCardError(LanguageManager::Format(Text(refusal->key), refusal->argument));
+    return false;
 }
 
 void CardObject::PlayCard(Character* targetCharacter) {
@@ -442,18 +400,11 @@ int CardObject::GetEffectValue(int effectIndex, Character* target) const {
     PlayerManager* player = PlayerManager::instance;
 
     if (line.effectType == CardEffect::EffectType::DAMAGE && line.targetType != CardEffect::TargetType::SELF) {
-        int v = base + XOf(player, BuffDebuffType::POWER);
-        if (Has(player, BuffDebuffType::WEAK)) v = Truncate75(v);
         // In the hand the number is the card's own; aimed, it is what the enemy would take.
-        if (target && currentState != S::INHAND && currentState != S::SELECTED && Exists(target))
-            v = target->CalculateDamageTaken(v, player, true, card.name);
-        return std::max(0, v);
+        const bool aimed = target && currentState != S::INHAND && currentState != S::SELECTED && Exists(target);
+        return rules::DamageDealt::CardLine(base, player, aimed ? target : nullptr, card.name);
     }
-    if (line.effectType == CardEffect::EffectType::ARMOUR) {
-        int v = base + XOf(player, BuffDebuffType::TOUGHNESS);
-        if (Has(player, BuffDebuffType::FRAGILE)) v = Truncate75(v);
-        return v;
-    }
+    if (line.effectType == CardEffect::EffectType::ARMOUR) return rules::Armour::CardLine(base, player);
     return base;
 }
 
@@ -502,16 +453,7 @@ eng::Routine CardObject::DelayedRefresh() {
 
 void CardObject::UpdateWorkingCost() {
     if (card.unPlayable) return;
-    const BoardManager* board = BoardManager::instance;
-    if (board && board->isSwallowActive && isSlamCard()) {
-        // Remember the cost once, so that it comes back when SWALLOW ends.
-        if (beforeSwallowCost == "-5") beforeSwallowCost = copyOfCard.manaCost;
-        copyOfCard.manaCost = "0";
-    } else if (beforeSwallowCost != "-5" && !isPlayed) {
-        // A played slam card keeps the 0 it was played for until it has resolved.
-        copyOfCard.manaCost = beforeSwallowCost;
-        beforeSwallowCost = "-5";
-    }
+    rules::CardCost::FollowSwallow(*this);
 }
 
 void CardObject::RandomizeEnergyCost() {
@@ -526,36 +468,27 @@ void CardObject::RandomizeEnergyCost() {
     SetManaCost(cost);
 }
 
-void CardObject::ReduceCost(int amount) {
-    const int cost = Card::StringManaCostToInt(copyOfCard.manaCost);
-    SetManaCost(std::to_string(std::max(0, cost - amount)));
-}
-
 // ---- event handlers -----------------------------------------------------------------------
 
 void CardObject::OnArmorGained(const eng::Payload& amount) {
-    if (const int* a = std::any_cast<int>(&amount)) ReduceCost(*a);
+    if (const int* a = std::any_cast<int>(&amount)) rules::CardCost::Reduce(*this, *a);
 }
 
-void CardObject::OnHPDamageTaken() { ReduceCost(1); }
+void CardObject::OnHPDamageTaken() { rules::CardCost::Reduce(*this, 1); }
 
-void CardObject::OnAttackCardUsed() { ReduceCost(1); }
+void CardObject::OnAttackCardUsed() { rules::CardCost::Reduce(*this, 1); }
 
 void CardObject::OnHpDamageGiven(const eng::Payload& damage) {
     const int* d = std::any_cast<int>(&damage);
     if (d && PlayerManager::instance) PlayerManager::instance->Heal(*d);
 }
 
-void CardObject::OnEnemyDeath() { CustomEffects::OnEnemyDeath(*this); }
+void CardObject::OnEnemyDeath() { rules::NamedCards::OnEnemyDeath(*this); }
 
 // ---- leaving the hand ---------------------------------------------------------------------
 
 void CardObject::SendToHand() {
-    PlayerManager* player = PlayerManager::instance;
-    if (card.name == "DeadWeight" && player) {
-        isDeadWeightPowerLost = true;
-        player->ApplyBuffDebuff(BuffDebuffType::POWER, -1);
-    }
+    rules::NamedCards::OnSentToHand(*this);
     if (FightSession::Current().currentHandSize > kHandLimit) Discard();
     else ChangeState(S::INHAND);
 }
@@ -563,15 +496,7 @@ void CardObject::SendToHand() {
 void CardObject::Discard() {
     BoardManager* board = BoardManager::instance;
     if (isBeingDestroyed || !board) return;
-    PlayerManager* player = PlayerManager::instance;
-    if (player) {
-        if (card.name == "Wound") player->LoseHealth(1, player, false);
-        else if (card.name == "Curse") player->LoseHealth(2, player, false);
-        else if (card.name == "DeadWeight" && isDeadWeightPowerLost) {
-            player->ApplyBuffDebuff(BuffDebuffType::POWER, 1);
-            isDeadWeightPowerLost = false;
-        }
-    }
+    rules::NamedCards::OnDiscarded(*this);
     board->RemoveCardFromHand(this);
     ChangeState(S::INDISCARDPILE);
     isBeingDestroyed = true;

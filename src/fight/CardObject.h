@@ -128,7 +128,6 @@ private:
     void MoveInHandSpace(eng::Vec2 handLocal, eng::Vec2 scale);
     void FlyToDiscardSpot();
     void SpinOnce();
-    void ReduceCost(int amount);
     eng::Routine FadeOutAndDestroy(bool countAsDepleted, bool holdQueue);
     eng::Routine DelayedRefresh();
 };

@@ -11,10 +11,14 @@
 #include "fight/CharacterBuffDebuff.h"
 #include "fight/FightSession.h"
 #include "fight/GameManager.h"
-#include "fight/PlayerRelics.h"
+#include "fight/rules/Armour.h"
+#include "fight/rules/DamageTaken.h"
+#include "fight/rules/Healing.h"
+#include "fight/rules/StatusApplied.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 using Event = ObserverManager::EventType;
 
@@ -104,11 +108,7 @@ void Character::Heal(int healAmount) {
     PlayCue(CharacterCue::HEALSOUND);
     int amount = healAmount;
     if (isPlayer) {
-        if (IsLessHealChallengeOn()) amount = static_cast<int>(static_cast<float>(amount) * 0.666f);
-        if (IsInEncounter() && PlayerRelics::PlayerHas(RelicType::POMEGRANATE)) {
-            PlayerRelics::Current()->Proc(RelicType::POMEGRANATE);
-            amount = static_cast<int>(static_cast<float>(amount) * 1.5f);
-        }
+        amount = rules::Healing::PlayerHeal(amount, *this);
         AddRunStatistic(RunStatistic::HEALRESTORED, amount);
     }
     currentHealth = std::min(GetMaxHealth(), currentHealth + amount);
@@ -154,20 +154,10 @@ void Character::EndOfOpponentTurn() {
 }
 
 void Character::ResetArmour() {
-    if (isPlayer) {
-        if (CharacterBuffDebuff* hoarder = GetBuffDebuffFromType(BuffDebuffType::HOARDER)) {
-            hoarder->Proc();
-            return;
-        }
-        if (PlayerRelics::PlayerHas(RelicType::DRAGONHELM)) {
-            currentArmour /= 2;
-            UpdateArmour(currentArmour);
-            return;
-        }
-    }
-    if (creatureName == "Warforged") return;
-    currentArmour = 0;
-    UpdateArmour(0);
+    const std::optional<int> kept = rules::Armour::AfterReset(*this);
+    if (!kept) return;
+    currentArmour = *kept;
+    UpdateArmour(currentArmour);
 }
 
 void Character::HardResetArmour() {
@@ -178,7 +168,7 @@ void Character::HardResetArmour() {
 // ---- hits ---------------------------------------------------------------------------
 
 void Character::TakeDamage(int damage, Character* character, bool isDirect, bool damageCalculated) {
-    if (HasBuffDebuff(BuffDebuffType::INVINCIBLE)) return;
+    if (rules::DamageTaken::IgnoresHits(*this)) return;
     if (isDirect && !damageCalculated) damage = CalculateDamageTaken(damage, character, true, {});
     if (character && character->isPlayer) character->AddRunStatistic(RunStatistic::DAMAGEDEALT, damage);
     if (isPlayer && isDirect) PlayCue(CharacterCue::CAMERASHAKE);
@@ -195,40 +185,16 @@ void Character::TakeDamage(int damage, Character* character, bool isDirect, bool
 }
 
 int Character::CalculateDamageTaken(int damage, Character* character, bool isDirect, const std::string& cardName) {
-    // The attacker's difficulty extra, rounded half up; a player (or no attacker) adds 0.
-    float extra = 0.5f;
-    if (character && !character->isPlayer) extra = character->CalculateAdditionalDamage() + 0.5f;
-    damage += static_cast<int>(extra);
-    if (isDirect) {
-        if (HasBuffDebuff(BuffDebuffType::EXPOSED)) {
-            const bool mushroom = !isPlayer && PlayerRelics::PlayerHas(RelicType::MAGICMUSHROOM);
-            damage = static_cast<int>(static_cast<float>(damage) * (mushroom ? 1.75f : 1.5f));
-        }
-        if (CharacterBuffDebuff* goop = GetBuffDebuffFromType(BuffDebuffType::GOOP))
-            damage += cardName == "Brutal Slam" ? 2 * goop->X : goop->X;
-        if (HasBuffDebuff(BuffDebuffType::HARDSHELL)) return std::max(1, damage / 2);
-    }
-    return std::max(0, damage);
+    return rules::DamageTaken::Modifiers(damage, *this, character, isDirect, cardName);
 }
 
 void Character::LoseHealth(int damage, Character* character, bool isDirect) {
     if (isDead) return;
     if (isPlayer && isDirect && character && !character->isPlayer) PlayCue(CharacterCue::TAKEDAMAGEANIMATION);
     if (isPlayer) {
-        PlayerRelics* relics = PlayerRelics::Current();
-        if (relics->Has(RelicType::POCKETWATCH) && relics->GetX(RelicType::POCKETWATCH) != -1) {
-            relics->Proc(RelicType::POCKETWATCH);
-            return;
-        }
-        if (relics->Has(RelicType::COPPERBRACELET)) {
-            relics->Proc(RelicType::COPPERBRACELET);
-            damage = std::max(0, damage - 3);
-        }
-        // HOLYBONE only ever softens a loss: a loss the bracelet already brought to 0 stays 0.
-        if (isDirect && relics->Has(RelicType::HOLYBONE) && damage > 0 && damage <= 5) {
-            relics->Proc(RelicType::HOLYBONE);
-            damage = 1;
-        }
+        const std::optional<int> lost = rules::DamageTaken::PlayerHealthLoss(damage, isDirect);
+        if (!lost) return;
+        damage = *lost;
         Post(ObserverManager::Key(Event::PLAYERLOSEHP), damage);
     }
     currentHealth -= damage;
@@ -270,26 +236,19 @@ void Character::ShowApplication(BuffDebuffType type, bool beneficial) const {
 void Character::ApplyBuffDebuff(BuffDebuffType buffDebuffType, int amount) {
     if (isDead) return;
     const BuffDebuffType type = buffDebuffType;
-    PlayerRelics* relics = PlayerRelics::Current();
 
     CharacterBuffDebuff* existing = nullptr;
     CharacterBuffDebuff* barrier = nullptr;
     bool searchList = true;
 
-    if (type == BuffDebuffType::WEAK && isPlayer && relics->Has(RelicType::GARLIC)) {
-        relics->Proc(RelicType::GARLIC);
-        return;
-    }
+    if (rules::StatusApplied::KeptOff(*this, type)) return;
     if (IsSplittingSlime(type)) {
         PlayCue(CharacterCue::BUFFSOUND);
         Split(type);
         return;
     }
-    if (type == BuffDebuffType::GOOP) {
-        if (Character* player = FindPlayer())
-            if (CharacterBuffDebuff* sticky = player->GetBuffDebuffFromType(BuffDebuffType::STICKYGOOP))
-                amount += sticky->X;
-    } else if (type == BuffDebuffType::TOUGHNESS) {
+    amount = rules::StatusApplied::Amount(type, amount);
+    if (type == BuffDebuffType::TOUGHNESS) {
         existing = toughness.get();
         searchList = false;
     } else if (type == BuffDebuffType::POWER) {
@@ -299,15 +258,9 @@ void Character::ApplyBuffDebuff(BuffDebuffType buffDebuffType, int amount) {
     }
 
     if (searchList) {
-        // The first barrier and the first status of the type; a beneficial change needs no barrier.
-        for (CharacterBuffDebuff* s : buffDebuffs) {
-            if (!barrier && s->type == BuffDebuffType::BARRIER) barrier = s;
-            if (!existing && s->type == type) {
-                existing = s;
-                if (CharacterBuffDebuff::IsBeneficialChange(s->isDebuff, amount) || barrier) break;
-            }
-            if (existing && barrier) break;
-        }
+        const rules::StatusApplied::Found found = rules::StatusApplied::Find(*this, type, amount);
+        existing = found.existing;
+        barrier = found.barrier;
     }
 
     if (!existing) {
@@ -330,10 +283,7 @@ void Character::ApplyBuffDebuff(BuffDebuffType buffDebuffType, int amount) {
         }
     }
 
-    if (type == BuffDebuffType::WEAK && !isPlayer && relics->Has(RelicType::SWISSKNIFE)) {
-        ApplyBuffDebuff(BuffDebuffType::EXPOSED, 1);
-        relics->Proc(RelicType::SWISSKNIFE);
-    }
+    rules::StatusApplied::AfterApplying(*this, type);
 
     if (CharacterBuffDebuff* now = FindStatus(type)) {
         Post(ObserverManager::Key(Event::ONBUFFDEBUFFUPDATED, id, BuffDebuffTypeName(type)), now->X);

@@ -5,7 +5,8 @@
 // and TOUGHNESS counters and the list of statuses. Runs the receiving side of every hit
 // (target modifiers, INVINCIBLE, armour, the player's relics, health, death, events), healing,
 // armour gain and reset, and the rules by which statuses are applied, stacked, blocked by a
-// BARRIER and removed.
+// BARRIER and removed. What the statuses and relics change on the way is read at the named
+// points of the rules files (rules/DamageTaken.h, Armour.h, Healing.h, StatusApplied.h).
 // Called by: effect resolution (damage, heal, armour and status lines), the hand card (it
 // previews and pre-applies CalculateDamageTaken with the card's name), enemy moves, statuses
 // and relics.
@@ -111,8 +112,8 @@ public:
     // `character` is the attacker (may be nullptr). A card's hit arrives with damageCalculated
     // set (the hand card already ran CalculateDamageTaken with its name); an enemy move's not.
     virtual void TakeDamage(int damage, Character* character, bool isDirect, bool damageCalculated = false);
-    // The target's own modifiers on a hit: the attacker's difficulty extra, and on a direct hit
-    // EXPOSED, GOOP ("Brutal Slam" counts it twice) and HARDSHELL. Never below 0.
+    // The target's own modifiers on a hit (rules/DamageTaken.h: the attacker's difficulty extra,
+    // and on a direct hit EXPOSED, GOOP and HARDSHELL). Never below 0.
     virtual int CalculateDamageTaken(int damage, Character* character, bool isDirect,
                                      const std::string& cardName = {});
     // Health loss after armour: the player's relics, health, death, events.

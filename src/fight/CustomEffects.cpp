@@ -14,6 +14,7 @@
 #include "fight/LineTargets.h"
 #include "fight/PlayerManager.h"
 #include "fight/PlayerRelics.h"
+#include "fight/rules/DamageTaken.h"
 
 #include <array>
 #include <string_view>
@@ -142,18 +143,19 @@ void RecycleAll(CustomEffectContext& ctx) {
 }
 
 void Slam(CustomEffectContext&) {
-    PlayerRelics* relics = PlayerRelics::Current();
-    if (relics->Has(RelicType::WRESTLINGHELMET)) {
-        relics->Proc(RelicType::WRESTLINGHELMET);
-        return;
-    }
+    using rules::DamageTaken::SlamPayer;
     PlayerManager* player = PlayerManager::instance;
-    if (!player) return;
-    if (CharacterBuffDebuff* rolling = player->GetBuffDebuffFromType(BuffDebuffType::ROLLINGSTRIKE)) {
-        rolling->DecreaseAndRemoveIfZero();
-        return;
+    switch (rules::DamageTaken::WhoPaysForSlam(player)) {
+        case SlamPayer::WRESTLINGHELMET:
+            PlayerRelics::Current()->Proc(RelicType::WRESTLINGHELMET);
+            return;
+        case SlamPayer::ROLLINGSTRIKE:
+            player->GetBuffDebuffFromType(BuffDebuffType::ROLLINGSTRIKE)->DecreaseAndRemoveIfZero();
+            return;
+        case SlamPayer::HEALTH:
+            if (player) player->TakeDamage(rules::DamageTaken::kSlamSelfDamage, player, false, false);
+            return;
     }
-    player->TakeDamage(3, player, false, false);
 }
 
 void Pillage(CustomEffectContext& ctx) {
@@ -209,11 +211,6 @@ constexpr std::array<Action, 18> kActions = {{
     {"REMEMBER", Remember},
 }};
 
-void ListenForDeath(CardObject& cardObject, const Character& enemy) {
-    ObserverManager::GetInstance().Subscribe<&CardObject::OnEnemyDeath>(
-        ObserverManager::Key(ObserverManager::EventType::ONNONMINIONENEMYDEATH, enemy.id), cardObject.GetEntity());
-}
-
 }  // namespace
 
 void CustomEffectContext::SetItemTarget(Character* c) {
@@ -239,34 +236,4 @@ bool CustomEffects::Run(const std::string& customId, CustomEffectContext& contex
         }
     }
     return false;
-}
-
-void CustomEffects::BeforeCardEffects(BoardManager& board, CardObject& cardObject, Character* target) {
-    const std::string& name = cardObject.card.name;
-    if (name == "Prey Upon") {
-        for (const Enemy* enemy : board.enemyList)
-            if (enemy) ListenForDeath(cardObject, *enemy);
-    } else if (name == "Sin Greed" || name == "Devour") {
-        if (target) ListenForDeath(cardObject, *target);
-    } else if (name == "Double Up") {
-        board.doubleUpUsed = true;
-    } else if (name == "Focus") {
-        if (!cardObject.copyOfCard.effects.empty()) board.focusAmount += cardObject.copyOfCard.effects.front().GetValue();
-    }
-}
-
-void CustomEffects::OnEnemyDeath(CardObject& cardObject) {
-    PlayerManager* player = PlayerManager::instance;
-    if (!player) return;
-    const std::string& name = cardObject.card.name;
-    if (name == "Prey Upon") {
-        player->baseMaxHealth += 3;
-        player->UpdateHealthText();
-    } else if (name == "Sin Greed") {
-        player->GainCoinAmount(20);
-    } else if (name == "Devour") {
-        eng::LogInfo("432");
-        player->baseMaxHealth += 2;
-        player->UpdateHealthText();
-    }
 }

@@ -1,10 +1,9 @@
 #pragma once
-// The CUSTOM effect actions and the rules of individually named cards ("Prey Upon", "Double Up"...).
+// The CUSTOM effect actions. The rules of cards recognised by their name are in
+// rules/NamedCards.h.
 //
-// Owns: the eighteen actions a CUSTOM line can name ("DICE", "LICK", ... "REMEMBER") and the
-// rules that cards recognised by name apply at fixed points of their resolution.
-// Called by: the effect queue, once per target slot and repetition of a CUSTOM line (Run), in the
-// card prologue (BeforeCardEffects), and by a hand card whose subscribed enemy died (OnEnemyDeath).
+// Owns: the eighteen actions a CUSTOM line can name ("DICE", "LICK", ... "REMEMBER").
+// Called by: the effect queue, once per target slot and repetition of a CUSTOM line (Run).
 // Never: stops resolution. An unknown id does nothing; an action without candidates (no licked
 // card, no enemy, no slime, no matching class card) does nothing.
 #include "fight/EffectResolver.h"
@@ -41,14 +40,4 @@ struct CustomEffectContext {
 namespace CustomEffects {
 // Runs the action named by customId (exact case); returns false (and does nothing) for an unknown id.
 bool Run(const std::string& customId, CustomEffectContext& context);
-
-// Named-card rules that act before a card's effect lines resolve: "Prey Upon", "Sin Greed" and
-// "Devour" listen for the death of enemies, "Double Up" arms the next attack's second cast and
-// "Focus" books the POWER that the end of the turn takes back.
-void BeforeCardEffects(BoardManager& board, CardObject& cardObject, Character* target);
-
-// The reward of a card that listened for an enemy's death ("OnEnemyDeath" of the hand card):
-// "Prey Upon" +3 maximum health, "Sin Greed" 20 coins, "Devour" +2 maximum health. Other names
-// get nothing.
-void OnEnemyDeath(CardObject& cardObject);
 }  // namespace CustomEffects

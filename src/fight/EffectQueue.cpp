@@ -21,6 +21,9 @@
 #include "fight/LineTargets.h"
 #include "fight/PlayerManager.h"
 #include "fight/Relic.h"
+#include "fight/rules/CardCost.h"
+#include "fight/rules/DamageTaken.h"
+#include "fight/rules/NamedCards.h"
 
 namespace {
 
@@ -104,14 +107,13 @@ void BoardManager::CheckCallback(const eng::Entity* callback, const std::string&
     ObserverManager::ReportProblem(problem);
 }
 
-void BoardManager::ResolveCustomEffect(std::string customEffectString, eng::Entity* callbackObject,
-                                       std::string callbackMethodName, bool removeBuffDebuff) {
+void BoardManager::ResolveCustomEffect(std::string customEffectString, CustomEffectOptions options) {
     EffectResolver item;
     item.customEffectString = std::move(customEffectString);
-    CheckCallback(callbackObject, callbackMethodName);
-    item.callbackObject = eng::EntityRef(callbackObject);
-    item.callbackMethodName = std::move(callbackMethodName);
-    item.removeBuffDebuff = removeBuffDebuff;
+    CheckCallback(options.callback, options.callbackMethod);
+    item.callbackObject = eng::EntityRef(options.callback);
+    item.callbackMethodName = std::move(options.callbackMethod);
+    item.removeBuffDebuff = options.removeStatusAfter;
     InsertFollowUp(std::move(item));
 }
 
@@ -172,21 +174,6 @@ bool ConditionHolds(const CardEffect& line, bool targetHadGoop) {
     }
     if (line.condition == "goop") return targetHadGoop;
     return true;
-}
-
-// The player's RECUPERATE soaks up self-inflicted damage before health.
-int AbsorbWithRecuperate(PlayerManager& player, int amount) {
-    CharacterBuffDebuff* rec = player.GetBuffDebuffFromType(BuffDebuffType::RECUPERATE);
-    if (!rec || rec->X <= 0) return amount;
-    if (rec->X >= amount) {
-        rec->X -= amount;
-        rec->Proc();
-        return 0;
-    }
-    amount -= rec->X;
-    rec->X = 0;
-    rec->Proc();
-    return amount;
 }
 
 }  // namespace
@@ -270,8 +257,8 @@ eng::Routine BoardManager::ProcessEffect(EffectResolver item) {
     if (cardObject) {
         if (!cardObject->isDuplicate) {
             const bool inPlayerTurn = GameManager::instance && GameManager::instance->currentState == GameState::PLAYERTURN;
-            const int cost = Card::StringManaCostToInt(cardObject->copyOfCard.manaCost);
-            if (!inPlayerTurn || !player || player->currentMana < cost) {
+            const int cost = rules::CardCost::ToPay(cardObject->copyOfCard.manaCost);
+            if (!inPlayerTurn || !rules::CardCost::CanPay(cardObject->copyOfCard.manaCost, player)) {
                 lock.Release();
                 cardObject->isPlayed = false;
                 if (std::find(hand.begin(), hand.end(), cardObject) == hand.end()) hand.push_back(cardObject);
@@ -283,7 +270,7 @@ eng::Routine BoardManager::ProcessEffect(EffectResolver item) {
         lastCardPlayed = &cardObject->card;
         if (cardObject->card.type == Card::Type::ATTACK && doubleUpUsed) doubleCast = true;
         Post(EventType::EARLYONCARDUSE, player);
-        CustomEffects::BeforeCardEffects(*this, *cardObject, itemTarget.Get());
+        rules::NamedCards::BeforeCardEffects(*this, *cardObject, itemTarget.Get());
         lines = cardObject->copyOfCard.effects;
     }
 
@@ -329,7 +316,7 @@ eng::Routine BoardManager::ProcessEffect(EffectResolver item) {
             case Card::Type::PASSIVE: Post(EventType::ONPASSIVECARDUSE, cardObject); break;
             case Card::Type::HANDICAP: break;
         }
-        if (cardObject->card.name == "Living Armor") ++livingArmorUsage;
+        rules::NamedCards::AfterCardEffects(*this, *cardObject);
         cardObject->card.isPlayed = true;
         if (cardObject->isDuplicate || cardObject->copyOfCard.type == Card::Type::PASSIVE)
             ResolveCustomCardEffect(cardObject, "DiscardPassive");
@@ -365,7 +352,7 @@ void BoardManager::ApplyLine(const CardEffect& line, int lineIndex, Character* t
             if (!targetIsPlayer || line.targetType != Target::SELF) {
                 target->TakeDamage(amount, player, isCard, true);
             } else if (player) {
-                amount = AbsorbWithRecuperate(*player, amount);
+                amount = rules::DamageTaken::SelfInflicted(*player, amount);
                 if (amount > 0) player->LoseHealth(amount, player, false);
             }
             return;

@@ -27,6 +27,14 @@ struct ResolveOptions {
     bool removeStatusAfter = false;        // the callback (a status) removes itself after its lines
 };
 
+// What ResolveCustomEffect is told besides the special's name, by name as for ResolveOptions;
+// the item is always a follow-up and has no target or card.
+struct CustomEffectOptions {
+    eng::Entity* callback = nullptr;       // told callbackMethod before the effect applies
+    std::string callbackMethod{};
+    bool removeStatusAfter = false;        // the callback (a status) removes itself afterwards
+};
+
 struct EffectResolver {
     std::vector<CardEffect> effects;
     Character* targetCharacter = nullptr;

@@ -19,7 +19,8 @@
 #include "fight/FightSession.h"
 #include "fight/GameManager.h"
 #include "fight/LineTargets.h"
-#include "fight/PlayerRelics.h"
+#include "fight/rules/DamageDealt.h"
+#include "fight/rules/DamageTaken.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,11 +55,6 @@ bool IsCardName(const std::string& name) {
     if (name.empty() || name.size() > 64) return false;
     return name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
            name.find("..") == std::string::npos;
-}
-
-bool AllMinions(const std::vector<Enemy*>& enemies) {
-    return std::all_of(enemies.begin(), enemies.end(),
-                       [](const Enemy* e) { return e->HasBuffDebuff(BuffDebuffType::MINION); });
 }
 
 }  // namespace
@@ -250,15 +246,8 @@ void Enemy::RemoveIntention() {
 // ---- damage of a move ---------------------------------------------------------------
 
 int Enemy::PreCalculateDamage() const {
-    Character* player = FindPlayer();
     if (!nextAttack || nextAttack->effects.empty()) return 0;
-    if (player && player->HasBuffDebuff(BuffDebuffType::INVINCIBLE)) return 0;
-    const int v = nextAttack->effects.front().GetValue();
-    const int p = power->X;
-    float f = 1.0f;
-    if (HasBuffDebuff(BuffDebuffType::WEAK)) f = PlayerRelics::PlayerHas(RelicType::QUILL) ? 0.6f : 0.75f;
-    if (player && player->HasBuffDebuff(BuffDebuffType::DIAMONDBODY)) f *= 0.85f;
-    return static_cast<int>(TuningValues::Get().enemyDamageMultiplier * (f * static_cast<float>(v + p)));
+    return rules::DamageDealt::EnemyMove(nextAttack->effects.front().GetValue(), *this, FindPlayer());
 }
 
 int Enemy::CalculateDamage() const {
@@ -284,7 +273,7 @@ void Enemy::Act() {
     if (isDead || dying_) return;
     // Minions alone never keep a fight going: once only minions stand, the fight is over even
     // if their turn entries were queued before the end was.
-    if (BoardManager* board = BoardManager::instance; board && !board->enemyList.empty() && AllMinions(board->enemyList))
+    if (BoardManager* board = BoardManager::instance; board && !board->enemyList.empty() && rules::DamageTaken::OnlyMinionsLeft(board->enemyList))
         return;
     if (!eng::Engine::HasCurrent()) return;
     eng::E().StartRoutine(GetEntity(), ActRoutine(), "Act");
@@ -424,7 +413,7 @@ void Enemy::Die(int damage) {
     Post(ObserverManager::Key(Event::ONENEMYDEATH), self);
     Post(ObserverManager::Key(Event::ONENEMYDEATH, id), self);
     if (RunData::Get()) RunData::Get()->questDataFromRun.enemiesKilled += 1;
-    if (!HasBuffDebuff(BuffDebuffType::MINION)) {
+    if (!rules::DamageTaken::IsMinion(*this)) {
         Post(ObserverManager::Key(Event::ONNONMINIONENEMYDEATH, id), self);
         Post(ObserverManager::Key(Event::ONNONMINIONENEMYDEATH), self);
     }
@@ -432,7 +421,7 @@ void Enemy::Die(int damage) {
     DeActivateHighlight();
     if (BoardManager* board = BoardManager::instance) {
         std::erase(board->enemyList, this);
-        if (AllMinions(board->enemyList)) {
+        if (rules::DamageTaken::OnlyMinionsLeft(board->enemyList)) {
             if (GameManager::instance)
                 GameManager::instance->ChangeState(GameState::ENDOFCOMBAT);
             else

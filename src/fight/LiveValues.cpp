@@ -6,7 +6,8 @@
 #include "fight/FightSession.h"
 #include "fight/GameManager.h"
 #include "fight/PlayerManager.h"
-#include "fight/PlayerRelics.h"
+#include "fight/rules/DamageDealt.h"
+#include "fight/rules/DamageTaken.h"
 
 namespace {
 PlayerManager* Player() { return PlayerManager::instance; }
@@ -22,13 +23,12 @@ int StatusX(BuffDebuffType type) {
 int LiveValues::BetaPunchValue() const { return Board() ? Board()->betaPunchValue : 0; }
 int LiveValues::LickCount() const { return Player() ? Player()->lickCount : 0; }
 int LiveValues::SlamSelfDamage() const {
-    if (FightSession::Current().mainMenuShown) return 3;
+    if (FightSession::Current().mainMenuShown) return rules::DamageTaken::kSlamSelfDamage;
     PlayerManager* p = Player();
-    if (!p) return 3;
-    if (p->HasBuffDebuff(BuffDebuffType::ROLLINGSTRIKE) || p->GetRelicFromType(RelicType::WRESTLINGHELMET)) return 0;
-    return 3;
+    if (!p) return rules::DamageTaken::kSlamSelfDamage;
+    return rules::DamageTaken::SlamSelfDamage(p);
 }
-int LiveValues::OffensiveForm() const { return StatusX(BuffDebuffType::OFFENSIVEFORM); }
+int LiveValues::OffensiveForm() const { return rules::DamageDealt::OffensiveFormBonus(Player()); }
 int LiveValues::TurnCount() const { return GameManager::instance ? GameManager::instance->turnCount : 0; }
 int LiveValues::DebuffCount() const { return Player() ? Player()->GetUniqueDebuffCount() : 0; }
 int LiveValues::CurrentHealth() const { return Player() ? Player()->currentHealth : 0; }

@@ -15,6 +15,7 @@
 #include "fight/PlayerRelics.h"
 #include "fight/Relic.h"
 #include "fight/RelicFactory.h"
+#include "fight/rules/Mana.h"
 
 #include <algorithm>
 #include <cmath>
@@ -183,10 +184,7 @@ bool PlayerManager::TryUseMana(int manaCost) {
 }
 
 void PlayerManager::RefillMana() {
-    if (GetRelicFromType(RelicType::PIPE))
-        currentMana += baseMaxMana;  // what was left carries into the new turn
-    else
-        currentMana = baseMaxMana;
+    currentMana = rules::Mana::Refill(currentMana, baseMaxMana);
     if (BoardManager::instance) RefreshManaText();
 }
 

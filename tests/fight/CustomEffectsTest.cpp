@@ -9,6 +9,7 @@
 #include "fight/CardObject.h"
 #include "fight/CharacterBuffDebuff.h"
 #include "fight/CustomEffects.h"
+#include "fight/rules/NamedCards.h"
 #include "fight/DeckManager.h"
 #include "fight/EffectLines.h"
 #include "fight/Enemy.h"
@@ -356,12 +357,12 @@ TEST_F(CustomEffectsTest, BoardFlagsAndCounters) {
 
 TEST_F(CustomEffectsTest, NamedCardsBeforeTheirLines) {
     Card doubleUp = MakeCard("Double Up", "1", {Armour(4).Self()});
-    CustomEffects::BeforeCardEffects(*board, *board->DrawCardFromMainDeck(doubleUp, "-1"), player);
+    rules::NamedCards::BeforeCardEffects(*board, *board->DrawCardFromMainDeck(doubleUp, "-1"), player);
     EXPECT_TRUE(board->doubleUpUsed);
 
     Card focus = MakeCard("Focus", "1", {Buff(BuffDebuffType::POWER, 3).Self()});
-    CustomEffects::BeforeCardEffects(*board, *board->DrawCardFromMainDeck(focus, "-1"), player);
-    CustomEffects::BeforeCardEffects(*board, *board->DrawCardFromMainDeck(focus, "-1"), player);
+    rules::NamedCards::BeforeCardEffects(*board, *board->DrawCardFromMainDeck(focus, "-1"), player);
+    rules::NamedCards::BeforeCardEffects(*board, *board->DrawCardFromMainDeck(focus, "-1"), player);
     EXPECT_EQ(board->focusAmount, 6);
 }
 
@@ -369,7 +370,7 @@ TEST_F(CustomEffectsTest, KillRewardsOfPreyUponSinGreedAndDevour) {
     const auto deathOf = [](const Enemy* e) { return ObserverManager::Key(Event::ONNONMINIONENEMYDEATH, e->id); };
     Card preyUpon = MakeCard("Prey Upon", "2", {Damage(8).On(AllEnemies)});
     CardObject* prey = board->DrawCardFromMainDeck(preyUpon, "-1");
-    CustomEffects::BeforeCardEffects(*board, *prey, player);
+    rules::NamedCards::BeforeCardEffects(*board, *prey, player);
     // One AOE line kills both: +3 maximum health each.
     ObserverManager::GetInstance().PostMessage(deathOf(first));
     ObserverManager::GetInstance().PostMessage(deathOf(second));
@@ -377,7 +378,7 @@ TEST_F(CustomEffectsTest, KillRewardsOfPreyUponSinGreedAndDevour) {
 
     run.coin = 5;
     Card sinGreed = MakeCard("Sin Greed", "1", {Damage(7).On(Picked)});
-    CustomEffects::BeforeCardEffects(*board, *board->DrawCardFromMainDeck(sinGreed, "-1"), first);
+    rules::NamedCards::BeforeCardEffects(*board, *board->DrawCardFromMainDeck(sinGreed, "-1"), first);
     ObserverManager::GetInstance().PostMessage(deathOf(second));  // not its target
     EXPECT_EQ(run.coin, 5);
     EXPECT_EQ(player->baseMaxHealth, 79);  // the Prey Upon still listens while it exists
@@ -388,14 +389,14 @@ TEST_F(CustomEffectsTest, KillRewardsOfPreyUponSinGreedAndDevour) {
     eng::LogCapture log;
     Card devour = MakeCard("Devour", "2", {Damage(12).On(Picked)});
     CardObject* dev = board->DrawCardFromMainDeck(devour, "-1");
-    CustomEffects::BeforeCardEffects(*board, *dev, second);
+    rules::NamedCards::BeforeCardEffects(*board, *dev, second);
     EXPECT_EQ(ObserverManager::GetInstance().ReceiverCount(deathOf(second)), 2u);  // Prey Upon and Devour
-    CustomEffects::OnEnemyDeath(*dev);
+    rules::NamedCards::OnEnemyDeath(*dev);
     EXPECT_TRUE(log.Contains("432"));
     EXPECT_EQ(player->baseMaxHealth, 84);
 
     // Any other card listens to nothing.
     CardObject* poke = InHand("Poke");
-    CustomEffects::BeforeCardEffects(*board, *poke, first);
+    rules::NamedCards::BeforeCardEffects(*board, *poke, first);
     EXPECT_EQ(ObserverManager::GetInstance().ReceiverCount(deathOf(first)), 2u);  // Prey Upon and Sin Greed
 }

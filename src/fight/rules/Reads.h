@@ -1,0 +1,16 @@
+#pragma once
+// What the rules read of a combatant, safe on none: a status's X (the counters for POWER and
+// TOUGHNESS) and whether it has a status.
+#include "fight/Character.h"
+#include "fight/CharacterBuffDebuff.h"
+
+namespace rules {
+
+inline int StatusX(const Character* who, BuffDebuffType type) {
+    const CharacterBuffDebuff* status = who ? who->FindStatus(type) : nullptr;
+    return status ? status->X : 0;
+}
+
+inline bool HasStatus(const Character* who, BuffDebuffType type) { return who && who->HasBuffDebuff(type); }
+
+}  // namespace rules
