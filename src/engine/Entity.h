@@ -43,8 +43,7 @@ class Component;
 //       .On<&Poison::Proc>("Proc")
 //       .On<&Poison::OnDamage>("OnDamage");   // void OnDamage(const eng::Payload&)
 // A subscriber then names the method, not the text (ObserverManager::Subscribe<&Poison::Proc>),
-// and the name is looked up here. The older form On("Proc", &Poison::Proc) registers a handler
-// that can only be reached by its name.
+// and the name is looked up here.
 class HandlerTable {
 public:
     using Fn = std::function<void(Component&, const Payload&)>;
@@ -67,16 +66,6 @@ public:
         else
             fn = [](Component& c, const Payload&) { (static_cast<C&>(c).*Method)(); };
         entries_.push_back({std::move(name), std::move(fn), TagOf<Method>()});
-        return *this;
-    }
-    template <class C>
-    HandlerTable& On(std::string name, void (C::*method)()) {
-        entries_.push_back({std::move(name), [method](Component& c, const Payload&) { (static_cast<C&>(c).*method)(); }, nullptr});
-        return *this;
-    }
-    template <class C>
-    HandlerTable& On(std::string name, void (C::*method)(const Payload&)) {
-        entries_.push_back({std::move(name), [method](Component& c, const Payload& p) { (static_cast<C&>(c).*method)(p); }, nullptr});
         return *this;
     }
     const Fn* Find(std::string_view name) const {

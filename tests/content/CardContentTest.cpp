@@ -196,7 +196,7 @@ struct CardUseCounter : eng::Component {
     int uses = 0;
     void Count() { ++uses; }
     const eng::HandlerTable& Handlers() const override {
-        static const eng::HandlerTable t = eng::HandlerTable::Of<CardUseCounter>().On("Count", &CardUseCounter::Count);
+        static const eng::HandlerTable t = eng::HandlerTable::Of<CardUseCounter>().On<&CardUseCounter::Count>("Count");
         return t;
     }
 };
@@ -225,8 +225,8 @@ TEST_P(CardContentPlay, EveryCardPlaysThroughInAFight) {
         ASSERT_NE(card, nullptr);
         if (!card->CanBePlayed(false)) continue;  // waits on the enemy's intention
         auto& counter = f.E().world.Create("CardUseCounter").Add<CardUseCounter>();
-        ObserverManager::GetInstance().AddObserver(ObserverManager::Key(ObserverManager::EventType::ONCARDUSE), "Count",
-                                                   counter.GetEntity());
+        ObserverManager::GetInstance().Subscribe<&CardUseCounter::Count>(
+            ObserverManager::Key(ObserverManager::EventType::ONCARDUSE), counter.GetEntity());
         f.PlayCard(card, f.board->enemyList.empty() ? nullptr : f.board->enemyList.front());
         EXPECT_TRUE(f.IsPlayerTurnIdle() || f.Over());
         EXPECT_GE(counter.uses, 1);

@@ -12,7 +12,7 @@ struct Counter : eng::Component {
     void Take(const eng::Payload& p) { lastData = p.has_value() ? std::any_cast<int>(p) : -2; }
     void Update() override { ++updates; }
     const eng::HandlerTable& Handlers() const override {
-        static const eng::HandlerTable t = eng::HandlerTable::Of<Counter>().On("Proc", &Counter::Proc).On("Take", &Counter::Take);
+        static const eng::HandlerTable t = eng::HandlerTable::Of<Counter>().On<&Counter::Proc>("Proc").On<&Counter::Take>("Take");
         return t;
     }
 };
@@ -21,7 +21,7 @@ struct Other : eng::Component {
     int procs = 0;
     void Proc() { ++procs; }
     const eng::HandlerTable& Handlers() const override {
-        static const eng::HandlerTable t = eng::HandlerTable::Of<Other>().On("Proc", &Other::Proc);
+        static const eng::HandlerTable t = eng::HandlerTable::Of<Other>().On<&Other::Proc>("Proc");
         return t;
     }
 };

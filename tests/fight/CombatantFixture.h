@@ -83,7 +83,7 @@ public:
         log->push_back(line);
     }
     const eng::HandlerTable& Handlers() const override {
-        static const eng::HandlerTable t = eng::HandlerTable::Of<Recorder>().On("Hear", &Recorder::Hear);
+        static const eng::HandlerTable t = eng::HandlerTable::Of<Recorder>().On<&Recorder::Hear>("Hear");
         return t;
     }
 };
@@ -122,7 +122,7 @@ protected:
         for (const auto& key : keys) {
             eng::Entity& e = world().Create("Recorder " + key);
             e.Add<Recorder>(&log, key);
-            ObserverManager::GetInstance().AddObserver(key, "Hear", e);
+            ObserverManager::GetInstance().Subscribe<&Recorder::Hear>(key, e);
         }
     }
     // Every key that a hit, a heal, an armour change or a status change can post for these two.

@@ -32,7 +32,7 @@ struct HitClock : eng::Component {
     int id = 0;
     void Hit() { hits->push_back({id, eng::E().clock.time}); }
     const eng::HandlerTable& Handlers() const override {
-        static const eng::HandlerTable t = eng::HandlerTable::Of<HitClock>().On("Hit", &HitClock::Hit);
+        static const eng::HandlerTable t = eng::HandlerTable::Of<HitClock>().On<&HitClock::Hit>("Hit");
         return t;
     }
 };
@@ -42,8 +42,8 @@ void ListenForHits(Fight& f, std::vector<std::pair<int, double>>& hits) {
         auto& listener = f.E().world.Create("hits").Add<HitClock>();
         listener.hits = &hits;
         listener.id = e->id;
-        ObserverManager::GetInstance().AddObserver(
-            ObserverManager::Key(ObserverManager::EventType::DIRECTDAMAGETAKEN, e->id), "Hit", listener.GetEntity());
+        ObserverManager::GetInstance().Subscribe<&HitClock::Hit>(
+            ObserverManager::Key(ObserverManager::EventType::DIRECTDAMAGETAKEN, e->id), listener.GetEntity());
     }
 }
 

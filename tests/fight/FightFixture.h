@@ -61,7 +61,7 @@ public:
         log->push_back(h);
     }
     const eng::HandlerTable& Handlers() const override {
-        static const eng::HandlerTable t = eng::HandlerTable::Of<Listener>().On("Hear", &Listener::Hear);
+        static const eng::HandlerTable t = eng::HandlerTable::Of<Listener>().On<&Listener::Hear>("Hear");
         return t;
     }
 };
@@ -121,7 +121,7 @@ protected:
         for (const auto& key : keys) {
             eng::Entity& e = world().Create("Listener " + key);
             e.Add<Listener>(&heard, key);
-            ObserverManager::GetInstance().AddObserver(key, "Hear", e);
+            ObserverManager::GetInstance().Subscribe<&Listener::Hear>(key, e);
         }
     }
     int HeardCount(const std::string& key) const {

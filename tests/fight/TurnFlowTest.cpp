@@ -18,7 +18,7 @@ struct MoveClock : eng::Component {
         moves->push_back({who ? who->id : -1, eng::E().clock.time});
     }
     const eng::HandlerTable& Handlers() const override {
-        static const eng::HandlerTable t = eng::HandlerTable::Of<MoveClock>().On("Hit", &MoveClock::Hit);
+        static const eng::HandlerTable t = eng::HandlerTable::Of<MoveClock>().On<&MoveClock::Hit>("Hit");
         return t;
     }
 };
@@ -41,8 +41,8 @@ TEST(TurnFlowTest, TwoEnemiesActInOrderAfterTheOpeningWait) {
     std::vector<std::pair<int, double>> moves;
     auto& clock = f.E().world.Create("moves").Add<MoveClock>();
     clock.moves = &moves;
-    ObserverManager::GetInstance().AddObserver(
-        ObserverManager::Key(ObserverManager::EventType::DIRECTDAMAGETAKEN, f.player->id), "Hit", clock.GetEntity());
+    ObserverManager::GetInstance().Subscribe<&MoveClock::Hit>(
+        ObserverManager::Key(ObserverManager::EventType::DIRECTDAMAGETAKEN, f.player->id), clock.GetEntity());
     double enemyTurnAt = -1.0;
     f.EndTurn();
     ASSERT_TRUE(f.G().RunUntil(

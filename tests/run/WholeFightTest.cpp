@@ -67,13 +67,13 @@ TEST(WholeFightLoss, APlayerWhoDiesGivesUpAndTheDeathIsPostedOnce) {
         int deaths = 0;
         void OnDeath() { ++deaths; }
         const eng::HandlerTable& Handlers() const override {
-            static const eng::HandlerTable t = eng::HandlerTable::Of<DeathCounter>().On("OnDeath", &DeathCounter::OnDeath);
+            static const eng::HandlerTable t = eng::HandlerTable::Of<DeathCounter>().On<&DeathCounter::OnDeath>("OnDeath");
             return t;
         }
     };
     auto& counter = f.E().world.Create("counter").Add<DeathCounter>();
-    ObserverManager::GetInstance().AddObserver(
-        ObserverManager::Key(ObserverManager::EventType::ONPLAYERDEATH, f.player->id), "OnDeath", counter.GetEntity());
+    ObserverManager::GetInstance().Subscribe<&DeathCounter::OnDeath>(
+        ObserverManager::Key(ObserverManager::EventType::ONPLAYERDEATH, f.player->id), counter.GetEntity());
     // Never play a card: end every turn until the enemies bring the player down.
     for (int turn = 0; turn < 40 && !f.player->deathPopupOpen && !f.player->isDead; ++turn) {
         f.WaitForPlayerTurn();
