@@ -87,6 +87,7 @@ public:
     bool isSlamCard() const;
 
     // ---- live numbers, text and cost
+    // A line's live number (rules/DamageDealt.h and Armour.h); aimed at `target` outside the hand.
     virtual int GetEffectValue(int effectIndex, Character* target) const;
     // The number of line `line` as the player should read it now: the line's value for the
     // enemy being aimed at (a PICKEDTARGET line), else the card's own. Reads the fight as it is

@@ -100,6 +100,8 @@ public:
     void RemoveIntention();
 
     // ---- damage of a move
+    // The attacker's side of the next move (rules/DamageDealt.h: INVINCIBLE, POWER, WEAK,
+    // DIAMONDBODY, the tuning multiplier); CalculateDamage adds the difficulty scaling.
     int PreCalculateDamage() const;
     int CalculateDamage() const;
     float CalculateAdditionalDamage() override;
