@@ -3,6 +3,7 @@
 #include "fight/DeckManager.h"
 
 #include "fight/GameManager.h"
+#include "fight/rules/NamedCards.h"
 #include "engine/Log.h"
 #include "core/GameSession.h"
 #include "core/RandomManager.h"
@@ -51,7 +52,7 @@ struct BuildProfile {
     bool FollowsFor(const Card& card) const {
         const int a = groupA[static_cast<size_t>(card.build)];
         switch (card.build) {
-            case Build::SPLIT_LOSEHP: return a >= ((card.name == "Unity" || card.name == "Digest") ? 3 : 1);
+            case Build::SPLIT_LOSEHP: return a >= rules::NamedCards::SplitStartersNeeded(card.name);
             case Build::GOOP_POWER: return true;
             case Build::LICK_DEPLETE:
             case Build::SLAM_ARMOR: return a >= 1;

@@ -122,6 +122,8 @@ void OnEnemyDeath(CardObject& card) {
     }
 }
 
+int SplitStartersNeeded(const std::string& name) { return name == "Unity" || name == "Digest" ? 3 : 1; }
+
 bool DoublesGoop(const std::string& name) { return name == "Brutal Slam"; }
 
 bool ShowsBrutalSlamHit(const std::string& name) { return name == "Brutal Slam"; }

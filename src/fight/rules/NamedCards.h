@@ -28,6 +28,9 @@
 // Each hit:
 //   "Brutal Slam"                a target's GOOP counts twice (DoublesGoop), and the hit shows
 //                                the brutal slam effect (ShowsBrutalSlamHit)
+// The card library's offer (SplitStartersNeeded):
+//   "Unity", "Digest"            offered once the run deck holds three group-A split cards
+//                                (every other group-B split card: one)
 #include <optional>
 #include <string>
 
@@ -53,6 +56,9 @@ void BeforeCardEffects(BoardManager& board, CardObject& card, Character* target)
 void AfterCardEffects(BoardManager& board, const CardObject& card);
 // The reward of a card that listened for an enemy's death ("OnEnemyDeath" of the hand card).
 void OnEnemyDeath(CardObject& card);
+
+// Group-A split cards the run deck needs before this group-B split card is offered.
+int SplitStartersNeeded(const std::string& name);
 
 bool DoublesGoop(const std::string& name);
 bool ShowsBrutalSlamHit(const std::string& name);
