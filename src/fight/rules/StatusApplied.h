@@ -5,8 +5,9 @@
 // Before the status changes, in order:
 //   1. GARLIC                  WEAK aimed at the player is kept off; the relic procs (KeptOff)
 //   2. STICKYGOOP adds X       every GOOP, whoever receives it, grows by the player's X (Amount)
-//   3. BARRIER                 the first barrier of the target blocks a harmful change and loses
-//                              one instead; POWER and TOUGHNESS are never blocked (Find)
+//   3. BARRIER                 the first barrier of the target (Find) blocks a harmful change and
+//                              loses one instead; POWER and TOUGHNESS are never blocked (they are
+//                              not looked up here)
 // After it:
 //   4. SWISSKNIFE              WEAK aimed at an enemy brings EXPOSED 1 with it, also when
 //                              blocked; the relic procs (AfterApplying)
