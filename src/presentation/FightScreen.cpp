@@ -17,7 +17,8 @@
 #include "fight/FightSession.h"
 #include "fight/GameManager.h"
 #include "fight/PlayerManager.h"
-#include "fight/SlimeStrength.h"
+#include "fight/rules/DamageDealt.h"
+#include "fight/rules/NamedCards.h"
 #include "presentation/FloatingNumberStyle.h"
 #include "presentation/PanelText.h"
 #include "presentation/SoundManager.h"
@@ -1033,7 +1034,7 @@ void FightScreen::DirectHit(uint64_t combatant, const Character* attacker) {
     view->armourTookPart = false;
     if (character->isPlayer) return;
     const bool byCard = attacker && attacker->isPlayer && board_ && board_->currentState == BoardState::PLAYINGCARDS;
-    const bool slam = byCard && board_->lastCardPlayed && board_->lastCardPlayed->name == "Brutal Slam";
+    const bool slam = byCard && board_->lastCardPlayed && rules::NamedCards::ShowsBrutalSlamHit(board_->lastCardPlayed->name);
     const float scale = std::clamp(0.7f + static_cast<float>(amount) / 20.0f, 0.7f, 1.6f) * (slam ? 1.4f : 1.0f);
     Burst(EffectSpot(*character), slam ? Color{1.0f, 0.6f, 0.2f, 1.0f} : Color{1.0f, 0.85f, 0.5f, 1.0f}, scale,
           slam ? kSlam : kHit);
@@ -1396,7 +1397,7 @@ PanelContent StatusContent(const CharacterBuffDebuff& status) {
     const std::string x = std::to_string(status.X);
     c.title = LanguageManager::Format(name, x);
     // A slime form's text shows the strength it acts with, from the rule itself.
-    c.text = PanelText(description, x, status.isSlime ? std::optional<int>(SlimeStrength(status)) : std::nullopt);
+    c.text = PanelText(description, x, status.isSlime ? std::optional<int>(rules::DamageDealt::SlimeStrength(status)) : std::nullopt);
     return c;
 }
 

@@ -2,7 +2,7 @@
 // the chaotic slime (whose act hits every enemy).
 #include "fight/CharacterBuffDebuff.h"
 #include "fight/PlayerManager.h"
-#include "fight/SlimeStrength.h"
+#include "fight/rules/DamageDealt.h"
 #include "support/Fight.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +26,6 @@ TEST(SlimeStrengthTest, SlimeXPlusTheEfficiencyShareOfTheForm) {
         if (c.efficiency) f.player->ApplyBuffDebuff(BuffDebuffType::EFFICIENCY, c.efficiency);
         f.player->ApplyBuffDebuff(c.form, 0);  // splits the form off into the slots
         ASSERT_FALSE(f.player->slimes.empty());
-        EXPECT_EQ(SlimeStrength(*f.player->slimes.front()), c.strength);
+        EXPECT_EQ(rules::DamageDealt::SlimeStrength(*f.player->slimes.front()), c.strength);
     }
 }

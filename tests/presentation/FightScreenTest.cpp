@@ -3,7 +3,7 @@
 #include "core/GameSession.h"
 #include "fight/CharacterBuffDebuff.h"
 #include "fight/FightSession.h"
-#include "fight/SlimeStrength.h"
+#include "fight/rules/DamageDealt.h"
 #include "presentation/FightScreen.h"
 #include "presentation/PanelText.h"
 #include "support/Fight.h"
@@ -204,7 +204,7 @@ TEST(FightScreenTest, ASlimeReadsXOnTheCardsKeywordPanelAndItsStrengthInItsClose
     eng::ScreenObject* group = FightScreen::instance->Find("InfoGroup");
     ASSERT_TRUE(group->visible);
     const std::string text = Named(*group, "InfoText").front()->PlainText();
-    EXPECT_EQ(text, "At the end of your turn, smacks a random enemy for " + std::to_string(SlimeStrength(*slime)) +
+    EXPECT_EQ(text, "At the end of your turn, smacks a random enemy for " + std::to_string(rules::DamageDealt::SlimeStrength(*slime)) +
                         " damage.");
     EXPECT_EQ(text.find('{'), std::string::npos);
 }

@@ -2,6 +2,8 @@
 
 #include "content/RelicType.h"
 #include "core/TuningValues.h"
+#include "fight/CharacterBuffDebuff.h"
+#include "fight/PlayerManager.h"
 #include "fight/PlayerRelics.h"
 #include "fight/rules/Pipeline.h"
 #include "fight/rules/Reads.h"
@@ -70,6 +72,10 @@ int SlimeStrength(BuffDebuffType form, int slimeX, const Character* player) {
     int bonus = StatusX(player, T::EFFICIENCY);
     if (form == T::CHAOTICSLIME) bonus = (bonus + 1) / 2;
     return slimeX + bonus;
+}
+
+int SlimeStrength(const CharacterBuffDebuff& form) {
+    return SlimeStrength(form.type, form.slimeX, PlayerManager::instance);
 }
 
 }  // namespace rules::DamageDealt

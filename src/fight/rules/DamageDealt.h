@@ -25,6 +25,8 @@
 
 class Character;
 
+class CharacterBuffDebuff;
+
 namespace rules::DamageDealt {
 
 // A player card's DAMAGE line of `lineValue`, dealt by `player` (may be none); with `aimedAt`
@@ -38,7 +40,10 @@ int EnemyMove(int moveValue, const Character& enemy, const Character* player);
 // "{OFFENSIVEFORM}".
 int OffensiveFormBonus(const Character* player);
 
-// The strength of a slime form's action.
+// The strength of a slime form's next action: its slimeX plus the player's EFFICIENCY X (half
+// of it, rounded up, for CHAOTICSLIME). The form acts with it and its close-up shows it.
 int SlimeStrength(BuffDebuffType form, int slimeX, const Character* player);
+// The same for a form the current player holds.
+int SlimeStrength(const CharacterBuffDebuff& form);
 
 }  // namespace rules::DamageDealt
