@@ -66,6 +66,12 @@ public:
             if (slot.key == &kPartKey<Part>) return static_cast<Part*>(slot.object.get());
         return nullptr;
     }
+    // The part, made empty on first use.
+    template <class Part>
+    Part& GetPart() {
+        if (Part* part = FindPart<Part>()) return *part;
+        return AddPart<Part>();
+    }
     template <class Part>
     Part& AddPart() {
         if (FindPart<Part>()) throw std::logic_error("a session part was made twice");

@@ -13,24 +13,13 @@
 #include "fight/PlayerManager.h"
 #include "fight/PlayerRelics.h"
 #include "run/MasterManager.h"
+#include "run/RunSession.h"
 
 #include <algorithm>
 
 thread_local LootManager* LootManager::instance = nullptr;
 
 namespace {
-
-// The run's part of the game session: the queue is filled before the overlay exists.
-struct LootSession {
-    std::vector<RewardData> rewards;
-    LootManager::RelicHooks relics;
-};
-
-LootSession& Part() {
-    GameSession& session = Session();
-    if (LootSession* part = session.FindPart<LootSession>()) return *part;
-    return session.AddPart<LootSession>();
-}
 
 std::string Text(const std::string& key) {
     return LanguageManager::instance ? LanguageManager::instance->Text(key) : key;
@@ -51,8 +40,8 @@ std::string WithoutSpaces(std::string text) {
 
 }  // namespace
 
-std::vector<RewardData>& LootManager::Rewards() { return Part().rewards; }
-LootManager::RelicHooks& LootManager::Relics() { return Part().relics; }
+std::vector<RewardData>& LootManager::Rewards() { return RunSession::Current().rewards; }
+LootManager::RelicHooks& LootManager::Relics() { return RunSession::Current().relicHooks; }
 
 void LootManager::ShowRewards(std::vector<RewardData> rewards) {
     std::vector<RewardData>& queue = Rewards();

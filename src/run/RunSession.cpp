@@ -3,7 +3,5 @@
 #include "core/GameSession.h"
 
 RunSession& RunSession::Current() {
-    GameSession& session = GameSession::Current();
-    if (RunSession* part = session.FindPart<RunSession>()) return *part;
-    return session.AddPart<RunSession>();
+    return GameSession::Current().GetPart<RunSession>();
 }
