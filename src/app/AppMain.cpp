@@ -4,8 +4,8 @@
 #include "app/BootCheck.h"
 #include "app/DevFight.h"
 #include "app/GameBoot.h"
+#include "app/GameHost.h"
 #include "app/WindowApp.h"
-#include "core/GameSession.h"
 #include "engine/Game.h"
 #include "engine/Log.h"
 #include "presentation/FightScreen.h"
@@ -42,9 +42,10 @@ int RunApp(const AppOptions& options) {
     }
     if (!options.fight.empty()) return RunDevFight(options);
 
-    GameSession session;  // before the engine: it outlives every entity
-    eng::Game game({.assets = options.assets, .dataDir = options.dataDir, .clockJump = options.headless});
-    GameBoot::Boot(game);
+    GameHost host({.assets = options.assets, .dataDir = options.dataDir, .seed = options.seed,
+                   .clockJump = options.headless});
+    host.Boot();
+    eng::Game& game = host.Game();
     if (options.headless) {
         // Without a window nobody can press anything: boot to the main menu and stop there.
         const bool reached = GameBoot::RunUntilSettled(game, static_cast<int>(MasterManager::State::MAINMENU), 60.0);

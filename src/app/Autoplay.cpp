@@ -2,6 +2,7 @@
 
 #include "app/BootCheck.h"
 #include "app/FightInvariants.h"
+#include "app/GameHost.h"
 #include "content/CardCatalog.h"
 #include "content/ClassProperties.h"
 #include "core/GameSession.h"
@@ -77,35 +78,21 @@ FightResult PlayOneFight(const AutoplayOptions& options, int seed, const std::st
     r.playerClass = playerClass;
     r.encounter = encounter;
 
-    GameSession session;  // every fight is a game of its own; before the engine, which it outlives
-    eng::Game game({.assets = options.assets, .clockJump = options.clockJump});
-    auto& engine = game.GetEngine();
-    game.needsFrames = FightSetup::NeedsFrames;
-    RandomManager::Get().InitializeFromSeed(seed);
-    FightSetup::LoadContent(engine);
-
-    const Card::Class cls = playerClass == "SLIME" ? Card::Class::SLIME : Card::Class::KOBOLD;
-    GameData run;
-    run.playerClass = cls;
-    std::vector<std::string> deck;
-    if (auto props = CardCatalog::LoadClassProperties(engine.assets, cls)) {
-        run.maxHp = props->startingHP;
-        run.currentHp = props->startingHP;
-        run.maxMana = props->startingMana;
-        deck = props->startingCardNames;
-    }
-    RunData::SetCurrent(&run);
+    // Every fight is a game of its own, on an in-memory store.
+    GameHost host({.assets = options.assets, .seed = seed, .clockJump = options.clockJump});
+    eng::Game& game = host.Game();
+    eng::Engine& engine = host.Engine();
 
     EventLogHash hash;
     hash.idBase = FightSession::Current().idCounter;
     hash.log = options.eventLog;
     Session().hooks.onPost = [&hash](const std::string& key) { hash.Add(key); };
 
-    DeckManager::SetBaseLibrary(deck);
-    FightSetup::BuildBoardScene(engine);
-    PlayerManager& player = CreatePlayer(FightSetup::kPlayerScene);
-    const bool hasEnemies = !FightSetup::BuildEncounter(engine, encounter, encounter).empty();
-    FightSetup::StartFight();
+    host.BuildFight({.playerClass = playerClass == "SLIME" ? Card::Class::SLIME : Card::Class::KOBOLD,
+                     .encounter = encounter});
+    PlayerManager& player = *host.player;
+    const bool hasEnemies = !host.enemies.empty();
+    host.StartFight();
 
     Bot bot(options.policy, static_cast<uint64_t>(seed) * 2654435761ull + 17);
     auto fail = [&](const std::string& why) {
@@ -167,7 +154,6 @@ FightResult PlayOneFight(const AutoplayOptions& options, int seed, const std::st
     // may reach this function's locals then.
     Session().hooks.onPost = nullptr;
     FightSession::Current().hooks.onItemFinished = nullptr;
-    RunData::SetCurrent(nullptr);
     return r;
 }
 

@@ -1,7 +1,7 @@
 #include "app/DevFight.h"
 
 #include "app/WindowApp.h"
-#include "content/CardCatalog.h"
+#include "app/GameHost.h"
 #include "engine/Game.h"
 #include "engine/Log.h"
 #include "fight/BoardManager.h"
@@ -14,9 +14,6 @@
 #if defined(CARDMIRE_WITH_WINDOW)
 #include "presentation/sdl/SyntheticEvents.h"
 #endif
-#include "core/GameSession.h"
-#include "core/RandomManager.h"
-#include "core/RunData.h"
 #include "fight/FightSession.h"
 #include "run/FightSetup.h"
 
@@ -24,11 +21,9 @@
 
 int RunDevFight(const AppOptions& options) {
     // RunApp has refused a bad name, missing content and a missing display before this.
-    GameSession session;  // before the engine: it outlives every entity
-    eng::Game game({.assets = options.assets});
-    eng::Engine& engine = game.GetEngine();
-    if (!SoundManager::instance) SoundManager::Create(engine, OpenAudio(options.assets));
-    DevFight fight(engine, options);
+    GameHost host({.assets = options.assets, .seed = options.seed});
+    if (!SoundManager::instance) SoundManager::Create(host.Engine(), OpenAudio(options.assets));
+    DevFight fight(host, options);
     WindowOptions w;
     w.title = "Cardmire - " + options.fight;
     // F12 saves a picture of the window into the data folder (or the current one).
@@ -39,7 +34,7 @@ int RunDevFight(const AppOptions& options) {
         if (fight.Finished()) synthetic::Quit();
     };
 #endif
-    const int rc = RunWindowed(game, w);
+    const int rc = RunWindowed(host.Game(), w);
     if (rc == 0 && fight.Lost()) std::cout << "The fight is lost: " << options.fight << "\n";
     return rc;
 }
@@ -79,35 +74,22 @@ private:
 
 }  // namespace
 
-DevFight::DevFight(eng::Engine& engine, const AppOptions& options) : engine_(engine) {
-    RandomManager::Get().InitializeFromSeed(options.seed.value_or(1));
-    FightSetup::LoadContent(engine);
-    const Card::Class cls = options.playerClass == "SLIME" ? Card::Class::SLIME : Card::Class::KOBOLD;
-    run_.playerClass = cls;
-    std::vector<std::string> deck;
-    if (auto props = CardCatalog::LoadClassProperties(engine.assets, cls)) {
-        run_.maxHp = run_.currentHp = props->startingHP;
-        run_.maxMana = props->startingMana;
-        deck = props->startingCardNames;
-    }
-    RunData::SetCurrent(&run_);
-    DeckManager::SetBaseLibrary(deck);
+DevFight::DevFight(GameHost& host, const AppOptions& options) : engine_(host.Engine()) {
+    eng::Engine& engine = host.Engine();
+    // The fight screen is there before the board, so it sees every piece of the fight made.
     FightScreen::Install(engine);
-    FightSetup::BuildBoardScene(engine);
-    player_ = &CreatePlayer(FightSetup::kPlayerScene);
-    FightSetup::BuildEncounter(engine, options.fight, options.fight);
+    host.BuildFight({.playerClass = options.playerClass == "SLIME" ? Card::Class::SLIME : Card::Class::KOBOLD,
+                     .encounter = options.fight});
+    player_ = host.player;
 
     eng::Entity& stopper = engine.world.Create("DevFightStopper");
     FightStopper& stop = stopper.Add<FightStopper>();
     stopper_ = stopper.Id();
     FightSession::Current().hooks.onFinalDeath = [&stop] { stop.OnFinalDeath(); };
-    FightSetup::StartFight();
+    host.StartFight();
 }
 
-DevFight::~DevFight() {
-    FightSession::Current().hooks.onFinalDeath = nullptr;
-    if (RunData::Get() == &run_) RunData::SetCurrent(nullptr);
-}
+DevFight::~DevFight() { FightSession::Current().hooks.onFinalDeath = nullptr; }
 
 bool DevFight::Lost() const {
     eng::Entity* e = engine_.world.Find(stopper_);

@@ -2,16 +2,16 @@
 // `cardmire --fight NAME [--class SLIME|KOBOLD] [--seed N]`: a window that opens straight into
 // one fight with the class's starting deck, for trying the fight screen by hand.
 #include "app/AppOptions.h"
-#include "core/RunData.h"
 
 #include <cstdint>
 
+class GameHost;
 class PlayerManager;
 namespace eng { class Engine; }
 
 int RunDevFight(const AppOptions& options);
 
-// The fight of `--fight` mode in an engine, without the window (RunDevFight adds the window and
+// The fight of `--fight` mode on a host's board, without the window (RunDevFight adds the window and
 // the sound; tests drive it headless): the content, a run with the class's starting deck, the
 // fight screen, the board, the player and the encounter, and the fight started.
 //
@@ -21,7 +21,7 @@ int RunDevFight(const AppOptions& options);
 // Finished() tells the window to close.
 class DevFight {
 public:
-    DevFight(eng::Engine& engine, const AppOptions& options);
+    DevFight(GameHost& host, const AppOptions& options);
     ~DevFight();
     DevFight(const DevFight&) = delete;
     DevFight& operator=(const DevFight&) = delete;
@@ -34,7 +34,6 @@ public:
 
 private:
     eng::Engine& engine_;
-    GameData run_;
     PlayerManager* player_ = nullptr;
     uint64_t stopper_ = 0;  // the entity that stops the fight after the final death
 };

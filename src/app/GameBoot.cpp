@@ -25,6 +25,7 @@
 #include "run/PlaceholderScreens.h"
 
 #include <memory>
+#include <optional>
 
 namespace GameBoot {
 
@@ -36,6 +37,8 @@ using State = MasterManager::State;
 struct LongLived : eng::Component {
     std::unique_ptr<SaveLoadManager> saves;
     std::unique_ptr<LanguageManager> language;
+    std::optional<int> runSeed;  // every new run's map seed, when fixed
+    std::string firstEncounter;  // every new run's first fight, when chosen
     ~LongLived() override {
         if (FightSession* fight = FightSession::Find()) {
             fight->hooks.onEncounterWon = nullptr;
@@ -45,18 +48,6 @@ struct LongLived : eng::Component {
 };
 
 GameData* Run() { return RunData::Get(); }
-
-void LoadCardLibrary(eng::Engine& engine, LongLived& ll) {
-    std::vector<Card> cards = CardCatalog::LoadFolder(engine.assets, "Cards/Classes");
-    for (Card& c : CardCatalog::LoadFolder(engine.assets, "Cards")) cards.push_back(std::move(c));
-    std::vector<CardData> owned = ll.saves->LoadOwnedCardsData(cards, &cards);
-    // Every later copy of a card shows the level the player owns, and its texts in the language.
-    DeckManager::Initialize(std::move(cards), std::move(owned));
-    if (ll.language)
-        for (Card& c : DeckManager::ClassCards()) ll.language->WriteCardTexts(c, c.name);
-    eng::LogInfo("start-up: card library of {} cards, {} owned records", DeckManager::ClassCards().size(),
-                 DeckManager::CardDataList().size());
-}
 
 // The steps of the first frame, in order; each logs its line so the order can be read back.
 void Startup(eng::Engine& engine, LongLived& ll) {
@@ -72,7 +63,7 @@ void Startup(eng::Engine& engine, LongLived& ll) {
     eng::LogInfo("start-up: player data loaded");
     saves.LoadGameData();
     eng::LogInfo("start-up: run data loaded ({})", saves.gameData ? "a run is in progress" : "no run");
-    LoadCardLibrary(engine, ll);
+    FightSetup::LoadCardLibrary(engine, ll.saves.get());
     StatusTemplates::Shared();
     eng::LogInfo("start-up: relic table of {} types", static_cast<int>(RelicType::NONE) - 1);
     LiveValues::Install();
@@ -155,13 +146,12 @@ void RegisterScreens(eng::Engine& engine, MasterManager& flow) {
     engine.scenes.Register("MainMenuScene", [f](eng::Engine& e, const std::string& scene) {
         std::vector<PlaceholderScreens::ButtonSpec> buttons;
         SaveLoadManager* saves = SaveLoadManager::instance;
-        if (saves && saves->gameData) buttons.push_back({"Continue", [f] { f->StartMap(); }});
+        if (saves && saves->gameData)
+            buttons.push_back({"Continue", [f] { StartGame(*f, static_cast<Card::Class>(0), 0, false); }});
+        // Until the class screen has its difficulty choice, a new run is of the normal difficulty.
         for (Card::Class cls : {Card::Class::SLIME, Card::Class::KOBOLD}) {
             const std::string label = cls == Card::Class::SLIME ? "New Run: Slime" : "New Run: Kobold";
-            buttons.push_back({label, [f, cls] {
-                                   if (SaveLoadManager::instance) SaveLoadManager::instance->InitializeGameData(cls);
-                                   f->StartMap();
-                               }});
+            buttons.push_back({label, [f, cls] { StartGame(*f, cls, 0, true); }});
         }
         std::string notice;
         if (saves)
@@ -273,7 +263,7 @@ void WireFlow(eng::Engine& engine, MasterManager& flow, LongLived& ll) {
 
 }  // namespace
 
-MasterManager& Boot(eng::Game& game) {
+MasterManager& Boot(eng::Game& game, const Options& options) {
     eng::Engine& engine = game.GetEngine();
     eng::Entity& master = engine.world.Create("Master");
     LongLived& ll = master.Add<LongLived>();
@@ -281,6 +271,8 @@ MasterManager& Boot(eng::Game& game) {
     RandomManager::Get();
     ll.saves = std::make_unique<SaveLoadManager>(*engine.prefs, &engine.assets, game.storeOpening);
     LinkSaves(ll);
+    ll.runSeed = options.runSeed;
+    ll.firstEncounter = options.firstEncounter;
     RegisterScreens(engine, flow);
     WireFlow(engine, flow, ll);
     game.isIdle = [] {
@@ -288,6 +280,27 @@ MasterManager& Boot(eng::Game& game) {
         return m && !m->IsBusy() && Session().lockCount == 0;
     };
     return flow;
+}
+
+void StartGame(MasterManager& flow, Card::Class playerClass, int difficulty, bool fresh) {
+    SaveLoadManager* saves = SaveLoadManager::instance;
+    if (!saves) return;
+    if (fresh || !saves->gameData) {
+        saves->InitializeGameData(playerClass);
+        GameData& run = *saves->gameData;
+        const LongLived* ll = flow.GetEntity().Get<LongLived>();  // both live on the master entity
+        if (ll && ll->runSeed) run.mapStateData.seed = *ll->runSeed;
+        if (ll && !ll->firstEncounter.empty()) run.mapSaveData.availableInitialEncountersAct1 = {ll->firstEncounter};
+        run.difficultyLocked = true;
+        run.difficultyLevel = difficulty;
+        saves->SavePlayerData();
+        saves->SaveGameDataJson();
+        eng::LogInfo("new run: class {}, difficulty {}, map seed {}", static_cast<int>(run.playerClass),
+                     run.difficultyLevel, run.mapStateData.seed);
+    }
+    saves->playerData.lastSelectedClassId = static_cast<int>(playerClass);
+    saves->SaveSettingsData();
+    flow.StartMap();
 }
 
 const std::vector<std::string>& AnalyticsEvents() { return Session().analyticsEvents; }

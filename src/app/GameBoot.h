@@ -6,8 +6,10 @@
 // Screens that are not built yet (main menu, event, rest site, shop, reward overlay, pack
 // opening) are plain titled screens with the buttons that lead on; the rewards' "Collect"
 // gives the coins and moves the map on.
+#include "content/Card.h"
 #include "engine/Game.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,8 +17,21 @@ class MasterManager;
 
 namespace GameBoot {
 
+struct Options {
+    std::optional<int> runSeed;     // every new run's map seed (unset: drawn, as on a phone)
+    // The encounter of every new run's first fight: the act's opening pool holds only it, so
+    // the map's first fight node leads there ("" = the pool as the run makes it).
+    std::string firstEncounter;
+};
+
 // Creates the master entity and registers every scene; the start-up runs on the next frames.
-MasterManager& Boot(eng::Game& game);
+// Callers go through GameHost, which owns the session and the engine this runs on.
+MasterManager& Boot(eng::Game& game, const Options& options = {});
+
+// The main menu's start of a game: with no run stored (or `fresh`), a new run of the class at
+// the difficulty, locked and stored with the player data; then the class is remembered and
+// the map opens. Continuing passes class 0 and keeps the stored run's own class and options.
+void StartGame(MasterManager& flow, Card::Class playerClass, int difficulty, bool fresh);
 
 // The analytics events the current session has sent so far (a recorder until the analytics
 // service exists).

@@ -4,6 +4,7 @@
 #include "content/LanguageManager.h"
 #include "content/StatusTemplates.h"
 #include "core/GameSession.h"
+#include "core/SaveLoadManager.h"
 #include "engine/Button.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -36,13 +37,20 @@ void LoadContent(eng::Engine& engine, const std::string& language) {
         content.language = std::make_unique<LanguageManager>(engine.assets);
         content.language->InitializeLanguage(language);
     }
-    std::vector<Card> cards = CardCatalog::LoadFolder(engine.assets, "Cards/Classes");
-    for (Card& c : CardCatalog::LoadFolder(engine.assets, "Cards")) cards.push_back(std::move(c));
-    if (LanguageManager::instance)
-        for (Card& c : cards) LanguageManager::instance->WriteCardTexts(c, c.name);
-    DeckManager::SetClassCards(std::move(cards));
+    LoadCardLibrary(engine, nullptr);
     StatusTemplates::Shared();
     LiveValues::Install();
+}
+
+void LoadCardLibrary(eng::Engine& engine, SaveLoadManager* saves) {
+    std::vector<Card> cards = CardCatalog::LoadFolder(engine.assets, "Cards/Classes");
+    for (Card& c : CardCatalog::LoadFolder(engine.assets, "Cards")) cards.push_back(std::move(c));
+    std::vector<CardData> owned = saves ? saves->LoadOwnedCardsData(cards, &cards) : std::vector<CardData>{};
+    DeckManager::Initialize(std::move(cards), std::move(owned));
+    if (LanguageManager::instance)
+        for (Card& c : DeckManager::ClassCards()) LanguageManager::instance->WriteCardTexts(c, c.name);
+    eng::LogInfo("start-up: card library of {} cards, {} owned records", DeckManager::ClassCards().size(),
+                 DeckManager::CardDataList().size());
 }
 
 void BuildBoardScene(eng::Engine& engine, const std::string& sceneName) {

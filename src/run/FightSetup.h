@@ -13,6 +13,7 @@ class BoardManager;
 class Enemy;
 class GameManager;
 class PlayerManager;
+class SaveLoadManager;
 namespace eng { class Engine; class Entity; }
 
 namespace FightSetup {
@@ -23,6 +24,11 @@ inline constexpr const char* kPlayerScene = "PlayerScene";
 // Loads what every fight reads, once per engine: the card library, the status templates and
 // the language table (English unless given), and installs the live card values.
 void LoadContent(eng::Engine& engine, const std::string& language = "english");
+
+// The card library, the one way it is built: every definition under "Cards/Classes" and
+// "Cards", the owned-card records from the saves (none without them), and the texts in the
+// loaded language. Every later copy of a card shows the level the player owns.
+void LoadCardLibrary(eng::Engine& engine, SaveLoadManager* saves);
 
 // The fight board: an entity with BoardManager and GameManager, and the end-turn button.
 void BuildBoardScene(eng::Engine& engine, const std::string& sceneName = kBoardScene);

@@ -1,6 +1,7 @@
 // The fight of `--fight` mode, set up exactly as the window's but driven on the fixed clock:
 // giving up on the death popup ends the fight there, with no turn and no hit after it.
 #include "app/DevFight.h"
+#include "app/GameHost.h"
 #include "core/GameSession.h"
 #include "core/ObserverManager.h"
 #include "engine/Game.h"
@@ -20,8 +21,6 @@
 namespace {
 
 struct DevFightTest : ::testing::Test {
-    GameSession session;  // a fresh game for each test, outliving the test's engine
-
     static AppOptions Options() {
         AppOptions o;
         o.assets = CARDMIRE_TEST_ASSETS;
@@ -41,8 +40,9 @@ struct DevFightTest : ::testing::Test {
 }  // namespace
 
 TEST_F(DevFightTest, GivingUpStopsTheFightAndTheDefeatShowsUntilTheWindowMayClose) {
-    eng::Game game({.assets = CARDMIRE_TEST_ASSETS});
-    DevFight fight(game.GetEngine(), Options());
+    GameHost host({.assets = CARDMIRE_TEST_ASSETS, .seed = 3});
+    eng::Game& game = host.Game();
+    DevFight fight(host, Options());
     PlayerManager& player = fight.Player();
     GameManager* const turns = GameManager::instance;
     ASSERT_NE(turns, nullptr);

@@ -255,7 +255,7 @@ TEST(FightScreenTest, TheNextFightDressesThePlayerOnceAndTheHooksGoWithTheScreen
         EXPECT_EQ(Named(player, "Figure").size(), 1u);
         EXPECT_EQ(Named(player, "HealthBarFill").size(), 1u);
         EXPECT_TRUE(static_cast<bool>(FightSession::Current().hooks.cueListener));
-        f.game.reset();
+        f.host->CloseEngine();
         EXPECT_FALSE(static_cast<bool>(FightSession::Current().hooks.cueListener)) << "the fight screen's hooks end with its engine";
         EXPECT_EQ(FightScreen::instance, nullptr);
     }

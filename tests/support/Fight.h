@@ -4,6 +4,9 @@
 //   f.Begin();                       // runs until the first player turn
 //   f.PlayCard("Strike", f.enemies[0]);  // drags the card above the line over the enemy
 //   f.EndTurn();                     // taps the end-turn button
+// The game is assembled as every other one is, by a GameHost: here a fight on a board of its
+// own, without the flow around it.
+#include "app/GameHost.h"
 #include "core/GameSession.h"
 #include "core/ObserverManager.h"
 #include "core/RandomManager.h"
@@ -18,6 +21,7 @@
 #include "run/FightSetup.h"
 #include "run/MasterManager.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +34,7 @@ struct FightOptions {
     int mana = 3;
     int difficulty = 0;
     std::string encounter = {};  // an encounter asset instead of the enemy list
+    std::string assets = CARDMIRE_TEST_ASSETS;
 };
 
 class Fight {
@@ -44,30 +49,25 @@ public:
         return Fight(std::move(deck), {}, std::move(options));
     }
 
-    ~Fight() {
-        RunData::SetCurrent(nullptr);
-        game.reset();  // before the run record it reads
-    }
     Fight(const Fight&) = delete;
     Fight& operator=(const Fight&) = delete;
 
-    eng::Game& G() { return *game; }
-    eng::Engine& E() { return game->GetEngine(); }
+    eng::Game& G() { return host->Game(); }
+    eng::Engine& E() { return host->Engine(); }
 
     // Runs until the first player turn (the enemies have set up and the hand is dealt).
     bool Begin(double maxSeconds = 20.0) {
-        FightSetup::StartFight();
+        host->StartFight();
         return WaitForPlayerTurn(maxSeconds);
     }
 
-    bool IsPlayerTurnIdle() const {
+    bool IsPlayerTurnIdle() {
         return GameManager::instance && GameManager::instance->currentState == GameState::PLAYERTURN &&
                BoardManager::instance->currentState == BoardState::WAITING &&
-               BoardManager::instance->effectQueue.empty() && Session().lockCount == 0 &&
-               !game->GetEngine().tweens.AnyRunning();
+               BoardManager::instance->effectQueue.empty() && Session().lockCount == 0 && !E().tweens.AnyRunning();
     }
     bool WaitForPlayerTurn(double maxSeconds = 20.0) {
-        return game->RunUntil([this] { return IsPlayerTurnIdle() || Over(); }, maxSeconds);
+        return G().RunUntil([this] { return IsPlayerTurnIdle() || Over(); }, maxSeconds);
     }
     bool Won() const { return GameManager::instance && GameManager::instance->currentState == GameState::ENDOFCOMBAT; }
     bool Over() const { return Won() || (player && player->isDead); }
@@ -84,7 +84,7 @@ public:
         if (!card) return false;
         const eng::Vec2 from = card->GetEntity().Screen().WorldPosition();
         const float x = target ? target->GetEntity().Screen().WorldPosition().x : 540.0f;
-        game->Drag(from.x, from.y, x, 700.0f, 6);
+        G().Drag(from.x, from.y, x, 700.0f, 6);
         WaitForPlayerTurn();
         return true;
     }
@@ -92,36 +92,29 @@ public:
 
     void EndTurn() {
         const eng::Vec2 p = GameManager::instance->endTurnButton->Screen().WorldPosition();
-        game->Tap(p.x, p.y);
+        G().Tap(p.x, p.y);
     }
 
-    GameSession session;  // first: a fresh game, which outlives the engine
-    std::unique_ptr<eng::Game> game;
-    GameData run;
+    std::unique_ptr<GameHost> host;  // the session, the engine and the fight's run record
+    GameData& run;
     PlayerManager* player = nullptr;
     BoardManager* board = nullptr;
     std::vector<Enemy*> enemies;
 
 private:
-    Fight(std::vector<std::string> deck, std::vector<std::string> enemyClasses, Options options) {
-        game = std::make_unique<eng::Game>(eng::Game::Options{.assets = CARDMIRE_TEST_ASSETS});
-        RandomManager::Get().InitializeFromSeed(options.seed);
-        run.playerClass = options.playerClass;
-        run.maxHp = options.health;
-        run.currentHp = options.health;
-        run.maxMana = options.mana;
-        run.difficultyLevel = options.difficulty;
-        RunData::SetCurrent(&run);
-        auto& engine = game->GetEngine();
-        FightSetup::LoadContent(engine);
-        DeckManager::SetBaseLibrary(deck);
-        FightSetup::BuildBoardScene(engine);
-        board = BoardManager::instance;
-        player = &CreatePlayer(FightSetup::kPlayerScene);
-        if (!options.encounter.empty())
-            enemies = FightSetup::BuildEncounter(engine, options.encounter, options.encounter);
-        else
-            enemies = SpawnEncounter(FightSetup::MakeEncounter(enemyClasses), "Encounter");
+    Fight(std::vector<std::string> deck, std::vector<std::string> enemyClasses, const Options& options)
+        : host(std::make_unique<GameHost>(GameHostOptions{.assets = options.assets, .seed = options.seed})),
+          run(host->run) {
+        host->BuildFight({.playerClass = options.playerClass,
+                          .deck = std::move(deck),
+                          .health = options.health,
+                          .mana = options.mana,
+                          .difficulty = options.difficulty,
+                          .encounter = options.encounter,
+                          .enemyClasses = std::move(enemyClasses)});
+        player = host->player;
+        board = host->board;
+        enemies = host->enemies;
     }
 };
 
