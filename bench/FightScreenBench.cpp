@@ -8,6 +8,7 @@
 // Needs a display; under a virtual X server:
 //   xvfb-run -a -s "-screen 0 1080x1920x24" build/<dir>/bench/FightScreenBench
 // Without one it reports an error for each benchmark and draws nothing.
+#include "app/GameHost.h"
 #include "app/WindowApp.h"
 #include "content/CardCatalog.h"
 #include "core/GameSession.h"
@@ -53,28 +54,22 @@ double Percentile(std::vector<double> v, double p) {
 
 // A fight with everything on screen at once.
 struct BusyFight {
-    GameSession session;  // first: it outlives the engine
-    std::unique_ptr<eng::Game> game;
-    GameData run;
+    GameHost host{{.assets = CARDMIRE_BENCH_ASSETS, .seed = 7}};
     std::vector<Enemy*> enemies;
 
     BusyFight() {
-        game = std::make_unique<eng::Game>(eng::Game::Options{.assets = CARDMIRE_BENCH_ASSETS});
-        eng::Engine& engine = game->GetEngine();
-        RandomManager::Get().InitializeFromSeed(7);
-        FightSetup::LoadContent(engine);
-        run.playerClass = Card::Class::KOBOLD;
-        run.maxHp = run.currentHp = 500;
-        run.maxMana = 9;
-        RunData::SetCurrent(&run);
-        DeckManager::SetBaseLibrary({"Strike", "Shield Bash", "Hell Blade", "Guard", "Twin Fang", "Exploit Weakness",
-                                     "Tower Shield", "Pillage", "Decimate", "Slash"});
-        FightScreen::Install(engine);
-        FightSetup::BuildBoardScene(engine);
-        PlayerManager& player = CreatePlayer(FightSetup::kPlayerScene);
-        enemies = SpawnEncounter(
-            FightSetup::MakeEncounter({"BlueGeonid", "FlyingSkull", "MageGrung", "SneakyGrung", "Monodrome"}), "Encounter");
-        FightSetup::StartFight();
+        eng::Game* game = &host.Game();
+        FightScreen::Install(host.Engine());
+        host.BuildFight({.playerClass = Card::Class::KOBOLD,
+                         .deck = std::vector<std::string>{"Strike", "Shield Bash", "Hell Blade", "Guard", "Twin Fang",
+                                                          "Exploit Weakness", "Tower Shield", "Pillage", "Decimate",
+                                                          "Slash"},
+                         .health = 500,
+                         .mana = 9,
+                         .enemyClasses = {"BlueGeonid", "FlyingSkull", "MageGrung", "SneakyGrung", "Monodrome"}});
+        enemies = host.enemies;
+        PlayerManager& player = *host.player;
+        host.StartFight();
         game->RunUntil([] {
             return GameManager::instance && GameManager::instance->currentState == GameState::PLAYERTURN &&
                    BoardManager::instance->IsIdle() && BoardManager::instance->hand.size() == 4;
@@ -92,10 +87,7 @@ struct BusyFight {
         }
         game->RunFrames(30);
     }
-    ~BusyFight() {
-        RunData::SetCurrent(nullptr);
-        game.reset();  // before the run record it reads
-    }
+    eng::Game& Game() { return host.Game(); }
 
     // Every few frames something happens: a hit with its number, a heal, a status flash.
     void Stir(int frame) {
@@ -124,25 +116,25 @@ void RunBusiest(benchmark::State& state, bool aiming) {
         state.SkipWithError("no window could be opened");
         return;
     }
-    eng::Engine& engine = fight.game->GetEngine();
+    eng::Engine& engine = fight.host.Engine();
     SdlRenderer renderer(window->Renderer(), engine.assets.Root() / "Images");
     if (aiming) {
         // A card held above the aiming line over an enemy: the arrow, the highlight, the hint.
         CardObject* card = BoardManager::instance->hand.at(0);
         const eng::Vec2 from = card->GetEntity().Screen().WorldPosition();
         const eng::Vec2 to = fight.enemies[2]->GetEntity().Screen().WorldPosition();
-        fight.game->PointerDown(from.x, from.y);
-        fight.game->Tick();
+        fight.Game().PointerDown(from.x, from.y);
+        fight.Game().Tick();
         for (int i = 1; i <= 6; ++i) {
             const float t = static_cast<float>(i) / 6.0f;
-            fight.game->PointerMove(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t);
-            fight.game->Tick();
+            fight.Game().PointerMove(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t);
+            fight.Game().Tick();
         }
     }
     // Warm up: every picture and text of the screen drawn once.
     for (int i = 0; i < 60; ++i) {
         fight.Stir(i);
-        fight.game->Tick(1.0f / 60.0f);
+        fight.Game().Tick(1.0f / 60.0f);
         renderer.Draw(engine.screens, window->CurrentLetterbox());
         window->Present();
     }
@@ -152,7 +144,7 @@ void RunBusiest(benchmark::State& state, bool aiming) {
     for (auto _ : state) {
         fight.Stir(frame++);
         const double t0 = ThreadCpuMs();
-        fight.game->Tick(1.0f / 60.0f);
+        fight.Game().Tick(1.0f / 60.0f);
         const double tu = ThreadCpuMs();
         renderer.Draw(engine.screens, window->CurrentLetterbox());
         renderer.Finish();

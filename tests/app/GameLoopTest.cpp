@@ -4,6 +4,7 @@
 // process on the same data directory continues the stored run at the same place.
 #include "app/Bot.h"
 #include "app/GameBoot.h"
+#include "app/GameHost.h"
 #include "core/GameSession.h"
 #include "core/ObserverManager.h"
 #include "core/SaveLoadManager.h"
@@ -42,9 +43,9 @@ int StateOf(State s) { return static_cast<int>(s); }
 std::string PlayFirstSession(const fs::path& dir) {
     eng::InitLogging(dir, /*quietStderr=*/true);
     eng::LogCapture log;
-    GameSession session;
-    eng::Game game({.assets = CARDMIRE_TEST_ASSETS, .dataDir = dir, .clockJump = true});
-    GameBoot::Boot(game);
+    GameHost host({.assets = CARDMIRE_TEST_ASSETS, .dataDir = dir, .clockJump = true});
+    host.Boot();
+    eng::Game& game = host.Game();
     if (!GameBoot::RunUntilSettled(game, StateOf(State::MAINMENU))) return "the main menu was never reached";
     // The start-up steps ran in their order.
     const std::vector<std::string> order = {"start-up: settings loaded", "start-up: language table loaded",
@@ -115,9 +116,9 @@ TEST(GameLoopTest, ARunStartsIsWonAndContinuesInASecondProcess) {
 
     // The second process: the stored run is offered and continues on the same map step.
     {
-        GameSession session;  // a game of its own, as in a second process
-        eng::Game game({.assets = CARDMIRE_TEST_ASSETS, .dataDir = dir, .clockJump = true});
-        GameBoot::Boot(game);
+        GameHost host({.assets = CARDMIRE_TEST_ASSETS, .dataDir = dir, .clockJump = true});  // as in a second process
+        host.Boot();
+        eng::Game& game = host.Game();
         ASSERT_TRUE(GameBoot::RunUntilSettled(game, StateOf(State::MAINMENU)));
         ASSERT_TRUE(GameBoot::TapButton(game, "Continue")) << "a stored run is offered";
         ASSERT_TRUE(GameBoot::RunUntilSettled(game, StateOf(State::MAP)));
