@@ -15,9 +15,10 @@ Game::Game(Options options) : options_(std::move(options)) {
         OpenedStore opened = OpenPreferenceStore(options_.dataDir);
         store = std::move(opened.store);
         storeOpening = std::move(opened.opening);
-    } else {
-        storeOpening.persistent = false;
     }
+    // An in-memory store that was asked for (a fresh install for the bot or a test) keeps its
+    // writes as long as it was meant to: it is not a store that failed to open, so its writes
+    // succeed and the player is not told that nothing is saved.
     engine_ = std::make_unique<Engine>(options_.assets, std::move(store));
 }
 

@@ -16,7 +16,7 @@ public:
     struct Options {
         // Every member has an initialiser so that designated initialisers may leave any out.
         std::filesystem::path assets = {};
-        std::filesystem::path dataDir = {};  // empty: an in-memory store, no log file
+        std::filesystem::path dataDir = {};  // empty: an in-memory store (a fresh install), no log file
         float fixedStep = 1.0f / 60.0f;
         // Jump the clock over frames in which nothing can happen (no input, no tween, every
         // routine waiting on time). Outcomes are unchanged; only idle frames are skipped.

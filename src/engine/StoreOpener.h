@@ -37,7 +37,7 @@ inline constexpr std::array<std::string_view, 4> kSavedDocumentKeys = {"settings
                                                                        "ownedCardsData"};
 
 struct StoreOpening {
-    bool persistent = true;           // false: writes stay in memory, nothing reaches the disk
+    bool persistent = true;           // false: the file cannot be written, so writes stay in memory
     bool damaged = false;             // the file was damaged (or held no saves) and set aside
     bool heldNoSaves = false;         // ... because it held none of the game's documents
     bool restoredFromBackup = false;  // ... and a backup took its place
