@@ -25,7 +25,7 @@ AppOptions ParseCommandLine(int argc, char** argv, std::ostream& out, std::ostre
     app.add_option("--assets", assets, "content folder (cards, enemies, languages)");
     app.add_option("--data-dir", dataDir, "folder of the saves and the log");
     app.add_flag("--headless", o.headless, "run without a window");
-    auto* seedOpt = app.add_option("--seed", seed, "seed of a new run (or of the first autoplay fight)");
+    auto* seedOpt = app.add_option("--seed", seed, "seed of a new run (the map seed; autoplay fight i uses N + i)");
     app.add_flag("--autoplay", o.autoplay, "let the bot play fights headless and print one line per fight");
     app.add_option("--policy", o.policy, "bot policy: random or greedy")->check(CLI::IsMember({"random", "greedy"}));
     app.add_option("--fights", o.fights, "number of fights the bot plays")->check(CLI::Range(1, 1000000));

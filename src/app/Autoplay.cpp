@@ -18,6 +18,7 @@
 #include "fight/FightSession.h"
 #include "fight/GameManager.h"
 #include "fight/PlayerManager.h"
+#include "app/GameBoot.h"
 #include "run/FightSetup.h"
 #include "run/MasterManager.h"
 
@@ -71,45 +72,75 @@ std::string FightResult::Line() const {
     return s.str();
 }
 
+namespace {
+
+using FlowState = MasterManager::State;
+
+bool Settle(eng::Game& game, FlowState state) { return GameBoot::RunUntilSettled(game, static_cast<int>(state), 60.0); }
+
+// The bot's way across the map: it presses the first node of the run's first step, a normal
+// fight, as a player would; the run's opening pool holds the chosen encounter. (The one place
+// that picks a node.)
+bool PressMapFight(eng::Game& game) { return GameBoot::TapMapNode(game, 0); }
+
+// From the start of the process to the first player turn of the fight, the way a player gets
+// there: the boot, the main menu's new run of the class, the map, its fight node. Empty when all
+// went well, else what went wrong.
+std::string EnterFight(GameHost& host, Card::Class playerClass) {
+    eng::Game& game = host.Game();
+    if (!Settle(game, FlowState::MAINMENU)) return "the main menu was never reached";
+    if (!GameBoot::TapButton(game, GameBoot::NewRunLabel(playerClass))) return "the main menu has no new-run button";
+    if (!Settle(game, FlowState::MAP)) return "the map was never reached";
+    if (!PressMapFight(game)) return "the map has no fight node";
+    if (!Settle(game, FlowState::ENCOUNTER)) return "the fight never started";
+    if (!PlayerManager::instance) return "the fight has no player";
+    return {};
+}
+
+}  // namespace
+
 FightResult PlayOneFight(const AutoplayOptions& options, int seed, const std::string& playerClass,
                          const std::string& encounter) {
     FightResult r;
     r.seed = seed;
     r.playerClass = playerClass;
     r.encounter = encounter;
-
-    // Every fight is a game of its own, on an in-memory store.
-    GameHost host({.assets = options.assets, .seed = seed, .clockJump = options.clockJump});
-    eng::Game& game = host.Game();
-    eng::Engine& engine = host.Engine();
-
-    EventLogHash hash;
-    hash.idBase = FightSession::Current().idCounter;
-    hash.log = options.eventLog;
-    Session().hooks.onPost = [&hash](const std::string& key) { hash.Add(key); };
-
-    host.BuildFight({.playerClass = playerClass == "SLIME" ? Card::Class::SLIME : Card::Class::KOBOLD,
-                     .encounter = encounter});
-    PlayerManager& player = *host.player;
-    const bool hasEnemies = !host.enemies.empty();
-    host.StartFight();
-
-    Bot bot(options.policy, static_cast<uint64_t>(seed) * 2654435761ull + 17);
     auto fail = [&](const std::string& why) {
         if (r.failures.size() < 10) r.failures.push_back(why);
     };
-    FightInvariants checker(engine);
+
+    // Every fight is a game of its own: a fresh install (an in-memory store) booted as a phone
+    // boots it, with the seed as the new run's map seed and the encounter as its first fight.
+    GameHost host({.assets = options.assets, .seed = seed, .clockJump = options.clockJump,
+                   .firstEncounter = encounter});
+    eng::Game& game = host.Game();
+    eng::Engine& engine = host.Engine();
     // A checked fight also fails on a problem of the event bus (a refused subscription, a
     // handler that threw), which an unchecked one only logs.
     std::optional<ObserverManager::ProblemScope> busProblems;
     if (options.check) busProblems.emplace([&](const std::string& problem) { fail("event bus: " + problem); });
+    FightInvariants checker(engine);
     if (options.check) {
         FightSession::Current().hooks.onItemFinished = [&] {
             for (auto& f : checker.Check()) fail("after a queue item: " + f);
         };
     }
+    host.Boot();
+
+    // The log is the run's from the press of the new-run button on.
+    EventLogHash hash;
+    hash.idBase = FightSession::Current().idCounter;
+    hash.log = options.eventLog;
+    Session().hooks.onPost = [&hash](const std::string& key) { hash.Add(key); };
+
+    Bot bot(options.policy, static_cast<uint64_t>(seed) * 2654435761ull + 17);
+    if (const std::string why = EnterFight(host, playerClass == "SLIME" ? Card::Class::SLIME : Card::Class::KOBOLD);
+        !why.empty())
+        fail(why);
     // An encounter that cannot be read stands nobody up: a failure now, not 500 empty turns.
-    if (!hasEnemies) fail("the encounter \"" + encounter + "\" has no enemies");
+    else if (BoardManager::instance && BoardManager::instance->enemyList.empty())
+        fail("the encounter \"" + encounter + "\" has no enemies");
+    PlayerManager* const playerOrNull = PlayerManager::instance;
     try {
         while (r.failures.empty()) {
             GameManager* gm = GameManager::instance;
@@ -117,6 +148,8 @@ FightResult PlayOneFight(const AutoplayOptions& options, int seed, const std::st
                 r.result = "WIN";
                 break;
             }
+            if (!playerOrNull) break;
+            PlayerManager& player = *playerOrNull;
             if (player.isDead) {
                 r.result = "LOSS";
                 break;
@@ -145,7 +178,7 @@ FightResult PlayOneFight(const AutoplayOptions& options, int seed, const std::st
     }
     if (!r.failures.empty()) r.result = "FAIL";
     r.turns = GameManager::instance ? GameManager::instance->turnCount + 1 : 0;
-    r.healthLeft = player.currentHealth;
+    r.healthLeft = playerOrNull ? playerOrNull->currentHealth : 0;
     r.cardsPlayed = bot.cardsPlayed;
     r.endTurns = bot.endTurns;
     r.frames = game.framesRun;

@@ -1,7 +1,10 @@
 #pragma once
-// Headless fights played by the bot: one line per fight and a summary. A fight that breaks a
-// rule (checked mode), hangs (past 500 turns or 200,000 frames) or throws is a failure, printed
-// with the seed that reproduces it.
+// Headless fights played by the bot: one line per fight and a summary. Each fight is a fresh
+// game booted the way a player's is (GameHost::Boot on an in-memory store): the main menu's new
+// run of the class on the fight's seed as its map seed and the chosen encounter as its first
+// fight, then the map's first fight node. A fight that breaks a rule (checked mode), hangs (past 500 turns or
+// 200,000 frames, the boot's included) or throws is a failure, printed with the seed that
+// reproduces it.
 #include "app/Bot.h"
 
 #include <cstdint>
@@ -13,7 +16,7 @@
 struct AutoplayOptions {
     std::filesystem::path assets;
     Bot::Policy policy = Bot::Policy::GREEDY;
-    int seed = 1;          // the first fight's seed; fight i uses seed + i
+    int seed = 1;          // the first fight's seed (its run's map seed); fight i uses seed + i
     int fights = 1;
     std::string playerClass;  // "SLIME", "KOBOLD" or "" (alternate)
     std::string encounter;    // "" = every encounter in turn
@@ -43,7 +46,8 @@ struct AutoplaySummary {
     long long cardsPlayed = 0, endTurns = 0;
 };
 
-// Plays one fight in a fresh engine.
+// Plays one fight in a fresh game, from the start of the process to the fight's end. The event
+// log hashed is the run's from the press of the new-run button.
 FightResult PlayOneFight(const AutoplayOptions& options, int seed, const std::string& playerClass,
                          const std::string& encounter);
 

@@ -150,8 +150,7 @@ void RegisterScreens(eng::Engine& engine, MasterManager& flow) {
             buttons.push_back({"Continue", [f] { StartGame(*f, static_cast<Card::Class>(0), 0, false); }});
         // Until the class screen has its difficulty choice, a new run is of the normal difficulty.
         for (Card::Class cls : {Card::Class::SLIME, Card::Class::KOBOLD}) {
-            const std::string label = cls == Card::Class::SLIME ? "New Run: Slime" : "New Run: Kobold";
-            buttons.push_back({label, [f, cls] { StartGame(*f, cls, 0, true); }});
+            buttons.push_back({NewRunLabel(cls), [f, cls] { StartGame(*f, cls, 0, true); }});
         }
         std::string notice;
         if (saves)
@@ -301,6 +300,10 @@ void StartGame(MasterManager& flow, Card::Class playerClass, int difficulty, boo
     saves->playerData.lastSelectedClassId = static_cast<int>(playerClass);
     saves->SaveSettingsData();
     flow.StartMap();
+}
+
+std::string NewRunLabel(Card::Class playerClass) {
+    return playerClass == Card::Class::SLIME ? "New Run: Slime" : "New Run: Kobold";
 }
 
 const std::vector<std::string>& AnalyticsEvents() { return Session().analyticsEvents; }

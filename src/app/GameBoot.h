@@ -37,6 +37,9 @@ void StartGame(MasterManager& flow, Card::Class playerClass, int difficulty, boo
 // service exists).
 const std::vector<std::string>& AnalyticsEvents();
 
+// The main menu's button that starts a new run of the class ("New Run: Kobold").
+std::string NewRunLabel(Card::Class playerClass);
+
 // Runs frames until the flow has settled in `state` (no scene operation or wipe in flight);
 // false when that takes longer than maxSeconds of game time.
 bool RunUntilSettled(eng::Game& game, int state, double maxSeconds = 30.0);
