@@ -114,7 +114,7 @@ TEST(ContentLimitsTest, ARepeatKnownOnlyAtResolutionIsCutTo100AndSaidOnce) {
 }
 
 TEST(ContentLimitsTest, AnXCardPlayedWithHugeManaResolvesItsLine100Times) {
-    Fight f = Fight::with({}, {"BlueGeonid"});
+    Fight f = Fight::with({}, {"BlueGeonid"}, {.assets = testsupport::kRuleContent});
     std::vector<Card> cards = DeckManager::ClassCards();
     auto brace = CardFromJson({{"name", "Brace All"}, {"type", 1}, {"cardClass", 1}, {"manaCost", "X"},
                                {"effects", {{{"targetType", 0}, {"effectType", 2}, {"value", "1"}, {"repeatAmount", "X"}}}}},

@@ -60,7 +60,7 @@ constexpr double kFrame = 1.0 / 60.0;
 }  // namespace
 
 TEST(EffectQueueTest, FrontFollowUpAndGroupStartPlacement) {
-    Fight f = Fight::with({"Strike"}, {"BlueGeonid"});
+    Fight f = Fight::with({"Strike"}, {"BlueGeonid"}, {.assets = testsupport::kRuleContent});
     BoardManager& b = *f.board;
     b.isInitialized = false;  // nothing is pumped while we arrange the queue
     b.effectQueue.clear();
@@ -80,7 +80,7 @@ TEST(EffectQueueTest, FrontFollowUpAndGroupStartPlacement) {
 }
 
 TEST(EffectQueueTest, ACardPlayBehindAQueuedStateChangeGoesBackToTheHand) {
-    Fight f = Fight::with({"Strike", "Strike", "Strike", "Strike"}, {"BlueGeonid"});
+    Fight f = Fight::with({"Strike", "Strike", "Strike", "Strike"}, {"BlueGeonid"}, {.assets = testsupport::kRuleContent});
     ASSERT_TRUE(f.Begin());
     CardObject* card = f.HandCard("Strike");
     ASSERT_NE(card, nullptr);
@@ -94,7 +94,7 @@ TEST(EffectQueueTest, ACardPlayBehindAQueuedStateChangeGoesBackToTheHand) {
 }
 
 TEST(EffectQueueTest, ASkippedConditionLineCostsNoWait) {
-    Fight f = Fight::with({}, {"BlueGeonid"});
+    Fight f = Fight::with({}, {"BlueGeonid"}, {.assets = testsupport::kRuleContent});
     AddCard({{"name", "Three Jabs"}, {"type", 0}, {"cardClass", 1}, {"manaCost", "0"}, {"usage", 1},
              {"effects", {Line(0, 1, "1"),
                           {{"effectType", 0}, {"targetType", 1}, {"value", "1"}, {"hasCondition", true}, {"condition", "goop"}},
@@ -110,7 +110,7 @@ TEST(EffectQueueTest, ASkippedConditionLineCostsNoWait) {
 }
 
 TEST(EffectQueueTest, AnAoeLineRepeatedTwiceHitsEverySlotInTurnAndSkipsTheDead) {
-    Fight f = Fight::with({}, {"BlueGeonid", "BlueGeonid", "BlueGeonid"});
+    Fight f = Fight::with({}, {"BlueGeonid", "BlueGeonid", "BlueGeonid"}, {.assets = testsupport::kRuleContent});
     AddCard({{"name", "Twin Sweep"}, {"type", 0}, {"cardClass", 1}, {"manaCost", "0"}, {"usage", 0},
              {"effects", {Line(0, 2, "2", "2")}}});
     DeckManager::SetBaseLibrary({"Twin Sweep", "Twin Sweep", "Twin Sweep", "Twin Sweep"});
@@ -139,7 +139,7 @@ TEST(EffectQueueTest, AnAoeLineRepeatedTwiceHitsEverySlotInTurnAndSkipsTheDead) 
 }
 
 TEST(EffectQueueTest, RecuperateSoaksUpPartOfASelfHitWhichThenIgnoresArmour) {
-    Fight f = Fight::with({}, {"BlueGeonid"});
+    Fight f = Fight::with({}, {"BlueGeonid"}, {.assets = testsupport::kRuleContent});
     AddCard({{"name", "Bloodletting"}, {"type", 1}, {"cardClass", 1}, {"manaCost", "0"}, {"usage", 0},
              {"effects", {Line(0, 0, "5")}}});
     DeckManager::SetBaseLibrary({"Bloodletting", "Bloodletting", "Bloodletting", "Bloodletting"});

@@ -26,7 +26,7 @@ struct MoveClock : eng::Component {
 }  // namespace
 
 TEST(TurnFlowTest, TheTurnCountIsZeroInTheFirstPlayerTurnAndOneInTheSecond) {
-    Fight f = Fight::with({"Guard", "Guard", "Guard", "Guard", "Guard"}, {"BlueGeonid"}, {.health = 200});
+    Fight f = Fight::with({"Guard", "Guard", "Guard", "Guard", "Guard"}, {"BlueGeonid"}, {.health = 200, .assets = testsupport::kRuleContent});
     ASSERT_TRUE(f.Begin());
     EXPECT_EQ(GameManager::instance->turnCount, 0);
     f.EndTurn();
@@ -36,7 +36,7 @@ TEST(TurnFlowTest, TheTurnCountIsZeroInTheFirstPlayerTurnAndOneInTheSecond) {
 }
 
 TEST(TurnFlowTest, TwoEnemiesActInOrderAfterTheOpeningWait) {
-    Fight f = Fight::with({"Guard", "Guard", "Guard", "Guard", "Guard"}, {"BlueGeonid", "BlueGeonid"}, {.health = 200});
+    Fight f = Fight::with({"Guard", "Guard", "Guard", "Guard", "Guard"}, {"BlueGeonid", "BlueGeonid"}, {.health = 200, .assets = testsupport::kRuleContent});
     ASSERT_TRUE(f.Begin());
     std::vector<std::pair<int, double>> moves;
     auto& clock = f.E().world.Create("moves").Add<MoveClock>();
@@ -67,7 +67,7 @@ TEST(TurnFlowTest, TheAutomaticEndOfTurnNeedsAnUnplayableHandAndLessThanThreeMan
         bool ends;
     };
     for (const Case c : {Case{3, false}, Case{2, true}}) {
-        Fight f = Fight::with({"Curse", "Curse", "Curse", "Curse"}, {"BlueGeonid"}, {.health = 200, .mana = c.mana});
+        Fight f = Fight::with({"Curse", "Curse", "Curse", "Curse"}, {"BlueGeonid"}, {.health = 200, .mana = c.mana, .assets = testsupport::kRuleContent});
         FightSession::Current().isAutoEndTurnOn = true;
         FightSetup::StartFight();
         // Run through the first deal and a little beyond it.
