@@ -114,7 +114,7 @@ protected:
         enemy->Initialize();
     }
     ~CombatantTest() override {
-        engine.reset();  // before the relics and the recorders its entities reach
+        CloseEngine();  // before the relics and the recorders its entities reach
     }
 
     // Subscribes a recorder to each key; later deliveries land in `log` in order.

@@ -86,7 +86,7 @@ protected:
     }
     ~CustomEffectsTest() override {
         RunData::SetCurrent(nullptr);
-        engine.reset();  // before the run record and the relics it reads
+        CloseEngine();  // before the run record and the relics it reads
     }
 
     Enemy* AddEnemy() {

@@ -92,7 +92,7 @@ protected:
     }
     ~FightTest() override {
         RunData::SetCurrent(nullptr);
-        engine.reset();  // before the run record and the recorders it reads
+        CloseEngine();  // before the run record and the recorders it reads
     }
 
     // A scripted enemy with base health 40, set up at once (as a summoner would).

@@ -86,7 +86,7 @@ protected:
     }
     ~HandTest() override {
         RunData::SetCurrent(nullptr);
-        engine.reset();  // before the run record, the relics and the texts it reads
+        CloseEngine();  // before the run record, the relics and the texts it reads
     }
 
     Enemy* AddEnemy(float x, int health = 40) {

@@ -57,7 +57,7 @@ protected:
     }
     ~LootManagerTest() override {
         PlayerRelics::SetCurrent(nullptr);
-        engine.reset();
+        CloseEngine();
     }
 
     LootManager& Open(std::vector<RewardData> rewards) {
