@@ -1,6 +1,6 @@
 // One frame tick of a busy scene: 1,000 entities with an Update, 200 running tweens and 100
 // routines waiting on time. Reports the cost of a frame of the engine itself.
-#include "core/GameSession.h"
+#include "app/GameHost.h"
 #include "engine/Engine.h"
 
 #include <benchmark/benchmark.h>
@@ -17,8 +17,8 @@ eng::Routine Waiter() {
 }
 
 void BM_FrameTick(benchmark::State& state) {
-    GameSession session;
-    eng::Engine engine(CARDMIRE_BENCH_ASSETS, eng::PreferenceStore::InMemory());
+    GameHost host({.assets = CARDMIRE_BENCH_ASSETS});  // nothing built on it: the engine alone
+    eng::Engine& engine = host.Engine();
     std::vector<eng::Entity*> entities;
     for (int i = 0; i < 1000; ++i) {
         auto& e = engine.world.Create("e" + std::to_string(i));

@@ -1,7 +1,8 @@
 #pragma once
 // Boots the whole game on an engine: the long-lived managers (flow, saves, texts, random
 // streams), the start-up steps, every scene of the loop, and the hooks between the flow, the
-// saves and the fight. The window, the headless modes and the tests all boot through here.
+// saves and the fight. The window, the headless modes, the bot and the tests all boot through
+// here, by way of GameHost::Boot.
 //
 // Screens that are not built yet (main menu, event, rest site, shop, reward overlay, pack
 // opening) are plain titled screens with the buttons that lead on; the rewards' "Collect"

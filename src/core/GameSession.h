@@ -7,10 +7,10 @@
 // the parts the higher layers keep in it (the fight's piles, hand size, id counter, combatants,
 // factories and hooks: FightSession).
 //
-// Who creates it: whoever starts a game (the app, the bot for each fight, a test fixture, a
-// benchmark), before the engine it runs on, so that it outlives every entity:
-//     GameSession session;
-//     eng::Game game(options);
+// Who creates it: the game's host (GameHost in the app layer, which the window, the bot for each
+// fight, DevFight, the benchmarks and the test fixtures create), before the engine it runs on, so
+// that it outlives every entity. Only tests of the session and its content tables make one
+// alone.
 // It is the current session of the thread that made it, from its constructor to its
 // destructor; one thread holds at most one at a time, and two threads may each run one.
 // Creating and destroying it clears every `instance` pointer of the game logic (each registered
