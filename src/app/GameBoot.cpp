@@ -64,6 +64,7 @@ void Startup(eng::Engine& engine, LongLived& ll) {
     saves.LoadGameData();
     eng::LogInfo("start-up: run data loaded ({})", saves.gameData ? "a run is in progress" : "no run");
     FightSetup::LoadCardLibrary(engine, ll.saves.get());
+    eng::LogInfo("start-up: card library loaded");
     StatusTemplates::Shared();
     eng::LogInfo("start-up: relic table of {} types", static_cast<int>(RelicType::NONE) - 1);
     LiveValues::Install();

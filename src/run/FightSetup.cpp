@@ -49,7 +49,7 @@ void LoadCardLibrary(eng::Engine& engine, SaveLoadManager* saves) {
     DeckManager::Initialize(std::move(cards), std::move(owned));
     if (LanguageManager::instance)
         for (Card& c : DeckManager::ClassCards()) LanguageManager::instance->WriteCardTexts(c, c.name);
-    eng::LogInfo("start-up: card library of {} cards, {} owned records", DeckManager::ClassCards().size(),
+    eng::LogInfo("card library: {} cards, {} owned records", DeckManager::ClassCards().size(),
                  DeckManager::CardDataList().size());
 }
 

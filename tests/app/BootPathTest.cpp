@@ -50,7 +50,8 @@ TEST(BootPathTest, TheBotStartsFromTheMainMenusNewRunAndPressesTheMapsFightNode)
     options.check = true;
     const FightResult r = PlayOneFight(options, 77, "KOBOLD", "Act1_2");
     EXPECT_NE(r.result, "FAIL") << r.Line();
-    EXPECT_TRUE(log.Contains("start-up: card library")) << "the bot's game went through the start-up";
+    EXPECT_TRUE(log.Contains("start-up: card library loaded")) << "the bot's game went through the start-up";
+    EXPECT_TRUE(log.Contains("scene load: MainMenuScene"));
     EXPECT_TRUE(log.Contains("new run: class 1, difficulty 0, map seed 77"));
     EXPECT_TRUE(log.Contains("Act1_2")) << "the map's fight node started the chosen encounter";
 }
