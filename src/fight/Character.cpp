@@ -15,6 +15,7 @@
 #include "fight/rules/DamageTaken.h"
 #include "fight/rules/Healing.h"
 #include "fight/rules/StatusApplied.h"
+#include "fight/statuses/StatusTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -278,6 +279,7 @@ void Character::ApplyBuffDebuff(BuffDebuffType buffDebuffType, int amount) {
             if (existing->isCounter) RefreshCounter(*existing);
             existing->ShowEffect();
         } else {
+            statuses::MarkSeen(BuffDebuffType::BARRIER);
             barrier->ShowEffect();
             barrier->DecreaseAndRemoveIfZero();
         }
@@ -305,6 +307,7 @@ CharacterBuffDebuff* Character::AddNewBuffDebuff(BuffDebuffType buffDebuffType, 
     }
     if (barrier && !CharacterBuffDebuff::IsBeneficialChange(tmpl->isDebuff, amount)) {
         PlayCue(CharacterCue::DEBUFFSOUND);
+        statuses::MarkSeen(BuffDebuffType::BARRIER);
         barrier->ShowEffect();
         barrier->DecreaseAndRemoveIfZero();
         return nullptr;

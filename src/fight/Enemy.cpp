@@ -21,6 +21,7 @@
 #include "fight/LineTargets.h"
 #include "fight/rules/DamageDealt.h"
 #include "fight/rules/DamageTaken.h"
+#include "fight/statuses/StatusTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -413,7 +414,9 @@ void Enemy::Die(int damage) {
     Post(ObserverManager::Key(Event::ONENEMYDEATH), self);
     Post(ObserverManager::Key(Event::ONENEMYDEATH, id), self);
     if (RunData::Get()) RunData::Get()->questDataFromRun.enemiesKilled += 1;
-    if (!rules::DamageTaken::IsMinion(*this)) {
+    if (rules::DamageTaken::IsMinion(*this)) {
+        statuses::MarkSeen(BuffDebuffType::MINION);
+    } else {
         Post(ObserverManager::Key(Event::ONNONMINIONENEMYDEATH, id), self);
         Post(ObserverManager::Key(Event::ONNONMINIONENEMYDEATH), self);
     }

@@ -120,6 +120,8 @@ public:
     // ---- hits and death
     void TakeDamage(int damage, Character* character, bool isDirect, bool damageCalculated = false) override;
     void Die(int damage) override;
+    // Its move is broken off (a HARDSHELL that breaks); enemies that can be interrupted override it.
+    virtual void GetInterrupted() {}
 
     // ---- summons: a new enemy of the class and definition under the same scene, at a canvas
     // position, faded in and given MINION 0; initialised at once or on its first frame.

@@ -17,7 +17,7 @@ struct Gain {
 };
 
 constexpr std::array<Point<Gain>, 2> kCardLine{{
-    {"TOUGHNESS adds X", [](Gain& g) { g.armour += StatusX(g.player, T::TOUGHNESS); }},
+    {"TOUGHNESS adds X", [](Gain& g) { g.armour += SeenIfNonZero(T::TOUGHNESS, StatusX(g.player, T::TOUGHNESS)); }},
     {"FRAGILE x0.75", [](Gain& g) { if (HasStatus(g.player, T::FRAGILE)) g.armour = Truncate(g.armour, 0.75f); }},
 }};
 
@@ -33,6 +33,7 @@ constexpr std::array<Point<Reset>, 4> kReset{{
          if (!r.holder->isPlayer) return;
          CharacterBuffDebuff* hoarder = r.holder->GetBuffDebuffFromType(T::HOARDER);
          if (!hoarder) return;
+         statuses::MarkSeen(T::HOARDER);
          hoarder->Proc();
          r.kept = std::nullopt;
          r.done = true;

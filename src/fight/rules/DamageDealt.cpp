@@ -7,6 +7,7 @@
 #include "fight/PlayerRelics.h"
 #include "fight/rules/Pipeline.h"
 #include "fight/rules/Reads.h"
+#include "fight/statuses/StatusTable.h"
 
 #include <algorithm>
 
@@ -22,7 +23,7 @@ struct CardHit {
 };
 
 constexpr std::array<Point<CardHit>, 2> kCardHit{{
-    {"POWER adds X", [](CardHit& h) { h.damage += StatusX(h.player, T::POWER); }},
+    {"POWER adds X", [](CardHit& h) { h.damage += SeenIfNonZero(T::POWER, StatusX(h.player, T::POWER)); }},
     {"WEAK x0.75", [](CardHit& h) { if (HasStatus(h.player, T::WEAK)) h.damage = Truncate(h.damage, 0.75f); }},
 }};
 
@@ -41,12 +42,17 @@ constexpr std::array<Point<MoveHit>, 4> kEnemyMove{{
          h.value = 0;
          h.done = true;
      }},
-    {"POWER adds X", [](MoveHit& h) { h.value += StatusX(h.enemy, T::POWER); }},
+    {"POWER adds X", [](MoveHit& h) { h.value += SeenIfNonZero(T::POWER, StatusX(h.enemy, T::POWER)); }},
     {"WEAK x0.75 (x0.6 with QUILL)",
      [](MoveHit& h) {
          if (HasStatus(h.enemy, T::WEAK)) h.factor = PlayerRelics::PlayerHas(RelicType::QUILL) ? 0.6f : 0.75f;
      }},
-    {"DIAMONDBODY x0.85", [](MoveHit& h) { if (HasStatus(h.player, T::DIAMONDBODY)) h.factor *= 0.85f; }},
+    {"DIAMONDBODY x0.85",
+     [](MoveHit& h) {
+         if (!HasStatus(h.player, T::DIAMONDBODY)) return;
+         statuses::MarkSeen(T::DIAMONDBODY);
+         h.factor *= 0.85f;
+     }},
 }};
 
 }  // namespace
@@ -66,7 +72,7 @@ int EnemyMove(int moveValue, const Character& enemy, const Character* player) {
     return static_cast<int>(TuningValues::Get().enemyDamageMultiplier * (hit.factor * static_cast<float>(hit.value)));
 }
 
-int OffensiveFormBonus(const Character* player) { return StatusX(player, T::OFFENSIVEFORM); }
+int OffensiveFormBonus(const Character* player) { return SeenIfNonZero(T::OFFENSIVEFORM, StatusX(player, T::OFFENSIVEFORM)); }
 
 int SlimeStrength(BuffDebuffType form, int slimeX, const Character* player) {
     int bonus = StatusX(player, T::EFFICIENCY);

@@ -115,7 +115,10 @@ int SelfInflicted(Character& player, int amount) {
 
 SlamPayer WhoPaysForSlam(const Character* player) {
     if (PlayerRelics::PlayerHas(RelicType::WRESTLINGHELMET)) return SlamPayer::WRESTLINGHELMET;
-    if (HasStatus(player, T::ROLLINGSTRIKE)) return SlamPayer::ROLLINGSTRIKE;
+    if (HasStatus(player, T::ROLLINGSTRIKE)) {
+        statuses::MarkSeen(T::ROLLINGSTRIKE);
+        return SlamPayer::ROLLINGSTRIKE;
+    }
     return SlamPayer::HEALTH;
 }
 
@@ -123,7 +126,11 @@ int SlamSelfDamage(const Character* player) {
     return WhoPaysForSlam(player) == SlamPayer::HEALTH ? kSlamSelfDamage : 0;
 }
 
-bool GoopIsConsumed(const Character& holder) { return !holder.HasBuffDebuff(T::RELENTLESSGOOP); }
+bool GoopIsConsumed(const Character& holder) {
+    if (!holder.HasBuffDebuff(T::RELENTLESSGOOP)) return true;
+    statuses::MarkSeen(T::RELENTLESSGOOP);
+    return false;
+}
 
 bool IsMinion(const Character& enemy) { return enemy.HasBuffDebuff(T::MINION); }
 

@@ -15,7 +15,7 @@ bool KeptOff(const Character& target, BuffDebuffType type) {
 }
 
 int Amount(BuffDebuffType type, int amount) {
-    if (type == T::GOOP) amount += StatusX(Character::FindPlayer(), T::STICKYGOOP);
+    if (type == T::GOOP) amount += SeenIfNonZero(T::STICKYGOOP, StatusX(Character::FindPlayer(), T::STICKYGOOP));
     return amount;
 }
 
