@@ -10,7 +10,6 @@
 #include "fight/BoardManager.h"
 #include "fight/CharacterBuffDebuff.h"
 #include "fight/FightSession.h"
-#include "fight/GameManager.h"
 #include "fight/rules/Armour.h"
 #include "fight/rules/DamageTaken.h"
 #include "fight/rules/Healing.h"
@@ -196,8 +195,10 @@ void Character::LoseHealth(int damage, Character* character, bool isDirect) {
         const std::optional<int> lost = rules::DamageTaken::PlayerHealthLoss(damage, isDirect);
         if (!lost) return;
         damage = *lost;
-        Post(ObserverManager::Key(Event::PLAYERLOSEHP), damage);
     }
+    // A loss the relics brought to nothing is no loss: no events, nothing counts it.
+    if (damage <= 0) return;
+    if (isPlayer) Post(ObserverManager::Key(Event::PLAYERLOSEHP), damage);
     currentHealth -= damage;
     if (currentHealth <= 0) {
         currentHealth = 0;
@@ -351,9 +352,9 @@ void Character::RemoveBuffDebuff(CharacterBuffDebuff* buffDebuff) {
     std::erase(buffDebuffs, buffDebuff);
     if (!isPlayer || buffDebuff->type == BuffDebuffType::INVINCIBLE)
         Post(ObserverManager::Key(Event::ONBUFFDEBUFFUPDATED, id, BuffDebuffTypeName(buffDebuff->type)), buffDebuff->X);
-    if (isPlayer && buffDebuff->type == BuffDebuffType::EXPOSED && GameManager::instance &&
-        GameManager::instance->currentState == GameState::PLAYERTURN)
-        RefreshEnemyIntentions();
+    // The enemies' shown damage drops with the player's EXPOSED, whatever the turn state: its
+    // countdown comes at the player turn's start, before PLAYERTURN.
+    if (isPlayer && buffDebuff->type == BuffDebuffType::EXPOSED) RefreshEnemyIntentions();
     DetachStatus(*buffDebuff);
 }
 

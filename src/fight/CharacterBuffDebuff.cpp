@@ -29,9 +29,10 @@ void CharacterBuffDebuff::DecreaseAndRemoveIfZero() {
         isFirstTurn = false;
         return;
     }
-    const int before = X;
     X = ClampX(static_cast<long long>(X) - 1);
-    if (before == 1) RemoveBuffDebuff();
+    // A count that has run out ends the status, also one that was already at 0 or below: left
+    // in place it would count on for ever and still answer "has WEAK".
+    if (X <= 0) RemoveBuffDebuff();
 }
 
 void CharacterBuffDebuff::Proc() {

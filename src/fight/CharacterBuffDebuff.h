@@ -65,7 +65,7 @@ public:
     virtual void RemoveBuffDebuff();
     // X <- min(X + amount, 999), then -999 when below -998.
     virtual void AddAmount(int amount);
-    // Counts down by one and removes the status when X was exactly 1. The first call on a
+    // Counts down by one and removes the status once X is 0 or below. The first call on a
     // player's status only clears isFirstTurn (a debuff given during the enemy turn lasts
     // through the next player turn).
     virtual void DecreaseAndRemoveIfZero();

@@ -192,7 +192,11 @@ TEST_P(PlayerLossRelics, CopperBraceletThenHolyBone) {
     EXPECT_EQ(relics.ProcCount(RelicType::COPPERBRACELET), 1);
     EXPECT_EQ(relics.ProcCount(RelicType::HOLYBONE), c.holyBoneProcs);
     const std::string lost = std::to_string(c.healthLost);
-    EXPECT_EQ(log, (std::vector<std::string>{K(E::PLAYERLOSEHP) + ":" + lost, K(E::HPDAMAGETAKEN, player) + ":" + lost}));
+    // A loss brought to nothing is no loss: nothing is posted, so nothing counts it.
+    const std::vector<std::string> posted =
+        c.healthLost == 0 ? std::vector<std::string>{}
+                          : std::vector<std::string>{K(E::PLAYERLOSEHP) + ":" + lost, K(E::HPDAMAGETAKEN, player) + ":" + lost};
+    EXPECT_EQ(log, posted);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PlayerLossRelics,
@@ -200,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PlayerLossRelics,
                                            RelicLossCase{"DirectEight", true, 8, 1, 1},
                                            RelicLossCase{"DirectNine", true, 9, 6, 0},
                                            RelicLossCase{"IndirectEight", false, 8, 5, 0},
-                                           RelicLossCase{"DirectTwoBraceletMakesZeroAndItStays", true, 2, 0, 0}),
+                                           RelicLossCase{"DirectTwoBraceletMakesZeroAndNothingIsLost", true, 2, 0, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CombatantTest, PocketWatchCancelsOnlyTheFirstLoss) {

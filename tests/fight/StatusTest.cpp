@@ -127,13 +127,20 @@ TEST_F(CombatantTest, CountdownSkipsTheFirstCallOnAPlayerStatusOnly) {
     EXPECT_EQ(world().Find(playerWeakEntity.Id()), nullptr);
 }
 
-TEST_F(CombatantTest, AStatusAtZeroOrBelowKeepsCountingAndStays) {
-    enemy->ApplyBuffDebuff(T::WEAK, 0);
-    CharacterBuffDebuff* weak = enemy->GetBuffDebuffFromType(T::WEAK);
-    weak->DecreaseAndRemoveIfZero();
-    weak->DecreaseAndRemoveIfZero();
-    EXPECT_EQ(X(enemy, T::WEAK), -2);
-    EXPECT_FALSE(weak->IsDebuff());  // a debuff below 0 helps its holder
+TEST_F(CombatantTest, ACountdownToZeroOrBelowRemovesTheStatus) {
+    // Left in place, a WEAK at -1 would count on for ever and still answer "has WEAK".
+    for (const int start : {2, 1, 0, -3}) {
+        enemy->ApplyBuffDebuff(T::WEAK, start);
+        CharacterBuffDebuff* weak = enemy->GetBuffDebuffFromType(T::WEAK);
+        weak->DecreaseAndRemoveIfZero();
+        EXPECT_EQ(enemy->HasBuffDebuff(T::WEAK), start > 1) << start;
+        if (start > 1) {
+            EXPECT_EQ(X(enemy, T::WEAK), start - 1);
+        }
+        if (CharacterBuffDebuff* left = enemy->GetBuffDebuffFromType(T::WEAK)) enemy->RemoveBuffDebuff(left);
+    }
+    enemy->ApplyBuffDebuff(T::WEAK, 0);  // reaching 0 by an application keeps it, blank
+    EXPECT_TRUE(enemy->HasBuffDebuff(T::WEAK));
 }
 
 TEST_F(CombatantTest, NumbersStayWithinLimits) {
@@ -211,18 +218,20 @@ TEST_F(CombatantTest, EnemiesRefreshTheirIntentionsWhenThePlayersDefenceChanges)
     player->ApplyBuffDebuff(T::INVINCIBLE, 1);
     EXPECT_EQ(enemy->intentionUpdates, 1);
 
-    player->ApplyBuffDebuff(T::EXPOSED, 1);
-    turns->currentState = GameState::ENEMYTURN;
-    player->RemoveBuffDebuff(player->GetBuffDebuffFromType(T::EXPOSED));
-    EXPECT_EQ(enemy->intentionUpdates, 1);
-    player->ApplyBuffDebuff(T::EXPOSED, 1);
-    turns->currentState = GameState::PLAYERTURN;
-    player->RemoveBuffDebuff(player->GetBuffDebuffFromType(T::EXPOSED));
-    EXPECT_EQ(enemy->intentionUpdates, 2);
+    // The player's EXPOSED ends by its countdown at the player turn's start, before PLAYERTURN:
+    // its removal refreshes the intentions in every turn state.
+    for (GameState state : {GameState::STARTOFPLAYERTURN, GameState::ENEMYTURN, GameState::PLAYERTURN}) {
+        player->ApplyBuffDebuff(T::EXPOSED, 1);
+        turns->currentState = state;
+        enemy->intentionUpdates = 0;
+        player->RemoveBuffDebuff(player->GetBuffDebuffFromType(T::EXPOSED));
+        EXPECT_EQ(enemy->intentionUpdates, 1) << static_cast<int>(state);
+    }
 
+    enemy->intentionUpdates = 0;
     enemy->hasNextIntention = false;  // no next move, nothing to refresh
     enemy->ApplyBuffDebuff(T::INVINCIBLE, 1);
-    EXPECT_EQ(enemy->intentionUpdates, 2);
+    EXPECT_EQ(enemy->intentionUpdates, 0);
 }
 
 TEST_F(CombatantTest, GoopGrowsByThePlayersStickyGoopAndIsAnnounced) {

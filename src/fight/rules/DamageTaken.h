@@ -20,6 +20,7 @@
 //   1. POCKETWATCH                 cancels the whole loss while its X is not -1
 //   2. COPPERBRACELET -3           not below 0
 //   3. HOLYBONE                    a direct loss of 1 to 5 becomes 1
+//   then a loss of 0 is no loss: nothing is posted, nothing counts it (Character::LoseHealth)
 //
 // Self-inflicted damage of a SELF DAMAGE line (SelfInflicted):
 //   1. RECUPERATE absorbs first    X falls by what it soaks up, and the status procs
