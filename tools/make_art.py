@@ -435,6 +435,15 @@ class Glyphs:
         self.c.paint(self.circle(0.5, 0.5, 0.28), col)
         self.c.paint(self.box(0.5, 0.5, 0.06, 0.16, 0.02), darker(col, 0.3))
 
+    def coinstack(self, colour=None):
+        # Coins kept in a pile, not spent: three coins seen edge-on under one seen from above.
+        col = colour or self.col
+        for v in (0.78, 0.66, 0.54):
+            self.fill(self.box(0.5, v, 0.3, 0.07, 0.06), darker(col, 0.25))
+            self.c.paint(self.box(0.5, v - 0.015, 0.27, 0.04, 0.04), col)
+        self.fill(self.circle(0.5, 0.33, 0.2), darker(col, 0.15))
+        self.c.paint(self.circle(0.5, 0.33, 0.14), col)
+
     def clock(self, colour=None):
         col = colour or self.col
         self.fill(self.circle(0.5, 0.5, 0.38), col)
@@ -619,7 +628,7 @@ STATUS_GLYPH = {
     "HARDSHELL": ("shell", "a1887f"), "HARDEN": ("shield", "b0bec5"), "BEETLE": ("beetle", "8d6e63"),
     "TIMEMASTER": ("clock", "80deea"), "BLOODBOUND": ("drop", "e53935"), "DIAMONDBODY": ("diamond", "80deea"),
     "SAFEGUARD": ("shieldcross", "90caf9"), "TACTICS": ("gear", "ffcc80"), "BERSERKERRAGE": ("fist", "e53935"),
-    "CAUTION": ("shield", "ffe082"), "FILTER": ("recycle", "80cbc4"), "HOARDER": ("coin", "ffd54a"),
+    "CAUTION": ("shield", "ffe082"), "FILTER": ("recycle", "80cbc4"), "HOARDER": ("coinstack", "ffd54a"),
     "LASTDAB": ("drop", "ffcc80"), "OVERTHINKER": ("spiral", "90caf9"), "PACIFISM": ("heart", "b3e5fc"),
     "PAYWITHBLOOD": ("drop", "c62828"), "PILEUP": ("stones", "ffcc80"), "QUANTUM": ("dice", "ce93d8"),
     "RECKLESSNESS": ("bolt", "ff8a65"), "RECUPERATE": ("plus", "81c784"), "RECYCLE": ("recycle", "81c784"),
