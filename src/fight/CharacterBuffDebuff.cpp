@@ -41,11 +41,20 @@ void CharacterBuffDebuff::Proc() {
     ShowEffect();
 }
 
-void CharacterBuffDebuff::OnBuffDebuffPressed() {
+void CharacterBuffDebuff::OnBuffDebuffPressed() { OpenZoomPanel(0); }
+
+void CharacterBuffDebuff::OpenZoomPanel(int mode) {
     BoardManager* board = BoardManager::instance;
     if (!board || board->selectedCard) return;
     board->previousHoveredCharacter = nullptr;
-    if (const auto& hook = FightSession::Current().hooks.openZoomPanel) hook(*this, 0);
+    if (const auto& hook = FightSession::Current().hooks.openZoomPanel) hook(*this, mode);
+}
+
+void CharacterBuffDebuff::OpenKeywordZoomPanel(const std::string& keyword) {
+    BoardManager* board = BoardManager::instance;
+    if (!board || board->selectedCard) return;
+    board->previousHoveredCharacter = nullptr;
+    if (const auto& hook = FightSession::Current().hooks.openKeywordZoomPanel) hook(*this, keyword);
 }
 
 // ---- helpers ------------------------------------------------------------------------

@@ -71,7 +71,7 @@ public:
     virtual void DecreaseAndRemoveIfZero();
     // Fires: with showEffectOnProc, the proc sound and the flash.
     virtual void Proc();
-    // The icon was tapped: the board's status close-up.
+    // The icon was tapped: the board's status close-up (mode 0).
     virtual void OnBuffDebuffPressed();
     // The number the icon shows (X unless the status counts something else).
     virtual int ShownNumber() const { return X; }
@@ -106,6 +106,10 @@ public:
     const eng::HandlerTable& Handlers() const override;
 
 protected:
+    // The close-up, with its keywords shown as `mode` asks (the language's keyword modes), or
+    // with a keyword's own panel below; only while a board exists and no hand card is held.
+    void OpenZoomPanel(int mode);
+    void OpenKeywordZoomPanel(const std::string& keyword);
     // "Proc" and "RemoveBuffDebuff", for a subclass to extend with its own handlers.
     static eng::HandlerTable BuffDebuffHandlerTable();
     // The engine's screen tree, or nullptr outside a game.

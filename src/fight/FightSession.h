@@ -49,6 +49,8 @@ struct FightHooks {
     // The flash of a status (the player's StartProcEffect); the status close-up (mode 0 or 1).
     std::function<eng::EntityRef(CharacterBuffDebuff&)> startProcEffect;
     std::function<void(CharacterBuffDebuff&, int mode)> openZoomPanel;
+    // The two-panel close-up: the status on top, a keyword's name and description below.
+    std::function<void(CharacterBuffDebuff&, const std::string& keyword)> openKeywordZoomPanel;
     // A combatant's cue for the screen (a hit, a heal, a death).
     std::function<void(const Character&, CharacterCue)> cueListener;
     // The flow says whether its current screen is a fight; unset = a fight is on while a board

@@ -239,7 +239,10 @@ void FightScreen::InstallHooks() {
         so.color.a = 0.9f;
         return eng::EntityRef(&entity);
     };
-    hooks.openZoomPanel = [this](CharacterBuffDebuff& status, int) { OpenStatusPanel(status); };
+    hooks.openZoomPanel = [this](CharacterBuffDebuff& status, int mode) { OpenStatusPanel(status, mode); };
+    hooks.openKeywordZoomPanel = [this](CharacterBuffDebuff& status, const std::string& keyword) {
+        OpenKeywordPanels(status, keyword);
+    };
     hooks.showBuffDebuffGroup = [this](Enemy& enemy, const std::array<Enemy::InfoPanel, Enemy::kInfoPanels>&) {
         OpenEnemyPanels(enemy);
     };
@@ -268,6 +271,7 @@ void FightScreen::RemoveHooks() {
     hooks.startProcEffect = nullptr;
     hooks.procEffectFactory = nullptr;
     hooks.openZoomPanel = nullptr;
+    hooks.openKeywordZoomPanel = nullptr;
     hooks.showBuffDebuffGroup = nullptr;
     hooks.setHandVisible = nullptr;
 }
@@ -1381,13 +1385,8 @@ void FightScreen::ClosePanels() {
 }
 
 namespace {
-struct PanelContent {
-    std::string image;
-    std::string title;
-    std::string text;
-};
 
-PanelContent StatusContent(const CharacterBuffDebuff& status) {
+PanelContent StatusContent(const CharacterBuffDebuff& status, int keywordMode = 0) {
     PanelContent c;
     if (eng::ScreenObject* icon = status.image.Get(eng::E().screens)) c.image = icon->image;
     const LanguageManager* lang = LanguageManager::instance;
@@ -1397,7 +1396,17 @@ PanelContent StatusContent(const CharacterBuffDebuff& status) {
     const std::string x = std::to_string(status.X);
     c.title = LanguageManager::Format(name, x);
     // A slime form's text shows the strength it acts with, from the rule itself.
-    c.text = PanelText(description, x, status.isSlime ? std::optional<int>(rules::DamageDealt::SlimeStrength(status)) : std::nullopt);
+    c.text = PanelText(description, x, status.isSlime ? std::optional<int>(rules::DamageDealt::SlimeStrength(status)) : std::nullopt,
+                       keywordMode);
+    return c;
+}
+
+// A keyword's own panel: its name and its description, no icon.
+PanelContent KeywordContent(const std::string& keyword) {
+    PanelContent c;
+    const LanguageManager* lang = LanguageManager::instance;
+    c.title = lang ? lang->Text(keyword + ".name") : keyword;
+    c.text = lang ? PanelText(lang->Text(keyword + ".keyworddescription")) : "";
     return c;
 }
 
@@ -1417,11 +1426,11 @@ const char* IntentionName(EnemyAttack::IntentionType type) {
 }
 }  // namespace
 
-void FightScreen::OpenStatusPanel(const CharacterBuffDebuff& status) {
+void FightScreen::OpenStatusPanel(const CharacterBuffDebuff& status, int keywordMode) {
     ClosePanels();
     eng::ScreenObject* group = Obj(infoGroup_);
     if (!group) return;
-    const PanelContent c = StatusContent(status);
+    const PanelContent c = StatusContent(status, keywordMode);
     const int lines = EstimateLines(c.text, 560.0f, 28.0f);
     const float height = std::max(150.0f, 90.0f + 34.0f * static_cast<float>(lines) + 20.0f);
     eng::ScreenObject& box = Make("InfoPanel", *group, {0.0f, 0.0f}, {720.0f, height}, Shape::RoundedRect, kPanel);
@@ -1462,6 +1471,17 @@ void FightScreen::OpenEnemyPanels(Enemy& enemy) {
             contents.push_back(StatusContent(*panel.status));
         }
     }
+    OpenPanels(contents);
+}
+
+void FightScreen::OpenKeywordPanels(const CharacterBuffDebuff& status, const std::string& keyword) {
+    OpenPanels({StatusContent(status), KeywordContent(keyword)});
+}
+
+void FightScreen::OpenPanels(const std::vector<PanelContent>& contents) {
+    ClosePanels();
+    eng::ScreenObject* group = Obj(infoGroup_);
+    if (!group) return;
     float y = 0.0f;
     std::vector<eng::ScreenObject*> boxes;
     for (const PanelContent& c : contents) {

@@ -49,6 +49,13 @@ class CharacterBuffDebuff;
 class Enemy;
 namespace eng { class Engine; }
 
+// One panel of a close-up: an icon, a title and a text.
+struct PanelContent {
+    std::string image;
+    std::string title;
+    std::string text;
+};
+
 class FightScreen : public eng::Component {
 public:
     static thread_local FightScreen* instance;
@@ -121,7 +128,11 @@ private:
     eng::Vec2 EffectSpot(const Character& character) const;
     void OnCue(const Character& character, int cue);
 
-    void OpenStatusPanel(const CharacterBuffDebuff& status);
+    void OpenStatusPanel(const CharacterBuffDebuff& status, int keywordMode = 0);
+    // Panels one under the other (an enemy's statuses and intention, a status and a keyword).
+    void OpenPanels(const std::vector<PanelContent>& contents);
+    // The status's panel with a keyword's panel below (GOOP's "consume").
+    void OpenKeywordPanels(const CharacterBuffDebuff& status, const std::string& keyword);
     void OpenEnemyPanels(Enemy& enemy);
     void ClosePanels();
 

@@ -10,4 +10,5 @@
 
 // `description` as a panel shows it. With a slime strength, the letter after "{slime}" (the
 // "X" that stands for it) gives way to the number.
-std::string PanelText(std::string_view description, std::string_view x = {}, std::optional<int> slimeStrength = {});
+std::string PanelText(std::string_view description, std::string_view x = {}, std::optional<int> slimeStrength = {},
+                      int keywordMode = 0);

@@ -2,6 +2,7 @@
 // status turns its trigger into the lines it queues (one table); the countdowns end their
 // statuses; and the catalogue's edge cases, each with the smallest fight that shows it.
 #include "content/StatusTemplates.h"
+#include "fight/FightSession.h"
 #include "fight/StatusFixture.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,29 @@ TEST_F(StatusFightTest, EveryTypeHasATemplateABehaviourAndAnIconOfItsOwn) {
         ASSERT_TRUE(icon.good()) << name << ": no icon";
         const std::string bytes{std::istreambuf_iterator<char>(icon), std::istreambuf_iterator<char>()};
         EXPECT_TRUE(pictures.insert(bytes).second) << name << ": the same picture as another status";
+    }
+}
+
+TEST_F(StatusFightTest, SixStatusesOpenTheirOwnCloseUpWhenTapped) {
+    std::string opened;
+    FightHooks& hooks = FightSession::Current().hooks;
+    hooks.openZoomPanel = [&](CharacterBuffDebuff& s, int mode) {
+        opened = std::string(BuffDebuffTypeName(s.type)) + " mode " + std::to_string(mode);
+    };
+    hooks.openKeywordZoomPanel = [&](CharacterBuffDebuff& s, const std::string& keyword) {
+        opened = std::string(BuffDebuffTypeName(s.type)) + " with " + keyword;
+    };
+    struct Case {
+        T type;
+        const char* opens;
+    };
+    for (const Case c : {Case{T::GOOP, "GOOP with consume"}, Case{T::GOOPLAND, "GOOPLAND mode 1"},
+                         Case{T::GREED, "GREED mode 1"}, Case{T::HARDENEDGOOP, "HARDENEDGOOP mode 1"},
+                         Case{T::RELENTLESSGOOP, "RELENTLESSGOOP mode 1"}, Case{T::STICKYGOOP, "STICKYGOOP mode 1"},
+                         Case{T::WEAK, "WEAK mode 0"}}) {
+        opened.clear();
+        Give(Who::ENEMY, c.type, 2).OnBuffDebuffPressed();
+        EXPECT_EQ(opened, c.opens);
     }
 }
 

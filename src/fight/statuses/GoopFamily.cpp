@@ -31,21 +31,24 @@ void GoopTheAttacker(TableStatus& s, const eng::Payload& data) {
 }  // namespace
 
 void AddGoopRows(std::vector<StatusRow>& rows) {
-    rows.push_back(Row(Type::GOOP, {{"RemoveGoop", {On(Event::DIRECTDAMAGETAKEN, KeyOf::HOLDER)}, RemoveGoop}}));
+    // A tap on GOOP explains "consume" beside it; the others show their keywords in mode 1.
+    rows.push_back(PressedShowing(Row(Type::GOOP, {{"RemoveGoop", {On(Event::DIRECTDAMAGETAKEN, KeyOf::HOLDER)}, RemoveGoop}}),
+                                  "consume"));
     rows.push_back(Row(Type::ACIDICFORM, {{"ApplyGoop", {On(Event::DIRECTDAMAGETAKEN)}, GoopTheAttacker},
                                           {"Remove", {On(Event::STARTOFPLAYERTURN)}, RemovesItself()}}));
-    rows.push_back(Passive(Type::RELENTLESSGOOP, "rules::DamageTaken::GoopIsConsumed: saves the goop once and is removed"));
-    rows.push_back(Passive(Type::STICKYGOOP, "rules::StatusApplied::Amount: every GOOP application gains the player's X"));
-    rows.push_back(Row(Type::GOOPLAND, {{"ApplyGoop", {On(Event::STARTOFPLAYERTURN)},
-                                         Queues([](TableStatus& s, auto&) -> std::vector<CardEffect> {
-                                             return {Buff(Type::GOOP, s.X).On(RandomEnemy)};
-                                         })}}));
-    rows.push_back(Row(Type::HARDENEDGOOP, {{"GainArmor", {On(Event::ONGOOPAPPLIED)},
-                                             Queues([](TableStatus& s, auto&) -> std::vector<CardEffect> {
-                                                 return {Armour(s.X).Self()};
-                                             })}}));
-    rows.push_back(Row(Type::SLIMY, {{"GainArmor", {On(Event::ONLICK)}, Queues([](TableStatus& s, auto&) -> std::vector<CardEffect> {
-                                          return {Armour(s.X).Self()};
+    rows.push_back(PressedInMode(Passive(Type::RELENTLESSGOOP, "rules::DamageTaken::GoopIsConsumed: saves the goop once and is removed"), 1));
+    rows.push_back(PressedInMode(
+        Passive(Type::STICKYGOOP, "rules::StatusApplied::Amount: every GOOP application gains the player's X"), 1));
+    rows.push_back(PressedInMode(Row(Type::GOOPLAND, {{"ApplyGoop", {On(Event::STARTOFPLAYERTURN)}, QueuesLine([](TableStatus& s) -> CardEffect {
+                                                           return Buff(Type::GOOP, s.X).On(RandomEnemy);
+                                                       })}}),
+                                 1));
+    rows.push_back(PressedInMode(Row(Type::HARDENEDGOOP, {{"GainArmor", {On(Event::ONGOOPAPPLIED)}, QueuesLine([](TableStatus& s) -> CardEffect {
+                                                               return Armour(s.X).Self();
+                                                           })}}),
+                                 1));
+    rows.push_back(Row(Type::SLIMY, {{"GainArmor", {On(Event::ONLICK)}, QueuesLine([](TableStatus& s) -> CardEffect {
+                                          return Armour(s.X).Self();
                                       })}}));
 }
 

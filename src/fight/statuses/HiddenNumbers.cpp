@@ -147,8 +147,9 @@ protected:
 }  // namespace
 
 void AddHiddenNumberRows(std::vector<StatusRow>& rows) {
-    rows.push_back(Row<Greed>(Type::GREED, {{"Lick", {On(Event::DIRECTDAMAGEGIVEN, KeyOf::HOLDER)}, Does(&Greed::Lick)},
-                                            {"Reset", {On(Event::STARTOFPLAYERTURN)}, Does(&Greed::Reset)}}));
+    rows.push_back(PressedInMode(Row<Greed>(Type::GREED, {{"Lick", {On(Event::DIRECTDAMAGEGIVEN, KeyOf::HOLDER)}, Does(&Greed::Lick)},
+                                                          {"Reset", {On(Event::STARTOFPLAYERTURN)}, Does(&Greed::Reset)}}),
+                                 1));
     rows.push_back(Row<Beetle>(Type::BEETLE, {{"GainArmour", {On(Event::DIRECTDAMAGETAKEN, KeyOf::HOLDER, HeldBy::ENEMY)},
                                                Does(&Beetle::GainArmour)},
                                               {"ResetX", {On(Event::STARTOFPLAYERTURN)}, Does(&Beetle::ResetX)}}));

@@ -34,6 +34,12 @@ void TableStatus::DecreaseAndRemoveIfZero() {
     CharacterBuffDebuff::DecreaseAndRemoveIfZero();
 }
 
+void TableStatus::OnBuffDebuffPressed() {
+    const StatusRow& row = Row();
+    if (row.pressKeyword) OpenKeywordZoomPanel(row.pressKeyword);
+    else OpenZoomPanel(row.pressMode);
+}
+
 bool TableStatus::IsPlayerHeld() const { return character && character->isPlayer; }
 
 PlayerManager* TableStatus::Player() const { return PlayerManager::instance; }
@@ -123,6 +129,16 @@ StatusRow Passive(Type type, const char* readBy) {
 
 StatusRow CountingFromTheStart(StatusRow row) {
     row.firstCountdownSkipped = false;
+    return row;
+}
+
+StatusRow PressedInMode(StatusRow row, int mode) {
+    row.pressMode = mode;
+    return row;
+}
+
+StatusRow PressedShowing(StatusRow row, const char* keyword) {
+    row.pressKeyword = keyword;
     return row;
 }
 

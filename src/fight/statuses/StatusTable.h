@@ -63,6 +63,10 @@ struct StatusRow {
     // the enemy turn lasts through the next player turn); some statuses count from the start.
     bool firstCountdownSkipped = true;
     const char* readBy = nullptr;  // a passive status: the rules that read it
+    // A tap on the icon: the close-up with its keywords in this mode, or with this keyword's
+    // own panel below.
+    int pressMode = 0;
+    const char* pressKeyword = nullptr;
     StatusFactory::Attach attach;  // the status's class: TableStatus unless its family keeps fields
     StatusFactory::Make make;
 };
@@ -91,6 +95,8 @@ public:
     // X - 1; removed at 0 or below. The first call on a player's status is skipped when the row
     // says so.
     void DecreaseAndRemoveIfZero() override;
+
+    void OnBuffDebuffPressed() override;
 
     bool IsPlayerHeld() const;
     PlayerManager* Player() const;  // the player, whoever holds the status
@@ -129,6 +135,9 @@ StatusRow Row(Type type, std::vector<Handler> handlers) {
 StatusRow Passive(Type type, const char* readBy);
 // A row whose countdown has no first-turn skip.
 StatusRow CountingFromTheStart(StatusRow row);
+// A row whose tap opens the close-up in keyword mode 1 / with a keyword's panel below.
+StatusRow PressedInMode(StatusRow row, int mode);
+StatusRow PressedShowing(StatusRow row, const char* keyword);
 
 // Triggers by holder.
 Trigger On(Event event, KeyOf key = KeyOf::PLAIN, HeldBy heldBy = HeldBy::ANYONE);
