@@ -421,12 +421,13 @@ eng::Routine BoardManager::ExtraCasts(CardObject& source, EffectResolver& item) 
 
         CardObject* duplicate = CreateCardObjectFromCardToPlay(source.card);
         if (!duplicate) co_return;
+        // A duplicate from the start: during the wait it must not pass for the card itself.
+        duplicate->isDuplicate = true;
+        duplicate->blockPlayerInput = true;
         eng::EntityRef dupRef(&duplicate->GetEntity());
         co_await eng::Seconds{kExtraCastWait};
         if (!dupRef || !sourceRef) co_return;
 
-        duplicate->isDuplicate = true;
-        duplicate->blockPlayerInput = true;
         duplicate->ChangeState(CardObject::State::READYTOPLAY);
         duplicate->copyOfCard.effects = source.card.effects;
         for (size_t i = 0; i < duplicate->copyOfCard.effects.size() && i < source.card.effects.size(); ++i)

@@ -320,6 +320,29 @@ TEST_F(HandCardTest, RandomCostsSpareXCards) {
     EXPECT_EQ(seen, (std::set<std::string>{"0", "1", "2", "3", "4", "5"}));
 }
 
+TEST_F(HandCardTest, AnExtraCastIsADuplicateFromTheFrameItIsMade) {
+    // Before, it passed for the card itself during the wait before its play, and a checked
+    // fight saw one card of the deck in two places.
+    AddEnemy(300.0f);
+    AddEnemy(800.0f);
+    CardObject* strike = Give(Strike());
+    Settle();
+    turns->currentState = GameState::PLAYERTURN;
+    board->mirrorFormDoubleCast = true;
+    strike->PlayCard(player);
+    int duplicates = 0;
+    for (int frame = 0; frame < 180; ++frame) {
+        Step();
+        world().ForEach([&](eng::Entity& e) {
+            const CardObject* o = e.Get<CardObject>();
+            if (!o || o == strike || o->copyOfCard.manaCost != "0") return;  // the cast costs nothing
+            ++duplicates;
+            EXPECT_TRUE(o->isDuplicate) << "frame " << frame << ": " << o->card.name << " state " << static_cast<int>(o->currentState);
+        });
+    }
+    EXPECT_GT(duplicates, 0) << "the second cast was made";
+}
+
 TEST_F(HandCardTest, CardsTheSystemPlaysStayOutOfTheHand) {
     const Card strike = Strike();
     CardObject* duplicate = board->CreateCardObjectFromCardToPlay(strike);
