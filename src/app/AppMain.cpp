@@ -37,6 +37,8 @@ int RunApp(const AppOptions& options) {
         a.playerClass = options.playerClass;
         a.encounter = options.encounter;
         a.check = options.check;
+        a.coverage = options.coverage;
+        a.fixtures = options.fixtures;
         const AutoplaySummary sum = RunAutoplay(a, std::cout);
         return sum.failures == 0 ? kExitDone : kExitFailed;
     }

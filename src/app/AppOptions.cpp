@@ -34,6 +34,12 @@ AppOptions ParseCommandLine(int argc, char** argv, std::ostream& out, std::ostre
     app.add_option("--encounter", o.encounter, "the encounter to fight, or several fought in turn (A,B,...; default: every encounter in turn)");
     app.add_flag("--check", o.check, "check the fight's invariants after every queue item and frame");
     app.add_option("--fight", o.fight, "open straight into a fight with this encounter (with --class)");
+    app.add_flag("--coverage", o.coverage, "with --autoplay: end with how many statuses did something in the fights");
+    std::string fixtures;
+    auto* fixturesOpt = app.add_option("--fixtures", fixtures,
+                                       "with --autoplay: play the fixture encounters made to reach every status, each at "
+                                       "least once (default folder: tests/fixtures/statuses beside the assets)")
+                            ->expected(0, 1);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -49,5 +55,11 @@ AppOptions ParseCommandLine(int argc, char** argv, std::ostream& out, std::ostre
     o.assets = assets.empty() ? eng::AssetStore::DefaultRoot(exe, CARDMIRE_SOURCE_ASSETS) : std::filesystem::path(assets);
     o.dataDir = dataDir.empty() ? eng::DefaultDataDir() : std::filesystem::path(dataDir);
     if (seedOpt->count() > 0) o.seed = seed;
+    if (fixturesOpt->count() > 0) {
+        std::filesystem::path assetsDir = o.assets.lexically_normal();
+        if (assetsDir.filename().empty()) assetsDir = assetsDir.parent_path();  // "assets/"
+        o.fixtures = fixtures.empty() ? assetsDir.parent_path() / "tests" / "fixtures" / "statuses"
+                                      : std::filesystem::path(fixtures);
+    }
     return o;
 }

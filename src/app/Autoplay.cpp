@@ -19,9 +19,11 @@
 #include "fight/GameManager.h"
 #include "fight/PlayerManager.h"
 #include "app/GameBoot.h"
+#include "fight/statuses/StatusTable.h"
 #include "run/FightSetup.h"
 #include "run/MasterManager.h"
 
+#include <algorithm>
 #include <cctype>
 #include <optional>
 #include <ostream>
@@ -61,6 +63,21 @@ struct EventLogHash {
         if (log) log->push_back(relative);
     }
 };
+
+void PrintStatusCoverage(const std::array<bool, kBuffDebuffTypeCount>& seen, bool fixtures, std::ostream& out) {
+    int count = 0;
+    std::string unseen;
+    for (size_t t = 0; t < seen.size(); ++t) {
+        if (seen[t]) {
+            ++count;
+            continue;
+        }
+        if (!unseen.empty()) unseen += ", ";
+        unseen += BuffDebuffTypeName(static_cast<BuffDebuffType>(t));
+    }
+    out << "coverage: statuses " << count << "/" << seen.size() << (fixtures ? " (fixtures)" : "") << "\n";
+    if (!unseen.empty()) out << "unseen statuses: " << unseen << "\n";
+}
 
 }  // namespace
 
@@ -115,6 +132,8 @@ FightResult PlayOneFight(const AutoplayOptions& options, int seed, const std::st
                    .firstEncounter = encounter});
     eng::Game& game = host.Game();
     eng::Engine& engine = host.Engine();
+    // The fixture content is read before the assets (its encounters, enemies, cards and decks).
+    if (!options.fixtures.empty()) engine.assets.SetOverlay(options.fixtures);
     // A checked fight also fails on a problem of the event bus (a refused subscription, a
     // handler that threw), which an unchecked one only logs.
     std::optional<ObserverManager::ProblemScope> busProblems;
@@ -183,6 +202,7 @@ FightResult PlayOneFight(const AutoplayOptions& options, int seed, const std::st
     r.endTurns = bot.endTurns;
     r.frames = game.framesRun;
     r.eventHash = hash.value;
+    r.statusesSeen = statuses::StatusCoverage::Current().seen;
     // The engine goes before the session and may still post while its entities go: nothing
     // may reach this function's locals then.
     Session().hooks.onPost = nullptr;
@@ -204,7 +224,7 @@ AutoplaySummary RunAutoplay(const AutoplayOptions& options, std::ostream& out) {
             encounters.push_back(name);
         }
     } else {
-        eng::AssetStore assets(options.assets);
+        eng::AssetStore assets(options.fixtures.empty() ? options.assets : options.fixtures);
         encounters = assets.List("Encounters");
     }
     if (encounters.empty()) {
@@ -212,7 +232,10 @@ AutoplaySummary RunAutoplay(const AutoplayOptions& options, std::ostream& out) {
         sum.failures = 1;
         return sum;
     }
-    for (int i = 0; i < options.fights; ++i) {
+    std::array<bool, kBuffDebuffTypeCount> seen{};
+    // The fixture encounters are made to be played together: each at least once.
+    const int fights = options.fixtures.empty() ? options.fights : std::max(options.fights, static_cast<int>(encounters.size()));
+    for (int i = 0; i < fights; ++i) {
         const std::string cls = !options.playerClass.empty() ? options.playerClass : (i % 2 == 0 ? "SLIME" : "KOBOLD");
         const std::string& enc = encounters[static_cast<size_t>(i) % encounters.size()];
         FightResult r = PlayOneFight(options, options.seed + i, cls, enc);
@@ -223,9 +246,11 @@ AutoplaySummary RunAutoplay(const AutoplayOptions& options, std::ostream& out) {
         sum.frames += r.frames;
         sum.cardsPlayed += r.cardsPlayed;
         sum.endTurns += r.endTurns;
+        for (size_t t = 0; t < seen.size(); ++t) seen[t] = seen[t] || r.statusesSeen[t];
     }
-    out << "summary: fights=" << options.fights << " wins=" << sum.wins << " losses=" << sum.losses
+    out << "summary: fights=" << fights << " wins=" << sum.wins << " losses=" << sum.losses
         << " failures=" << sum.failures << " cards=" << sum.cardsPlayed << " endturns=" << sum.endTurns
         << " frames=" << sum.frames << "\n";
+    if (options.coverage) PrintStatusCoverage(seen, !options.fixtures.empty(), out);
     return sum;
 }

@@ -6,7 +6,9 @@
 // 200,000 frames, the boot's included) or throws is a failure, printed with the seed that
 // reproduces it.
 #include "app/Bot.h"
+#include "content/BuffDebuffType.h"
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <iosfwd>
@@ -22,6 +24,10 @@ struct AutoplayOptions {
     std::string encounter;    // "" = every encounter in turn
     bool check = false;
     bool clockJump = true;    // skip idle frames (outcomes are unchanged)
+    bool coverage = false;    // end with the coverage lines: how many statuses did something
+    // Fixture content (encounters, enemies, cards, class decks) read before the assets; the
+    // fights are its encounters. Empty: the shipped content alone.
+    std::filesystem::path fixtures;
     std::vector<std::string>* eventLog = nullptr;  // when set, every posted key (ids relative), in order
 };
 
@@ -36,6 +42,7 @@ struct FightResult {
     int endTurns = 0;
     uint64_t frames = 0;
     uint64_t eventHash = 0;  // hash of the fight's event log
+    std::array<bool, kBuffDebuffTypeCount> statusesSeen{};  // a handler ran or a read changed a number
     std::vector<std::string> failures;
     std::string Line() const;
 };
@@ -51,5 +58,6 @@ struct AutoplaySummary {
 FightResult PlayOneFight(const AutoplayOptions& options, int seed, const std::string& playerClass,
                          const std::string& encounter);
 
-// Plays every fight, printing each line and the summary to `out`; returns the summary.
+// Plays every fight, printing each line and the summary to `out` (and, with `coverage`, the
+// lines "coverage: statuses A/B" and "unseen statuses: ..."); returns the summary.
 AutoplaySummary RunAutoplay(const AutoplayOptions& options, std::ostream& out);

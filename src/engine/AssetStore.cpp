@@ -51,13 +51,18 @@ std::optional<std::string> ReadWholeFile(const fs::path& file) {
 
 AssetStore::AssetStore(fs::path root) : root_(std::move(root)) {}
 
+fs::path AssetStore::Find(const fs::path& relative) const {
+    if (!overlay_.empty() && IsRegularFile(overlay_ / relative)) return overlay_ / relative;
+    return root_ / relative;
+}
+
 std::optional<nlohmann::json> AssetStore::LoadJson(const std::string& folder, const std::string& name) const {
     const std::string asset = AssetName(folder, name);
     if (!SafePart(folder, true) || !SafePart(name, false)) {
         LogError("asset {}: refused, the name leaves the assets directory or is empty", asset);
         return std::nullopt;
     }
-    const fs::path file = root_ / folder / (name + ".json");
+    const fs::path file = Find(fs::path(folder) / (name + ".json"));
     if (!IsRegularFile(file)) {
         LogError("asset {} not found ({})", asset, file.string());
         return std::nullopt;
@@ -79,8 +84,8 @@ std::optional<std::string> AssetStore::LoadText(const std::string& folder, const
         LogError("asset {}: refused, the name leaves the assets directory or is empty", asset);
         return std::nullopt;
     }
-    const fs::path bare = root_ / folder / name;
-    const fs::path txt = root_ / folder / (name + ".txt");
+    const fs::path bare = Find(fs::path(folder) / name);
+    const fs::path txt = Find(fs::path(folder) / (name + ".txt"));
     const fs::path* file = IsRegularFile(bare) ? &bare : IsRegularFile(txt) ? &txt : nullptr;
     if (!file) {
         LogError("asset {} not found ({} or {})", asset, bare.string(), txt.string());
@@ -96,8 +101,9 @@ bool AssetStore::Exists(const std::string& folder, const std::string& name) cons
         LogError("asset {}: refused, the name leaves the assets directory or is empty", AssetName(folder, name));
         return false;
     }
-    const fs::path dir = root_ / folder;
-    return IsRegularFile(dir / (name + ".json")) || IsRegularFile(dir / name) || IsRegularFile(dir / (name + ".txt"));
+    const fs::path dir(folder);
+    return IsRegularFile(Find(dir / (name + ".json"))) || IsRegularFile(Find(dir / name)) ||
+           IsRegularFile(Find(dir / (name + ".txt")));
 }
 
 std::vector<std::string> AssetStore::List(const std::string& folder) const {
@@ -106,24 +112,28 @@ std::vector<std::string> AssetStore::List(const std::string& folder) const {
         LogError("asset folder {}: refused, it leaves the assets directory", folder);
         return names;
     }
-    const fs::path dir = root_ / folder;
-    std::error_code ec;
-    fs::directory_iterator it(dir, ec);
-    if (ec) {
-        LogWarn("asset folder {} cannot be listed ({}): {}", folder, dir.string(), ec.message());
-        return names;
+    for (const fs::path* base : {&root_, &overlay_}) {
+        if (base->empty()) continue;
+        const fs::path dir = *base / folder;
+        if (base == &overlay_ && !IsDirectory(dir)) continue;  // the overlay need not have every folder
+        std::error_code ec;
+        fs::directory_iterator it(dir, ec);
+        if (ec) {
+            LogWarn("asset folder {} cannot be listed ({}): {}", folder, dir.string(), ec.message());
+            continue;
+        }
+        for (const fs::directory_iterator end; it != end; it.increment(ec)) {
+            if (ec) break;
+            std::error_code typeEc;
+            if (!it->is_regular_file(typeEc)) continue;
+            std::string file = it->path().filename().string();
+            if (file.empty() || file.front() == '.') continue;  // .keep, editor and OS droppings
+            const auto ext = it->path().extension().string();
+            if (ext == ".json" || ext == ".txt") file.resize(file.size() - ext.size());
+            names.push_back(std::move(file));
+        }
+        if (ec) LogWarn("asset folder {} listing stopped early: {}", folder, ec.message());
     }
-    for (const fs::directory_iterator end; it != end; it.increment(ec)) {
-        if (ec) break;
-        std::error_code typeEc;
-        if (!it->is_regular_file(typeEc)) continue;
-        std::string file = it->path().filename().string();
-        if (file.empty() || file.front() == '.') continue;  // .keep, editor and OS droppings
-        const auto ext = it->path().extension().string();
-        if (ext == ".json" || ext == ".txt") file.resize(file.size() - ext.size());
-        names.push_back(std::move(file));
-    }
-    if (ec) LogWarn("asset folder {} listing stopped early: {}", folder, ec.message());
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
     return names;

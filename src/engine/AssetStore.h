@@ -1,5 +1,6 @@
 #pragma once
-// Content data by folder and name, read from the assets directory.
+// Content data by folder and name, read from the assets directory, and first from an overlay
+// directory when one is set (the fixture content the bot's coverage run plays).
 // "Cards/Strike" resolves to <root>/Cards/Strike.json; text assets ("Languages/english")
 // resolve to the bare name first, then name.txt. A missing or malformed asset is logged
 // with its name and answered with nullopt: the caller goes on without it.
@@ -17,6 +18,9 @@ public:
     explicit AssetStore(std::filesystem::path root);
 
     const std::filesystem::path& Root() const { return root_; }
+    // An asset found under the overlay is read from there; a folder lists the names of both.
+    void SetOverlay(std::filesystem::path overlay) { overlay_ = std::move(overlay); }
+    const std::filesystem::path& Overlay() const { return overlay_; }
 
     std::optional<nlohmann::json> LoadJson(const std::string& folder, const std::string& name) const;
     std::optional<std::string> LoadText(const std::string& folder, const std::string& name) const;
@@ -32,7 +36,10 @@ public:
                                              const std::filesystem::path& sourceFallback);
 
 private:
+    // root/relative, or overlay/relative when that file exists.
+    std::filesystem::path Find(const std::filesystem::path& relative) const;
     std::filesystem::path root_;
+    std::filesystem::path overlay_;
 };
 
 }  // namespace eng

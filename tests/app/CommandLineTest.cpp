@@ -162,6 +162,20 @@ TEST_F(CommandLineTest, WhatCannotBeDoneIsRefusedWithStatusTwoAndSaysWhy) {
     }
 }
 
+TEST_F(CommandLineTest, TheFixtureFightsReachEveryStatusAndSayWhatTheShippedOnesMiss) {
+    // Each status counts once one of its handlers ran or a rule's read of it changed a number.
+    const Outcome fixtures = Run({"--assets", kAssets, "--autoplay", "--fixtures", "--coverage", "--check"});
+    EXPECT_EQ(fixtures.status, 0) << fixtures.out;
+    EXPECT_NE(fixtures.out.find("\ncoverage: statuses 76/76 (fixtures)\n"), std::string::npos) << fixtures.out;
+    EXPECT_EQ(fixtures.out.find("unseen statuses:"), std::string::npos) << fixtures.out;
+
+    const Outcome shipped = Run({"--assets", kAssets, "--autoplay", "--fights", "4", "--coverage"});
+    EXPECT_EQ(shipped.status, 0);
+    const size_t at = shipped.out.find("\ncoverage: statuses ");
+    ASSERT_NE(at, std::string::npos) << shipped.out;
+    EXPECT_NE(shipped.out.find("/76\nunseen statuses: ", at), std::string::npos) << shipped.out;
+}
+
 TEST_F(CommandLineTest, AnUnknownEncounterListsTheOnesThatExist) {
     const Outcome o = Run({"--assets", kAssets, "--fight", "NoSuch"});
     std::istringstream lines(o.err);

@@ -144,3 +144,20 @@ TEST_F(AssetStoreTest, DefaultRootLooksNextToTheExecutableThenOneUp) {
     EXPECT_EQ(AssetStore::DefaultRoot(base_ / "c" / "bin" / "game", fallback), fallback);
     EXPECT_EQ(AssetStore::DefaultRoot({}, fallback), fallback);
 }
+
+TEST_F(AssetStoreTest, AnOverlayIsReadFirstAndItsFoldersListWithTheRoots) {
+    const fs::path overlay = base_ / "overlay";
+    fs::create_directories(overlay / "Cards");
+    std::ofstream(overlay / "Cards" / "Strike.json") << R"({"name":"Strike","damage":1})";
+    std::ofstream(overlay / "Cards" / "Zap.json") << R"({"name":"Zap"})";
+    AssetStore store(root_);
+    store.SetOverlay(overlay);
+    EXPECT_EQ((*store.LoadJson("Cards", "Strike"))["damage"], 1) << "the overlay's copy wins";
+    EXPECT_EQ((*store.LoadJson("Cards", "Guard"))["armour"], 5) << "the rest still comes from the root";
+    EXPECT_TRUE(store.Exists("Cards", "Zap"));
+    EXPECT_EQ(store.List("Cards"), (std::vector<std::string>{"Anger", "Bad", "Guard", "Strike", "Zap"}));
+    EXPECT_EQ(store.List("Languages"), (std::vector<std::string>{"english", "french"}))
+        << "a folder the overlay lacks lists the root's alone";
+    eng::LogCapture log;
+    EXPECT_FALSE(store.LoadJson("Cards", "../../secret"));  // the overlay keeps the same fences
+}
