@@ -67,14 +67,19 @@ void HarvestEssence(TableStatus& s, const eng::Payload& user) {
     s.X = CharacterBuffDebuff::ClampX(static_cast<long long>(s.X) + 1);
     if (s.X <= 5) return;
     s.X = 0;
+    struct Share {
+        int below;  // r below this picks the debuff
+        Type debuff;
+        int amount;
+    };
+    static constexpr Share kShares[] = {{22, Type::FRAGILE, 2}, {44, Type::WEAK, 2}, {66, Type::EXPOSED, 2},
+                                        {88, Type::HEX, 1},     {100, Type::OVERLOAD, 0}};
     const int r = RandomManager::Get().Range(0, 100, RandomManager::RandomType::EnemyCombat);
-    Type debuff = Type::OVERLOAD;
-    int amount = 0;
-    if (r < 22) debuff = Type::FRAGILE, amount = 2;
-    else if (r < 44) debuff = Type::WEAK, amount = 2;
-    else if (r < 66) debuff = Type::EXPOSED, amount = 2;
-    else if (r < 88) debuff = Type::HEX, amount = 1;
-    s.Queue({Buff(debuff, amount).On(Holder)});
+    for (const Share& share : kShares) {
+        if (r >= share.below) continue;
+        s.Queue({Buff(share.debuff, share.amount).On(Holder)});
+        return;
+    }
 }
 
 // TIMEMASTER: the fifteenth card the player uses in the fight ends the turn at once and makes

@@ -54,7 +54,7 @@ private:
 StatusRow Form(Type type) {
     return Row<SlimeForm>(type, {{"Act", {On(Event::ENDOFPLAYERTURN), On(Event::ONCOMMAND)}, Does(&SlimeForm::Act)},
                                  {"RefreshStrength", {OnChangeOf(Type::EFFICIENCY, KeyOf::PLAYER)},
-                                  Does(&SlimeForm::RefreshStrength)}});
+                                  Does(&SlimeForm::RefreshStrength), true}});
 }
 
 }  // namespace

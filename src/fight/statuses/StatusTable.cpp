@@ -115,7 +115,7 @@ void TableStatus::Run(size_t handler, const eng::Payload& data) {
     if (!character) return;  // taken off its holder earlier in this delivery
     const std::vector<Handler>& handlers = Row().handlers;
     if (handler >= handlers.size()) return;
-    MarkSeen(type);
+    if (!handlers[handler].onlyShows) MarkSeen(type);
     handlers[handler].action(*this, data);
 }
 

@@ -54,6 +54,7 @@ struct Handler {
     std::string name;  // the handler's name on the bus, written only here
     std::vector<Trigger> triggers;
     Action action;
+    bool onlyShows = false;  // refreshes what the icon shows: running it is not the status doing something
 };
 
 struct StatusRow {
