@@ -121,8 +121,11 @@ TEST_F(StatusFightTest, SlimeFormsShowAndDealTheirStrengthWithEfficiency) {
 }
 
 TEST_F(StatusFightTest, ASlimesNumberFollowsEfficiencyWhenItChanges) {
-    CharacterBuffDebuff& brute = Give(Who::PLAYER, T::BRUTESLIME, 0);
-    EXPECT_EQ(brute.ShownNumber(), 3);
+    player->ApplyBuffDebuff(T::BRUTESLIME, 0);
+    ASSERT_EQ(player->slimes.size(), 1u);
+    EXPECT_EQ(player->slimes[0]->ShownNumber(), 3) << "shown from the moment the slime splits off";
+    CharacterBuffDebuff& brute = *player->slimes[0];
+    Step();
     player->ApplyBuffDebuff(T::EFFICIENCY, 2);  // no frame needed: the change itself refreshes it
     EXPECT_EQ(brute.ShownNumber(), 5);
 }

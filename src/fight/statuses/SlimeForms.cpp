@@ -35,6 +35,9 @@ public:
         }
     }
 
+    // Shown from the moment it is made, not only from its first frame.
+    void OnApplied() override { RefreshStrength(); }
+
 protected:
     void Start() override { RefreshStrength(); }
 
