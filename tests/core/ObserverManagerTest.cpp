@@ -1,6 +1,8 @@
 #include "support/EngineFixture.h"
 
+#include <map>
 #include <stdexcept>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -19,11 +21,13 @@ struct Listener : eng::Component {
         if (onHear) onHear();
     }
     void HearData(const eng::Payload& p) { log->push_back(tag + ":" + std::to_string(std::any_cast<int>(p))); }
+    void HearAgain() { log->push_back(tag + ":Again"); }
     void Throw() { throw std::runtime_error("listener broke"); }
     const eng::HandlerTable& Handlers() const override {
         static const eng::HandlerTable t = eng::HandlerTable::Of<Listener>()
                                                .On<&Listener::Hear>("Hear")
                                                .On<&Listener::HearData>("HearData")
+                                               .On<&Listener::HearAgain>("HearAgain")
                                                .On<&Listener::Throw>("Throw");
         return t;
     }
@@ -142,4 +146,89 @@ TEST_F(ObserverManagerTest, RemoveAllEmptiesEveryKey) {
     bus.PostMessage("X1");
     bus.PostMessage("X2");
     EXPECT_TRUE(log.empty());
+}
+
+// What a post delivers when a handler changes the subscriptions or the subscribers in the
+// middle of it. a, b and c subscribe to KEY in that order; a does `change` the first time it
+// hears KEY. A delivery visits the receivers subscribed when it starts, with the handlers they
+// had then, and skips only those whose entity is being destroyed or is gone.
+namespace {
+struct DeliveryCase {
+    const char* name;
+    std::function<void(ObserverManager& bus, eng::World& world, std::map<std::string, eng::Entity*>& e,
+                       std::vector<std::string>& log)>
+        change;
+    std::vector<std::string> thisPost;
+    std::vector<std::string> nextPost;
+    bool nullObjectLogged = false;
+};
+}  // namespace
+
+TEST_F(ObserverManagerTest, ChangesDuringAPostFollowTheDeliveryRules) {
+    using V = std::vector<std::string>;
+    const std::vector<DeliveryCase> cases = {
+        {"a subscribes d", [](auto& bus, auto& world, auto& e, auto& log) {
+             e["d"] = &world.Create("d");
+             e["d"]->template Add<Listener>(&log, "d");
+             bus.AddObserver("KEY", "Hear", *e["d"]);
+         }, V{"a:Hear", "b:Hear", "c:Hear"}, V{"a:Hear", "b:Hear", "c:Hear", "d:Hear"}},
+        {"a unsubscribes b", [](auto& bus, auto&, auto& e, auto&) { bus.RemoveObserver(*e["b"]); },
+         V{"a:Hear", "b:Hear", "c:Hear"}, V{"a:Hear", "c:Hear"}},
+        {"a destroys b", [](auto&, auto& world, auto& e, auto&) { world.Destroy(*e["b"]); },
+         V{"a:Hear", "c:Hear"}, V{"a:Hear", "c:Hear"}},
+        {"a destroys b for good at once", [](auto&, auto& world, auto& e, auto&) {
+             world.Destroy(*e["b"]);
+             world.FlushDestroyed();
+         }, V{"a:Hear", "c:Hear"}, V{"a:Hear", "c:Hear"}, true},
+        {"a destroys itself", [](auto&, auto& world, auto& e, auto&) { world.Destroy(*e["a"]); },
+         V{"a:Hear", "b:Hear", "c:Hear"}, V{"b:Hear", "c:Hear"}},
+        {"a gives b another handler", [](auto& bus, auto&, auto& e, auto&) { bus.AddObserver("KEY", "HearAgain", *e["b"]); },
+         V{"a:Hear", "b:Hear", "c:Hear"}, V{"a:Hear", "b:Again", "c:Hear"}},
+        {"a empties the bus", [](auto& bus, auto&, auto&, auto&) { bus.RemoveAll(); },
+         V{"a:Hear", "b:Hear", "c:Hear"}, V{}},
+        {"a unsubscribes and subscribes again", [](auto& bus, auto&, auto& e, auto&) {
+             bus.RemoveObserver(*e["a"]);
+             bus.AddObserver("KEY", "Hear", *e["a"]);
+         }, V{"a:Hear", "b:Hear", "c:Hear"}, V{"b:Hear", "c:Hear", "a:Hear"}},
+        {"a subscribes d and posts KEY again", [](auto& bus, auto& world, auto& e, auto& log) {
+             e["d"] = &world.Create("d");
+             e["d"]->template Add<Listener>(&log, "d");
+             bus.AddObserver("KEY", "Hear", *e["d"]);
+             bus.PostMessage("KEY");
+         }, V{"a:Hear", "a:Hear", "b:Hear", "c:Hear", "d:Hear", "b:Hear", "c:Hear"},
+         V{"a:Hear", "b:Hear", "c:Hear", "d:Hear"}},
+        {"a gives c a second listener", [](auto&, auto&, auto& e, auto& log) { e["c"]->template Add<Listener>(&log, "c2"); },
+         V{"a:Hear", "b:Hear", "c:Hear", "c2:Hear"}, V{"a:Hear", "b:Hear", "c:Hear", "c2:Hear"}},
+        {"a gives itself a second listener", [](auto&, auto&, auto& e, auto& log) { e["a"]->template Add<Listener>(&log, "a2"); },
+         V{"a:Hear", "a2:Hear", "b:Hear", "c:Hear"}, V{"a:Hear", "a2:Hear", "b:Hear", "c:Hear"}},
+    };
+    for (const DeliveryCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        eng::LogCapture capture;
+        std::map<std::string, eng::Entity*> e{{"a", &Make("a")}, {"b", &Make("b")}, {"c", &Make("c")}};
+        for (const char* tag : {"a", "b", "c"}) bus.AddObserver("KEY", "Hear", *e[tag]);
+        bool changed = false;
+        e["a"]->Get<Listener>()->onHear = [&] {
+            if (std::exchange(changed, true)) return;
+            c.change(bus, world(), e, log);
+        };
+        bus.PostMessage("KEY");
+        EXPECT_EQ(log, c.thisPost);
+        EXPECT_EQ(capture.Contains("KEY has a null object"), c.nullObjectLogged);
+        Step();  // destroys what was destroyed during the post
+        log.clear();
+        bus.PostMessage("KEY");
+        EXPECT_EQ(log, c.nextPost);
+        bus.RemoveAll();
+    }
+}
+
+TEST_F(ObserverManagerTest, AComponentAddedAfterTheSubscriptionHearsToo) {
+    auto& a = Make("a");
+    bus.Subscribe<&Listener::Hear>("KEY", a);
+    bus.PostMessage("KEY");
+    a.Add<Listener>(&log, "a2");
+    bus.PostMessage("KEY");
+    EXPECT_EQ(log, (std::vector<std::string>{"a:Hear", "a:Hear", "a2:Hear"}));
 }
