@@ -5,7 +5,10 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 
-#include <array>
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <ostream>
 
 thread_local ObserverManager* ObserverManager::instance = nullptr;
 [[maybe_unused]] const bool kObserverManagerCleared = eng::InstancePointers::Register([] { ObserverManager::instance = nullptr; });
@@ -40,6 +43,36 @@ std::string_view ObserverManager::Name(EventType type) {
     return kEventNames[static_cast<size_t>(i)];
 }
 
+ObserverManager::EventKey::EventKey(EventType type) {
+    const std::string_view name = Name(type);
+    if (!name.empty()) plainType_ = static_cast<int8_t>(type);
+    Append(name);
+}
+
+ObserverManager::EventKey::EventKey(EventType type, int combatantId) {
+    Append(Name(type));
+    char digits[16];
+    const auto written = std::to_chars(digits, digits + sizeof digits, combatantId);
+    Append(std::string_view(digits, static_cast<size_t>(written.ptr - digits)));
+}
+
+ObserverManager::EventKey::EventKey(EventType type, int combatantId, std::string_view statusName)
+    : EventKey(type, combatantId) {
+    Append(statusName);
+}
+
+void ObserverManager::EventKey::Append(std::string_view part) {
+    if (long_.empty() && size_ + part.size() <= kInline) {
+        std::memcpy(inline_.data() + size_, part.data(), part.size());
+        size_ = static_cast<uint8_t>(size_ + part.size());
+        return;
+    }
+    if (long_.empty()) long_.assign(inline_.data(), size_);
+    long_ += part;
+}
+
+std::ostream& operator<<(std::ostream& out, const ObserverManager::EventKey& key) { return out << key.Text(); }
+
 ObserverManager& ObserverManager::GetInstance() {
     if (!instance) throw std::logic_error("no game session on this thread: the event bus belongs to one");
     return *instance;
@@ -70,21 +103,22 @@ void ObserverManager::ReportProblem(const std::string& problem) {
     if (const ProblemHandler& handler = ProcessProblemHandler()) handler(problem);
 }
 
-void ObserverManager::AddObserver(const std::string& key, const std::string& methodName, eng::Entity& obj) {
-    if (!obj.Handles(methodName)) {
-        const std::string problem = "\"" + obj.Name() + "\" cannot subscribe to " + key + " with \"" + methodName +
-                                    "\": none of its components registers that handler";
+void ObserverManager::AddObserver(std::string_view key, std::string_view methodName, eng::Entity& obj) {
+    const std::string* name = obj.HandlerName(methodName);
+    if (!name) {
+        const std::string problem = "\"" + obj.Name() + "\" cannot subscribe to " + std::string(key) + " with \"" +
+                                    std::string(methodName) + "\": none of its components registers that handler";
         eng::LogError("{}", problem);
         ReportProblem(problem);
         return;
     }
-    Store(key, methodName, obj);
+    Store(key, *name, obj);
 }
 
-void ObserverManager::SubscribeByTag(const std::string& key, eng::HandlerTable::MethodTag method, eng::Entity& obj) {
+void ObserverManager::SubscribeByTag(std::string_view key, eng::HandlerTable::MethodTag method, eng::Entity& obj) {
     const std::string* name = obj.HandlerName(method);
     if (!name) {
-        const std::string problem = "\"" + obj.Name() + "\" cannot subscribe to " + key +
+        const std::string problem = "\"" + obj.Name() + "\" cannot subscribe to " + std::string(key) +
                                     ": none of its components registers that method as a handler";
         eng::LogError("{}", problem);
         ReportProblem(problem);
@@ -93,30 +127,65 @@ void ObserverManager::SubscribeByTag(const std::string& key, eng::HandlerTable::
     Store(key, *name, obj);
 }
 
-void ObserverManager::Store(const std::string& key, const std::string& methodName, eng::Entity& obj) {
-    std::lock_guard lock(lockObj);
-    auto& receivers = observers[key];
-    bool replaced = false;
-    for (auto& r : receivers) {
-        if (r.entity.Id() == obj.Id()) {
-            r.methodName = methodName;
-            replaced = true;
-            break;
-        }
+ObserverManager::Slot& ObserverManager::Intern(std::string_view key) {
+    if (auto it = slotOfKey_.find(key); it != slotOfKey_.end()) return *it->second;
+    Slot& slot = slots_.emplace_back();
+    slot.key = std::string(key);
+    slotOfKey_.emplace(slot.key, &slot);
+    return slot;
+}
+
+ObserverManager::Slot& ObserverManager::PlainSlot(EventType type) {
+    const int i = static_cast<int>(type);
+    if (i < 0 || i >= kEventTypeCount) return Intern(Name(type));
+    Slot*& slot = plainSlots_[static_cast<size_t>(i)];
+    if (!slot) slot = &Intern(Name(type));
+    return *slot;
+}
+
+ObserverManager::Receivers& ObserverManager::Writable(Slot& slot) {
+    if (!slot.receivers) {
+        slot.receivers = std::make_shared<Receivers>();
+        subscribedSlots_.push_back(&slot);
+    } else if (slot.receivers.use_count() > 1) {
+        // A delivery of this key is under way: it keeps the list it started with.
+        slot.receivers = std::make_shared<Receivers>(*slot.receivers);
     }
-    if (!replaced) receivers.push_back({eng::EntityRef(&obj), methodName});
+    return *slot.receivers;
+}
+
+void ObserverManager::Store(std::string_view key, const std::string& methodName, eng::Entity& obj) {
+    std::lock_guard lock(lockObj);
+    Receivers& receivers = Writable(Intern(key));
+    auto same = std::find_if(receivers.begin(), receivers.end(), [&](const Receiver& r) { return r.entity.Id() == obj.Id(); });
+    if (same != receivers.end()) same->handler = eng::HandlerBinding(methodName);
+    else receivers.push_back({eng::EntityRef(&obj), eng::HandlerBinding(methodName)});
     if (!obj.Get<ObserverRemover>()) obj.Add<ObserverRemover>();
 }
 
-void ObserverManager::PostMessage(const std::string& key, const eng::Payload& data) {
+void ObserverManager::PostMessage(std::string_view key, const eng::Payload& data) {
     std::lock_guard lock(lockObj);
+    Deliver(Intern(key), data);
+}
+
+void ObserverManager::PostMessage(const EventKey& key, const eng::Payload& data) {
+    std::lock_guard lock(lockObj);
+    Deliver(key.PlainType() >= 0 ? PlainSlot(static_cast<EventType>(key.PlainType())) : Intern(key.Text()), data);
+}
+
+void ObserverManager::PostMessage(EventType type, const eng::Payload& data) {
+    std::lock_guard lock(lockObj);
+    Deliver(PlainSlot(type), data);
+}
+
+void ObserverManager::Deliver(Slot& slot, const eng::Payload& data) {
+    const std::string& key = slot.key;
     if (const GameSession* session = GameSession::Find(); session && session->hooks.onPost) session->hooks.onPost(key);
-    auto it = observers.find(key);
-    if (it == observers.end()) return;
+    if (!slot.receivers || slot.receivers->empty()) return;
     // The receivers subscribed when the delivery starts, in subscription order; handlers may
-    // subscribe or unsubscribe meanwhile without disturbing this delivery.
-    const std::vector<Receiver> snapshot = it->second;
-    for (const Receiver& r : snapshot) {
+    // subscribe or unsubscribe meanwhile without disturbing this delivery (Writable copies).
+    const std::shared_ptr<Receivers> receivers = slot.receivers;
+    for (Receiver& r : *receivers) {
         eng::Entity* entity = r.entity.GetIncludingDestroying();
         if (!entity) {
             eng::LogWarn("{} has a null object", key);
@@ -124,33 +193,36 @@ void ObserverManager::PostMessage(const std::string& key, const eng::Payload& da
         }
         // Destroyed this frame: its subscriptions end with the frame; it hears nothing more.
         if (entity->IsDestroying()) continue;
-        Notification note{r.methodName, data, r.entity};
         try {
-            entity->Call(note.methodName, note.data);
+            entity->Call(r.handler, data);
         } catch (const std::exception& ex) {
             eng::LogError("{} is inactive. Message: {}", key, ex.what());
-            ReportProblem(key + " is inactive. Message: " + ex.what() + " (handler \"" + note.methodName + "\" of \"" +
-                   entity->Name() + "\")");
+            ReportProblem(key + " is inactive. Message: " + ex.what() + " (handler \"" + r.handler.Name() + "\" of \"" +
+                          entity->Name() + "\")");
         } catch (...) {
             eng::LogError("{} is inactive. Message: unknown error", key);
-            ReportProblem(key + " is inactive. Message: unknown error (handler \"" + note.methodName + "\" of \"" +
-                   entity->Name() + "\")");
+            ReportProblem(key + " is inactive. Message: unknown error (handler \"" + r.handler.Name() + "\" of \"" +
+                          entity->Name() + "\")");
         }
     }
 }
 
 void ObserverManager::RemoveObserver(const eng::Entity& obj) {
     std::lock_guard lock(lockObj);
-    for (auto& [key, receivers] : observers)
-        std::erase_if(receivers, [&](const Receiver& r) { return r.entity.Id() == obj.Id(); });
+    const auto isObj = [&](const Receiver& r) { return r.entity.Id() == obj.Id(); };
+    for (Slot* slot : subscribedSlots_)
+        if (std::any_of(slot->receivers->begin(), slot->receivers->end(), isObj)) std::erase_if(Writable(*slot), isObj);
 }
 
 void ObserverManager::RemoveAll() {
     std::lock_guard lock(lockObj);
-    for (auto& [key, receivers] : observers) receivers.clear();
+    for (Slot* slot : subscribedSlots_) {
+        if (slot->receivers.use_count() > 1) slot->receivers = std::make_shared<Receivers>();  // one under way keeps its own
+        else slot->receivers->clear();
+    }
 }
 
-size_t ObserverManager::ReceiverCount(const std::string& key) const {
-    auto it = observers.find(key);
-    return it == observers.end() ? 0 : it->second.size();
+size_t ObserverManager::ReceiverCount(std::string_view key) const {
+    auto it = slotOfKey_.find(key);
+    return it == slotOfKey_.end() || !it->second->receivers ? 0 : it->second->receivers->size();
 }

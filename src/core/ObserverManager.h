@@ -5,13 +5,24 @@
 // followed by a combatant id and a status name ("ONBUFFDEBUFFUPDATED12POWER").
 // Subscriptions end when the subscriber entity is destroyed (ObserverRemover). The bus belongs
 // to the game session (GameSession::bus); `instance` points at the current session's.
+//
+// A post is cheap: Key() writes the key into a buffer of its own (no heap), each key's text is
+// interned once (the interned text is what the log, the hash and a subscriber by name see), a
+// post holds the key's receiver list instead of copying it, and each subscription keeps its
+// handlers found once (eng::HandlerBinding). Payloads of the common types (none, an integer, a
+// pointer) sit inside std::any without the heap.
 #include "engine/Entity.h"
 
+#include <array>
+#include <cstdint>
+#include <deque>
 #include <functional>
-#include <map>
+#include <iosfwd>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class ObserverManager {
@@ -32,11 +43,34 @@ public:
     static constexpr int kEventTypeCount = 45;
     static std::string_view Name(EventType type);
 
+    // An event key written out in place, without the heap: what Key() gives. Posting and
+    // subscribing with it cost no allocation; it converts to the key's text where a std::string
+    // is wanted, as the key always was.
+    class EventKey {
+    public:
+        explicit EventKey(EventType type);
+        EventKey(EventType type, int combatantId);
+        EventKey(EventType type, int combatantId, std::string_view statusName);
+        std::string_view Text() const { return long_.empty() ? std::string_view(inline_.data(), size_) : long_; }
+        operator std::string() const { return std::string(Text()); }  // NOLINT: implicit on purpose
+        // The event of a plain key, else -1: the bus finds plain keys by their event.
+        int PlainType() const { return plainType_; }
+        friend bool operator==(const EventKey& key, std::string_view text) { return key.Text() == text; }
+        friend std::ostream& operator<<(std::ostream& out, const EventKey& key);
+    private:
+        void Append(std::string_view part);
+        static constexpr size_t kInline = 56;  // the longest name, an id and a status name fit
+        std::array<char, kInline> inline_;
+        uint8_t size_ = 0;
+        int8_t plainType_ = -1;
+        std::string long_;  // only a key longer than the buffer (an unusually long status name)
+    };
+
     // Key builders for the three forms.
-    static std::string Key(EventType type) { return std::string(Name(type)); }
-    static std::string Key(EventType type, int combatantId) { return Key(type) + std::to_string(combatantId); }
-    static std::string Key(EventType type, int combatantId, std::string_view statusName) {
-        return Key(type, combatantId) + std::string(statusName);
+    static EventKey Key(EventType type) { return EventKey(type); }
+    static EventKey Key(EventType type, int combatantId) { return EventKey(type, combatantId); }
+    static EventKey Key(EventType type, int combatantId, std::string_view statusName) {
+        return EventKey(type, combatantId, statusName);
     }
 
     // The current session's bus; throws std::logic_error outside a session.
@@ -45,19 +79,28 @@ public:
 
     // Subscribes `obj` to `key` with the handler of that name. A name that no component of
     // `obj` registers is refused: logged as an error, reported as a problem, not subscribed.
-    void AddObserver(const std::string& key, const std::string& methodName, eng::Entity& obj);
+    void AddObserver(std::string_view key, std::string_view methodName, eng::Entity& obj);
+    void AddObserver(const EventKey& key, std::string_view methodName, eng::Entity& obj) {
+        AddObserver(key.Text(), methodName, obj);
+    }
     // The same with the method itself, so that its name is written only in its handler table:
     //     bus.Subscribe<&Enemy::DecideNextIntention>(key, GetEntity());
     template <auto Method>
-    void Subscribe(const std::string& key, eng::Entity& obj) {
+    void Subscribe(std::string_view key, eng::Entity& obj) {
         SubscribeByTag(key, eng::HandlerTable::TagOf<Method>(), obj);
     }
-    void PostMessage(const std::string& key, const eng::Payload& data = {});
-    void PostMessage(EventType type, const eng::Payload& data = {}) { PostMessage(Key(type), data); }
+    template <auto Method>
+    void Subscribe(const EventKey& key, eng::Entity& obj) {
+        SubscribeByTag(key.Text(), eng::HandlerTable::TagOf<Method>(), obj);
+    }
+    void PostMessage(std::string_view key, const eng::Payload& data = {});
+    void PostMessage(const EventKey& key, const eng::Payload& data = {});
+    void PostMessage(EventType type, const eng::Payload& data = {});
     void RemoveObserver(const eng::Entity& obj);
     void RemoveAll();
 
-    size_t ReceiverCount(const std::string& key) const;
+    size_t ReceiverCount(std::string_view key) const;
+    size_t ReceiverCount(const EventKey& key) const { return ReceiverCount(key.Text()); }
 
     // Problems of the bus: a refused subscription and a handler that threw. Delivery goes on
     // past them as always; whoever must not let them pass (the tests, a checked run) hears of
@@ -79,18 +122,29 @@ public:
     };
 
 private:
-    void SubscribeByTag(const std::string& key, eng::HandlerTable::MethodTag method, eng::Entity& obj);
-    void Store(const std::string& key, const std::string& methodName, eng::Entity& obj);
+    struct Receiver {
+        eng::EntityRef entity;
+        eng::HandlerBinding handler;  // the components' handlers of the subscribed name
+    };
+    using Receivers = std::vector<Receiver>;
+    // One key, interned on first use: its text and its receivers in subscription order. A
+    // delivery holds the list it started with; a change while one is under way goes to a copy,
+    // so the delivery visits the receivers (and their handlers) of its start.
+    struct Slot {
+        std::string key;
+        std::shared_ptr<Receivers> receivers;
+    };
 
-    struct Receiver { eng::EntityRef entity; std::string methodName; };
-    // Receivers in subscription order; one entry per entity and key.
-    std::map<std::string, std::vector<Receiver>, std::less<>> observers;
+    void SubscribeByTag(std::string_view key, eng::HandlerTable::MethodTag method, eng::Entity& obj);
+    void Store(std::string_view key, const std::string& methodName, eng::Entity& obj);
+    Slot& Intern(std::string_view key);
+    Slot& PlainSlot(EventType type);
+    Receivers& Writable(Slot& slot);
+    void Deliver(Slot& slot, const eng::Payload& data);
+
+    std::deque<Slot> slots_;                             // a deque: slots never move
+    std::unordered_map<std::string_view, Slot*> slotOfKey_;  // by the slots' own texts
+    std::array<Slot*, kEventTypeCount> plainSlots_{};     // the plain keys, by event
+    std::vector<Slot*> subscribedSlots_;                 // those that have ever had receivers
     std::recursive_mutex lockObj;
-};
-
-// Delivery record built for each receiver of a post.
-struct Notification {
-    std::string methodName;
-    eng::Payload data;
-    eng::EntityRef receiver;
 };

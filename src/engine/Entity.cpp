@@ -41,10 +41,34 @@ int Entity::Call(std::string_view method, const Payload& data) {
     return called;
 }
 
+int Entity::Call(HandlerBinding& binding, const Payload& data) {
+    int called = 0;
+    // By index: a handler may add components (which the binding then finds) or call again
+    // through the same binding.
+    for (size_t i = 0;; ++i) {
+        while (i == binding.found_.size() && binding.scanned_ < components_.size()) {
+            Component& c = *components_[binding.scanned_];
+            if (const auto* fn = c.Handlers().Find(binding.Name())) binding.found_.push_back({binding.scanned_, fn});
+            ++binding.scanned_;
+        }
+        if (i == binding.found_.size()) break;
+        const HandlerBinding::Found found = binding.found_[i];
+        (*found.fn)(*components_[found.component], data);
+        ++called;
+    }
+    return called;
+}
+
 bool Entity::Handles(std::string_view method) const {
     for (const auto& c : components_)
         if (c->Handlers().Find(method)) return true;
     return false;
+}
+
+const std::string* Entity::HandlerName(std::string_view method) const {
+    for (const auto& c : components_)
+        if (const std::string* name = c->Handlers().FindName(method)) return name;
+    return nullptr;
 }
 
 const std::string* Entity::HandlerName(HandlerTable::MethodTag method) const {

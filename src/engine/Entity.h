@@ -69,9 +69,12 @@ public:
         return *this;
     }
     const Fn* Find(std::string_view name) const {
-        for (const auto& e : entries_)
-            if (e.name == name) return &e.fn;
-        return nullptr;
+        const Entry* e = EntryNamed(name);
+        return e ? &e->fn : nullptr;
+    }
+    const std::string* FindName(std::string_view name) const {
+        const Entry* e = EntryNamed(name);
+        return e ? &e->name : nullptr;
     }
     // The name a method was registered under, or nullptr.
     const std::string* NameOf(MethodTag tag) const {
@@ -91,13 +94,36 @@ private:
     struct MethodTraits<void (C::*)(const Payload&)> { using Class = C; static constexpr bool kTakesData = true; };
 
     struct Entry { std::string name; Fn fn; MethodTag tag; };
+    const Entry* EntryNamed(std::string_view name) const {
+        for (const auto& e : entries_)
+            if (e.name == name) return &e;
+        return nullptr;
+    }
     std::vector<Entry> entries_;
+};
+
+// The handlers of one name on one entity, looked up once: a later call finds only the
+// components added since (components are added, never removed), so a call through it costs no
+// name comparisons. The event bus keeps one per subscription.
+class HandlerBinding {
+public:
+    HandlerBinding() = default;
+    // `name` is the name in a component's handler table (it outlives the entity's components).
+    explicit HandlerBinding(const std::string& name) : name_(&name) {}
+    const std::string& Name() const { return *name_; }
+private:
+    friend class Entity;
+    struct Found { size_t component; const HandlerTable::Fn* fn; };
+    const std::string* name_ = nullptr;
+    size_t scanned_ = 0;       // components looked at so far
+    std::vector<Found> found_;  // those with the handler, in component order
 };
 
 class Component {
 public:
     virtual ~Component() = default;
     Entity& GetEntity() const { return *entity_; }
+    // The type's table, made once (a function-local static): bindings keep pointers into it.
     virtual const HandlerTable& Handlers() const { return HandlerTable::Empty(); }
     virtual void Update() {}       // every frame, entities in creation order
     virtual void LateUpdate() {}   // after all Updates
@@ -142,10 +168,15 @@ public:
     // Calls the named handler on every component that has one; returns how many ran.
     // Exceptions from a handler propagate to the caller (the bus logs them).
     int Call(std::string_view method, const Payload& data = {});
+    // The same through a binding made for this entity; it calls the components in the same
+    // order, including one that a handler adds during the call.
+    int Call(HandlerBinding& binding, const Payload& data = {});
     // Does any component have a handler of that name?
     bool Handles(std::string_view method) const;
     // The name under which a component registered the method (HandlerTable::TagOf), or nullptr.
     const std::string* HandlerName(HandlerTable::MethodTag method) const;
+    // The name as a component's table holds it (for a HandlerBinding), or nullptr.
+    const std::string* HandlerName(std::string_view method) const;
 
     // The screen object of the entity, created on first use and destroyed with it.
     ScreenObject& Screen();

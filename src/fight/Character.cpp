@@ -27,7 +27,7 @@ namespace {
 // Every living combatant in creation order (enemies refresh their intentions from here).
 std::vector<Character*>& Registry() { return FightSession::Current().characters; }
 
-void Post(const std::string& key, const eng::Payload& data) { ObserverManager::GetInstance().PostMessage(key, data); }
+void Post(const ObserverManager::EventKey& key, const eng::Payload& data) { ObserverManager::GetInstance().PostMessage(key, data); }
 
 bool IsSplittingSlime(BuffDebuffType type) {
     const int v = static_cast<int>(type);

@@ -35,7 +35,7 @@ using Target = CardEffect::TargetType;
 constexpr float kAnimationLead = 0.3f;  // from the move's animation to its first line
 constexpr float kPace = 0.15f;          // between lines, repetitions and target slots, and after the last
 
-void Post(const std::string& key, const eng::Payload& data = {}) {
+void Post(const ObserverManager::EventKey& key, const eng::Payload& data = {}) {
     ObserverManager::GetInstance().PostMessage(key, data);
 }
 

@@ -28,7 +28,7 @@ namespace {
 
 using Event = ObserverManager::EventType;
 
-void Post(const std::string& key, const eng::Payload& data = {}) {
+void Post(const ObserverManager::EventKey& key, const eng::Payload& data = {}) {
     ObserverManager::GetInstance().PostMessage(key, data);
 }
 

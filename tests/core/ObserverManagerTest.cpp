@@ -53,6 +53,44 @@ TEST_F(ObserverManagerTest, EventNamesKeepTheirFixedValues) {
     EXPECT_EQ(ObserverManager::Key(ObserverManager::EventType::ONBUFFDEBUFFUPDATED, 12, "POWER"), "ONBUFFDEBUFFUPDATED12POWER");
 }
 
+TEST_F(ObserverManagerTest, AKeyBuiltAndTheSameKeyWrittenOutAreOneKey) {
+    using ET = ObserverManager::EventType;
+    const std::string longStatus(60, 'S');  // longer than a key's own buffer
+    struct Case {
+        ObserverManager::EventKey built;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {ObserverManager::Key(ET::STARTOFCOMBAT), "STARTOFCOMBAT"},
+        {ObserverManager::Key(ET::ONNONMINIONENEMYDEATH, 12), "ONNONMINIONENEMYDEATH12"},
+        {ObserverManager::Key(ET::ONARMOURUPDATED, -3), "ONARMOURUPDATED-3"},
+        {ObserverManager::Key(ET::ONBUFFDEBUFFUPDATED, 2147483647, "POWER"), "ONBUFFDEBUFFUPDATED2147483647POWER"},
+        {ObserverManager::Key(ET::ONBUFFDEBUFFUPDATED, 7, longStatus), "ONBUFFDEBUFFUPDATED7" + longStatus},
+    };
+    std::vector<std::string> posted;
+    session.hooks.onPost = [&](const std::string& key) { posted.push_back(key); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(c.built, c.text);
+        EXPECT_EQ(std::string(c.built), c.text);
+        log.clear();
+        posted.clear();
+        auto& byText = Make("byText");
+        auto& byKey = Make("byKey");
+        bus.AddObserver(c.text, "Hear", byText);
+        bus.Subscribe<&Listener::Hear>(c.built, byKey);
+        bus.PostMessage(c.built);
+        bus.PostMessage(c.text);
+        EXPECT_EQ(log, (std::vector<std::string>{"byText:Hear", "byKey:Hear", "byText:Hear", "byKey:Hear"}));
+        EXPECT_EQ(posted, (std::vector<std::string>{c.text, c.text})) << "the log and the hash see the text";
+        EXPECT_EQ(bus.ReceiverCount(c.built), 2u);
+    }
+    log.clear();
+    bus.PostMessage(ET::STARTOFCOMBAT);  // the plain key by its event
+    EXPECT_EQ(log, (std::vector<std::string>{"byText:Hear", "byKey:Hear"}));
+    session.hooks.onPost = nullptr;
+}
+
 TEST_F(ObserverManagerTest, SubscribersAreCalledInSubscriptionOrderAndNestedPostsRunDepthFirst) {
     auto& a = Make("a");
     auto& b = Make("b");
