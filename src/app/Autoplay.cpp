@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -52,15 +53,23 @@ struct EventLogHash {
             const std::string_view name = ObserverManager::Name(static_cast<ObserverManager::EventType>(t));
             if (name.size() > nameLength && key.compare(0, name.size(), name) == 0) nameLength = name.size();
         }
-        std::string relative = key.substr(0, nameLength);
-        size_t i = nameLength;
-        size_t j = i;
-        while (j < key.size() && std::isdigit(static_cast<unsigned char>(key[j]))) ++j;
-        if (j > i) relative += std::to_string(std::stol(key.substr(i, j - i)) - idBase);
-        relative += key.substr(j);
-        for (char ch : relative) Byte(static_cast<unsigned char>(ch));
+        // Without the heap (it runs at every post): the name, the relative id, the rest.
+        const std::string_view text = key;
+        const std::string_view name = text.substr(0, nameLength);
+        size_t j = nameLength;
+        while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) ++j;
+        std::string_view id = text.substr(nameLength, j - nameLength);
+        char relativeId[24];
+        long number = 0;
+        if (!id.empty() && std::from_chars(id.data(), id.data() + id.size(), number).ec == std::errc()) {
+            const auto written = std::to_chars(relativeId, relativeId + sizeof relativeId, number - idBase);
+            id = std::string_view(relativeId, static_cast<size_t>(written.ptr - relativeId));
+        }
+        const std::string_view rest = text.substr(j);
+        for (const std::string_view part : {name, id, rest})
+            for (char ch : part) Byte(static_cast<unsigned char>(ch));
         Byte(0xff);
-        if (log) log->push_back(relative);
+        if (log) log->push_back(std::string(name).append(id).append(rest));
     }
 };
 
