@@ -68,7 +68,7 @@ TEST_F(ObserverManagerTest, AKeyBuiltAndTheSameKeyWrittenOutAreOneKey) {
         {ObserverManager::Key(ET::ONBUFFDEBUFFUPDATED, 7, longStatus), "ONBUFFDEBUFFUPDATED7" + longStatus},
     };
     std::vector<std::string> posted;
-    session.hooks.onPost = [&](const std::string& key) { posted.push_back(key); };
+    Session().hooks.onPost = [&](const std::string& key) { posted.push_back(key); };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(c.built, c.text);
@@ -88,7 +88,7 @@ TEST_F(ObserverManagerTest, AKeyBuiltAndTheSameKeyWrittenOutAreOneKey) {
     log.clear();
     bus.PostMessage(ET::STARTOFCOMBAT);  // the plain key by its event
     EXPECT_EQ(log, (std::vector<std::string>{"byText:Hear", "byKey:Hear"}));
-    session.hooks.onPost = nullptr;
+    Session().hooks.onPost = nullptr;
 }
 
 TEST_F(ObserverManagerTest, SubscribersAreCalledInSubscriptionOrderAndNestedPostsRunDepthFirst) {
