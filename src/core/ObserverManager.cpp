@@ -104,7 +104,7 @@ void ObserverManager::ReportProblem(const std::string& problem) {
 }
 
 void ObserverManager::AddObserver(std::string_view key, std::string_view methodName, eng::Entity& obj) {
-    const std::string* name = obj.HandlerName(methodName);
+    const std::string* name = obj.HandlerNamed(methodName);
     if (!name) {
         const std::string problem = "\"" + obj.Name() + "\" cannot subscribe to " + std::string(key) + " with \"" +
                                     std::string(methodName) + "\": none of its components registers that handler";

@@ -65,7 +65,7 @@ bool Entity::Handles(std::string_view method) const {
     return false;
 }
 
-const std::string* Entity::HandlerName(std::string_view method) const {
+const std::string* Entity::HandlerNamed(std::string_view method) const {
     for (const auto& c : components_)
         if (const std::string* name = c->Handlers().FindName(method)) return name;
     return nullptr;

@@ -176,7 +176,7 @@ public:
     // The name under which a component registered the method (HandlerTable::TagOf), or nullptr.
     const std::string* HandlerName(HandlerTable::MethodTag method) const;
     // The name as a component's table holds it (for a HandlerBinding), or nullptr.
-    const std::string* HandlerName(std::string_view method) const;
+    const std::string* HandlerNamed(std::string_view method) const;
 
     // The screen object of the entity, created on first use and destroyed with it.
     ScreenObject& Screen();
