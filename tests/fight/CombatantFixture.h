@@ -1,6 +1,6 @@
 #pragma once
-// A fight in miniature for the combatant tests: an engine, a board, a turn manager, one player
-// and one enemy, a fake relic set, a recorder for bus events and one for sounds and effects.
+// A fight in miniature for the combatant tests: the board without its real player, a stand-in
+// player and enemy, a fake relic set, a recorder for bus events and one for sounds and effects.
 #include "core/GameSession.h"
 #include "core/ObserverManager.h"
 #include "fight/BoardManager.h"
@@ -9,7 +9,7 @@
 #include "fight/FightSession.h"
 #include "fight/GameManager.h"
 #include "fight/PlayerRelics.h"
-#include "support/EngineFixture.h"
+#include "support/Board.h"
 
 #include <algorithm>
 #include <map>
@@ -18,22 +18,7 @@
 
 namespace combatanttest {
 
-class FakeRelics : public PlayerRelics {
-public:
-    std::map<RelicType, int> held;  // type -> X
-    std::vector<RelicType> procs;
-    void Give(RelicType type, int x = 0) { held[type] = x; }
-    bool Has(RelicType type) const override { return held.count(type) != 0; }
-    int GetX(RelicType type) const override {
-        auto it = held.find(type);
-        return it == held.end() ? 0 : it->second;
-    }
-    void Proc(RelicType type) override {
-        procs.push_back(type);
-        if (type == RelicType::POCKETWATCH) held[type] = -1;  // the watch marks itself used
-    }
-    int ProcCount(RelicType type) const { return static_cast<int>(std::count(procs.begin(), procs.end(), type)); }
-};
+using testsupport::FakeRelics;
 
 // The player as the run would answer its hooks.
 class TestPlayer : public Character {
@@ -88,16 +73,10 @@ public:
     }
 };
 
-class CombatantTest : public testsupport::EngineTest {
+class CombatantTest : public testsupport::BoardTest {
 protected:
-    CombatantTest() {
-        eng::Entity& boardEntity = world().Create("Board");
-        board = &boardEntity.Add<BoardManager>();
-        BoardManager::instance = board;
-        turns = &world().Create("Turns").Add<GameManager>();
-        GameManager::instance = turns;
-        turns->currentState = GameState::PLAYERTURN;
-        PlayerRelics::SetCurrent(&relics);
+    // Outside any scene and without the real player: the test stands its own two combatants.
+    CombatantTest() : BoardTest({.scene = "", .playerScene = ""}) {
         FightSession::Current().hooks.cueListener = [this](const Character& c, CharacterCue cue) {
             cues.push_back({c.id, cue});
         };
@@ -113,9 +92,7 @@ protected:
         enemy->log = &log;
         enemy->Initialize();
     }
-    ~CombatantTest() override {
-        CloseEngine();  // before the relics and the recorders its entities reach
-    }
+    ~CombatantTest() override { CloseEngine(); }  // before the recorders its entities reach
 
     // Subscribes a recorder to each key; later deliveries land in `log` in order.
     void Listen(std::initializer_list<std::string> keys) {
@@ -162,10 +139,7 @@ protected:
         return s ? s->X : -12345;
     }
 
-    BoardManager* board = nullptr;
-    GameManager* turns = nullptr;
-    FakeRelics relics;
-    TestPlayer* player = nullptr;
+    TestPlayer* player = nullptr;  // hides the board's (none here)
     TestEnemy* enemy = nullptr;
     std::vector<std::string> log;
     std::vector<std::pair<int, CharacterCue>> cues;

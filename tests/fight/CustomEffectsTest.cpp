@@ -17,7 +17,7 @@
 #include "fight/PlayerManager.h"
 #include "fight/PlayerRelics.h"
 #include "run/MasterManager.h"
-#include "support/EngineFixture.h"
+#include "support/Board.h"
 
 #include <gtest/gtest.h>
 
@@ -35,45 +35,20 @@ using Effect = CardEffect::EffectType;
 using Target = CardEffect::TargetType;
 using Event = ObserverManager::EventType;
 
-class FakeRelics : public PlayerRelics {
-public:
-    std::set<RelicType> held;
-    std::vector<RelicType> procs;
-    bool Has(RelicType type) const override { return held.count(type) != 0; }
-    void Proc(RelicType type) override { procs.push_back(type); }
-};
+using testsupport::FakeRelics;
 
+// A card of the library; `deplete` puts it away once played.
 Card MakeCard(std::string name, std::string cost, std::vector<CardEffect> lines, bool deplete = false) {
-    Card c;
-    c.name = std::move(name);
-    c.title = c.name;
-    c.description = "";
-    c.manaCost = std::move(cost);
-    c.effects = std::move(lines);
+    Card c = testsupport::MakeCard(std::move(name), std::move(cost), std::move(lines));
     c.deplete = deplete;
-    c.cardClass = Card::Class::SLIME;
     return c;
 }
 
-class CustomEffectsTest : public testsupport::EngineTest {
+class CustomEffectsTest : public testsupport::BoardTest {
 protected:
-    CustomEffectsTest() {
-        RandomManager::Get().InitializeFromSeed(1234);
-        board = &world().Create("Board").Add<BoardManager>();
-        BoardManager::instance = board;
-        turns = &world().Create("Turns").Add<GameManager>();
-        GameManager::instance = turns;
-        turns->currentState = GameState::PLAYERTURN;
-        RunData::SetCurrent(&run);
-
-        player = &world().Create("Player").Add<PlayerManager>();
-        player->baseMaxHealth = 70;
-        player->currentHealth = 70;
-        player->playerClass = Card::Class::SLIME;
-        player->Character::Initialize();
-        PlayerRelics::SetCurrent(&relics);
-        first = AddEnemy();
-        second = AddEnemy();
+    CustomEffectsTest() : BoardTest({.health = 70}) {
+        first = AddEnemy(540.0f, 30);
+        second = AddEnemy(540.0f, 30);
 
         // The library: a plain attack, a slam, a deplete card, a block and a curse.
         DeckManager::SetClassCards({
@@ -84,20 +59,6 @@ protected:
             MakeCard("Wound", "0", {}),
         });
     }
-    ~CustomEffectsTest() override {
-        RunData::SetCurrent(nullptr);
-        CloseEngine();  // before the run record and the relics it reads
-    }
-
-    Enemy* AddEnemy() {
-        Enemy& e = world().Create("Enemy").Add<Enemy>();
-        e.baseMaxHealth = 30;
-        e.currentHealth = 30;
-        e.Character::Initialize();
-        board->enemyList.push_back(&e);
-        return &e;
-    }
-
     // A card of the library put into the hand.
     CardObject* InHand(const std::string& name, const std::string& cost = "-1") {
         return board->DrawCardFromMainDeck(*DeckManager::FindCard(name), cost);
@@ -117,21 +78,10 @@ protected:
         return CustomEffects::Run(id, ctx);
     }
 
-    int Power() const { return player->power ? player->power->X : 0; }
-    std::vector<std::string> HandNames() const {
-        std::vector<std::string> names;
-        for (const CardObject* c : board->hand) names.push_back(c->card.name);
-        return names;
-    }
     void GiveSlimes(std::initializer_list<BuffDebuffType> forms) {
         for (BuffDebuffType f : forms) player->Split(f);
     }
 
-    GameData run;
-    FakeRelics relics;
-    BoardManager* board = nullptr;
-    GameManager* turns = nullptr;
-    PlayerManager* player = nullptr;
     Enemy* first = nullptr;
     Enemy* second = nullptr;
     EffectResolver item;
@@ -199,7 +149,7 @@ TEST_F(CustomEffectsTest, SlamIsPaidByTheHelmetThenTheRollThenHealth) {
         player->currentArmour = 2;
         relics.held.clear();
         relics.procs.clear();
-        if (c.helmet) relics.held.insert(RelicType::WRESTLINGHELMET);
+        if (c.helmet) relics.Give(RelicType::WRESTLINGHELMET);
         if (c.rolling) {
             player->ApplyBuffDebuff(BuffDebuffType::ROLLINGSTRIKE, 2);
             CharacterBuffDebuff* roll = player->GetBuffDebuffFromType(BuffDebuffType::ROLLINGSTRIKE);

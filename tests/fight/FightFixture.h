@@ -1,7 +1,6 @@
 #pragma once
-// A fight without its flow for the player, enemy and encounter tests: an engine on the fixed
-// step, a board and a turn manager made directly, a run record, the real player and enemies
-// made by the factory or scripted in the test, and a recorder of bus events with their times.
+// The board for the player, enemy and encounter tests: the real player, enemies made by the
+// factory or scripted in the test, and a recorder of bus events with their times.
 #include "core/GameSession.h"
 #include "core/ObserverManager.h"
 #include "core/RandomManager.h"
@@ -16,7 +15,7 @@
 #include "fight/GameManager.h"
 #include "fight/PlayerManager.h"
 #include "run/MasterManager.h"
-#include "support/EngineFixture.h"
+#include "support/Board.h"
 
 #include <algorithm>
 #include <string>
@@ -76,24 +75,11 @@ inline EnemyAttack Move(std::vector<CardEffect> lines,
     return move;
 }
 
-class FightTest : public testsupport::EngineTest {
+class FightTest : public testsupport::BoardTest {
 protected:
-    FightTest() {
-        run.maxHp = 80;
-        run.currentHp = 80;
-        run.maxMana = 3;
-        run.coin = 30;
-        RunData::SetCurrent(&run);
-        RandomManager::Get().InitializeFromSeed(1234);
-        board = &world().Create("Board", "BoardScene").Add<BoardManager>();
-        turns = &world().Create("Turns", "BoardScene").Add<GameManager>();
-        turns->currentState = GameState::PLAYERTURN;
-        player = &CreatePlayer();
-    }
-    ~FightTest() override {
-        RunData::SetCurrent(nullptr);
-        CloseEngine();  // before the run record and the recorders it reads
-    }
+    // The real player of 80 health and 3 mana with its own relics.
+    FightTest() : BoardTest({.coin = 30, .fakeRelics = false}) {}
+    ~FightTest() override { CloseEngine(); }  // before the recorders its entities reach
 
     // A scripted enemy with base health 40, set up at once (as a summoner would).
     ScriptedEnemy& Scripted(EnemyAttack move, bool withFigure = false, int health = 40) {
@@ -108,13 +94,6 @@ protected:
         enemy.BindEnemyWidgets();
         enemy.Initialize(false);
         return enemy;
-    }
-    // An enemy of the catalogue from its definition, after its first frame.
-    Enemy& Catalogue(const std::string& className, eng::Vec2 at = {540.0f, 640.0f}) {
-        Enemy* enemy = EnemyFactory::Spawn(className, className, at, "Encounter");
-        EXPECT_NE(enemy, nullptr) << className;
-        Step();
-        return *enemy;
     }
 
     void Listen(std::initializer_list<std::string> keys) {
@@ -143,10 +122,6 @@ protected:
         return frames;
     }
 
-    GameData run;
-    BoardManager* board = nullptr;
-    GameManager* turns = nullptr;
-    PlayerManager* player = nullptr;
     std::vector<Heard> heard;
 };
 

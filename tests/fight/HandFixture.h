@@ -1,7 +1,6 @@
 #pragma once
-// A small fight for the piles and the hand cards: a board and a turn manager in the board scene,
-// the player from a run record, enemies standing side by side, the English texts, the live card
-// values and a fake relic set. Nothing runs by itself: a test sets the turn state it needs.
+// The board for the piles and the hand cards: the slime player of 50 health from the run record,
+// enemies standing side by side, the English texts, the live card values and a fake relic set.
 #include "content/LanguageManager.h"
 #include "content/ValueSource.h"
 #include "core/GameSession.h"
@@ -18,7 +17,7 @@
 #include "fight/PlayerManager.h"
 #include "fight/PlayerRelics.h"
 #include "run/MasterManager.h"
-#include "support/EngineFixture.h"
+#include "support/Board.h"
 
 #include <gtest/gtest.h>
 
@@ -36,25 +35,7 @@ using Effect = CardEffect::EffectType;
 using Target = CardEffect::TargetType;
 using State = CardObject::State;
 
-class FakeRelics : public PlayerRelics {
-public:
-    std::set<RelicType> held;
-    bool Has(RelicType type) const override { return held.count(type) != 0; }
-};
-
-inline Card MakeCard(std::string name, std::string cost, std::vector<CardEffect> lines = {},
-                     Card::Type type = Card::Type::ATTACK) {
-    Card c;
-    c.name = std::move(name);
-    c.title = c.name;
-    c.description = "";
-    c.manaCost = std::move(cost);
-    c.effects = std::move(lines);
-    c.type = type;
-    c.usage = Card::Usage::DIRECT;
-    c.cardClass = Card::Class::SLIME;
-    return c;
-}
+using testsupport::MakeCard;
 
 // A plain attack aimed at one enemy.
 inline Card Strike(std::string name = "Strike", std::string cost = "1") {
@@ -63,41 +44,13 @@ inline Card Strike(std::string name = "Strike", std::string cost = "1") {
     return c;
 }
 
-class HandTest : public testsupport::EngineTest {
+class HandTest : public testsupport::BoardTest {
 protected:
-    HandTest() {
-        RandomManager::Get().InitializeFromSeed(4242);
-        LiveValues::Install();
-        language = std::make_unique<LanguageManager>(engine->assets);
-        language->InitializeLanguage("english");
-        run.maxHp = 50;
-        run.currentHp = 50;
-        run.maxMana = 3;
-        run.playerClass = Card::Class::SLIME;
-        RunData::SetCurrent(&run);
-
-        board = &world().Create("Board", "BoardScene").Add<BoardManager>();
-        turns = &world().Create("Turns", "BoardScene").Add<GameManager>();
-        player = &CreatePlayer("PlayerScene");
-        PlayerRelics::SetCurrent(&relics);
+    HandTest() : BoardTest({.seed = 4242, .health = 50, .texts = true}) {
+        turns->currentState = GameState::WAITING;  // each test sets the turn state it needs
         player->currentMana = 3;
         board->Initialize();
         board->firstDealDone = true;  // these tests fill the hand through the upkeep, without a deal
-    }
-    ~HandTest() override {
-        RunData::SetCurrent(nullptr);
-        CloseEngine();  // before the run record, the relics and the texts it reads
-    }
-
-    Enemy* AddEnemy(float x, int health = 40) {
-        Enemy& e = world().Create("Enemy", "BoardScene").Add<Enemy>();
-        e.GetEntity().Screen().position = {x, 700.0f};
-        e.baseMaxHealth = health;
-        e.currentHealth = health;
-        e.creatureName = "Dummy";
-        e.Character::Initialize();
-        board->enemyList.push_back(&e);
-        return &e;
     }
 
     void SetDeck(std::vector<Card> cards) {
@@ -118,25 +71,12 @@ protected:
 
     static eng::Vec2 At(const CardObject* c) { return c->GetEntity().Screen().WorldPosition(); }
 
-    std::vector<std::string> HandNames() const {
-        std::vector<std::string> names;
-        for (const CardObject* c : board->hand) names.push_back(c->card.name);
-        return names;
-    }
     static std::vector<std::string> Names(const std::vector<Card>& pile) {
         std::vector<std::string> names;
         for (const Card& c : pile) names.push_back(c.name);
         return names;
     }
     std::string Text(const std::string& key) const { return language->Text(key); }
-    int Power() const { return player->power ? player->power->X : 0; }
-
-    GameData run;
-    FakeRelics relics;
-    std::unique_ptr<LanguageManager> language;
-    BoardManager* board = nullptr;
-    GameManager* turns = nullptr;
-    PlayerManager* player = nullptr;
 };
 
 }  // namespace handtest

@@ -102,7 +102,7 @@ TEST_F(PilesTest, SixCardDeckCyclesThroughThePiles) {
 }
 
 TEST_F(PilesTest, WithHermesBootsTheHandStaysAndTheDealIsLimitedByThePilesMinusTheHand) {
-    relics.held.insert(RelicType::HERMESBOOTS);
+    relics.Give(RelicType::HERMESBOOTS);
     Card fading = MakeCard("Mist", "1");
     fading.fading = true;
     SetDeck({fading, MakeCard("K", "1"), MakeCard("P1", "1"), MakeCard("P2", "1"), MakeCard("P3", "1")});

@@ -9,12 +9,17 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace testsupport {
 
 constexpr float kStep = 1.0f / 60.0f;
 
 class EngineTest : public ::testing::Test {
 protected:
+    EngineTest() : EngineTest(CARDMIRE_TEST_ASSETS) {}
+    explicit EngineTest(std::filesystem::path assets) : host({.assets = std::move(assets)}) {}
+
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) engine->Tick(kStep);
     }
@@ -25,7 +30,7 @@ protected:
         engine = nullptr;
     }
 
-    GameHost host{{.assets = CARDMIRE_TEST_ASSETS}};  // first: its session outlives the engine
+    GameHost host;  // first: its session outlives the engine
     eng::Engine* engine = &host.Engine();
 };
 
