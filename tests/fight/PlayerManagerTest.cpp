@@ -352,7 +352,8 @@ TEST(PlayerEndOfFightTest, HealthKeepsItsShareOfTheMaximumExactly) {
     struct Case { int maxHp, health, fightBonus, expected; };
     for (const Case c : {Case{75, 49, 0, 49}, Case{100, 53, 0, 53}, Case{100, 59, 0, 59}, Case{70, 70, 0, 70},
                          Case{80, 50, 20, 40}}) {
-        testsupport::Fight f = testsupport::Fight::with({"Strike"}, {"BlueGeonid"}, {.health = c.maxHp});
+        testsupport::Fight f = testsupport::Fight::with({"Strike"}, {"BlueGeonid"},
+                                                                  {.health = c.maxHp, .assets = testsupport::kRuleContent});
         f.player->combatMaxHealthModifier = c.fightBonus;
         f.player->GetMaxHealth();
         f.player->currentHealth = c.health;

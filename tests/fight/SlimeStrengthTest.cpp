@@ -21,7 +21,7 @@ TEST(SlimeStrengthTest, SlimeXPlusTheEfficiencyShareOfTheForm) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(BuffDebuffTypeName(c.form)) + " efficiency " + std::to_string(c.efficiency));
         testsupport::Fight f = testsupport::Fight::with({"Strike", "Strike", "Strike", "Strike"}, {"BlueGeonid"},
-                                                        {.playerClass = Card::Class::SLIME});
+                                                        {.playerClass = Card::Class::SLIME, .assets = testsupport::kRuleContent});
         ASSERT_TRUE(f.Begin());
         if (c.efficiency) f.player->ApplyBuffDebuff(BuffDebuffType::EFFICIENCY, c.efficiency);
         f.player->ApplyBuffDebuff(c.form, 0);  // splits the form off into the slots
