@@ -8,8 +8,9 @@
 //
 // It makes, in this order: the seeded streams, the texts and live card values if asked, the run
 // record, the board and the turn manager (the player's turn), the real player from the run
-// record unless the test stands its own combatants, a fake relic set, and enemies of the
-// catalogue by definition. Nothing runs by itself: a test steps or sets the state it needs.
+// record unless the test stands its own combatants and a fake relic set; enemies come after, plain
+// (AddEnemy) or of the catalogue by definition (Catalogue). Nothing runs by itself: a test steps
+// or sets the state it needs.
 #include "content/Card.h"
 #include "content/LanguageManager.h"
 #include "core/GameSession.h"
@@ -83,7 +84,6 @@ struct BoardOptions {
     std::string playerScene = "PlayerScene";  // "": no player, the test stands its own combatants
     bool fakeRelics = true;                   // `relics` stands in for the player's own
     bool texts = false;                       // the English texts and the live card values
-    std::vector<std::string> enemies = {};    // of the catalogue, by definition, after their first frame
 };
 
 class BoardTest : public EngineTest {
@@ -108,7 +108,6 @@ protected:
         turns->currentState = GameState::PLAYERTURN;
         if (!options.playerScene.empty()) player = &CreatePlayer(options.playerScene);
         if (options.fakeRelics) PlayerRelics::SetCurrent(&relics);
-        for (const std::string& definition : options.enemies) enemies.push_back(&Catalogue(definition));
     }
     ~BoardTest() override {
         RunData::SetCurrent(nullptr);
@@ -148,7 +147,6 @@ protected:
     BoardManager* board = nullptr;
     GameManager* turns = nullptr;
     PlayerManager* player = nullptr;
-    std::vector<Enemy*> enemies;
 };
 
 }  // namespace testsupport
