@@ -75,8 +75,9 @@ public:
 
 class CombatantTest : public testsupport::BoardTest {
 protected:
-    // Outside any scene and without the real player: the test stands its own two combatants.
-    CombatantTest() : BoardTest({.scene = "", .playerScene = ""}) {
+    // Outside any scene and without the real player: the test stands its own two combatants; the
+    // status templates are the tests' own.
+    CombatantTest() : BoardTest({.assets = testsupport::kRuleContent, .scene = "", .playerScene = ""}) {
         FightSession::Current().hooks.cueListener = [this](const Character& c, CharacterCue cue) {
             cues.push_back({c.id, cue});
         };

@@ -46,7 +46,7 @@ Card MakeCard(std::string name, std::string cost, std::vector<CardEffect> lines,
 
 class CustomEffectsTest : public testsupport::BoardTest {
 protected:
-    CustomEffectsTest() : BoardTest({.health = 70}) {
+    CustomEffectsTest() : BoardTest({.assets = testsupport::kRuleContent, .health = 70}) {
         first = AddEnemy(540.0f, 30);
         second = AddEnemy(540.0f, 30);
 

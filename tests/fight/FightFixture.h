@@ -18,6 +18,7 @@
 #include "support/Board.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -78,7 +79,8 @@ inline EnemyAttack Move(std::vector<CardEffect> lines,
 class FightTest : public testsupport::BoardTest {
 protected:
     // The real player of 80 health and 3 mana with its own relics.
-    FightTest() : BoardTest({.coin = 30, .fakeRelics = false}) {}
+    explicit FightTest(std::filesystem::path assets = CARDMIRE_TEST_ASSETS)
+        : BoardTest({.assets = std::move(assets), .coin = 30, .fakeRelics = false}) {}
     ~FightTest() override { CloseEngine(); }  // before the recorders its entities reach
 
     // A scripted enemy with base health 40, set up at once (as a summoner would).

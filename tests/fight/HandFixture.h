@@ -46,6 +46,7 @@ inline Card Strike(std::string name = "Strike", std::string cost = "1") {
 
 class HandTest : public testsupport::BoardTest {
 protected:
+    // On the shipped texts: the hand's error and keyword texts are what these tests read.
     HandTest() : BoardTest({.seed = 4242, .health = 50, .texts = true}) {
         turns->currentState = GameState::WAITING;  // each test sets the turn state it needs
         player->currentMana = 3;

@@ -38,7 +38,8 @@ enum class Who { PLAYER, ENEMY, NOBODY };
 
 class StatusFightTest : public FightTest {
 protected:
-    StatusFightTest() { enemy = &Scripted(Move({Damage(1).On(Picked)})); }
+    // On the tests' own status templates, so retuning the shipped ones breaks none of these.
+    StatusFightTest() : FightTest(testsupport::kRuleContent) { enemy = &Scripted(Move({Damage(1).On(Picked)})); }
 
     Character& Of(Who who) { return who == Who::PLAYER ? static_cast<Character&>(*player) : *enemy; }
     std::string Name(const Character* c) const {

@@ -27,6 +27,7 @@
 #include "fight/PlayerManager.h"
 #include "fight/PlayerRelics.h"
 #include "support/EngineFixture.h"
+#include "support/RuleContent.h"
 
 #include <gtest/gtest.h>
 

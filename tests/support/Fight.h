@@ -20,17 +20,13 @@
 #include "fight/PlayerManager.h"
 #include "run/FightSetup.h"
 #include "run/MasterManager.h"
+#include "support/RuleContent.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace testsupport {
-
-// Small content of the tests' own (tests/fixtures/fight_rules): "Strike" (6 damage), "Guard"
-// (5 armour), "Curse" (unplayable) and a "BlueGeonid" of 30 health that hooks for 4 and weak,
-// then strikes for 6. Tests of rules fight on it, so retuning the shipped content breaks none.
-inline constexpr const char* kRuleContent = CARDMIRE_TEST_FIXTURES "/fight_rules";
 
 struct FightOptions {
     Card::Class playerClass = Card::Class::KOBOLD;
