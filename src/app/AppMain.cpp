@@ -5,6 +5,7 @@
 #include "app/DevFight.h"
 #include "app/GameBoot.h"
 #include "app/GameHost.h"
+#include "app/RunAutoplay.h"
 #include "app/WindowApp.h"
 #include "engine/Game.h"
 #include "engine/Log.h"
@@ -39,6 +40,8 @@ int RunApp(const AppOptions& options) {
         a.check = options.check;
         a.coverage = options.coverage;
         a.fixtures = options.fixtures;
+        a.difficulty = options.difficulty;
+        if (options.runs > 0) return RunWholeRuns(a, options.runs, std::cout).failures == 0 ? kExitDone : kExitFailed;
         const AutoplaySummary sum = RunAutoplay(a, std::cout);
         return sum.failures == 0 ? kExitDone : kExitFailed;
     }

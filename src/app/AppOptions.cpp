@@ -28,7 +28,10 @@ AppOptions ParseCommandLine(int argc, char** argv, std::ostream& out, std::ostre
     auto* seedOpt = app.add_option("--seed", seed, "seed of a new run (the map seed; autoplay fight i uses N + i)");
     app.add_flag("--autoplay", o.autoplay, "let the bot play fights headless and print one line per fight");
     app.add_option("--policy", o.policy, "bot policy: random or greedy")->check(CLI::IsMember({"random", "greedy"}));
-    app.add_option("--fights", o.fights, "number of fights the bot plays")->check(CLI::Range(1, 1000000));
+    auto* fightsOpt = app.add_option("--fights", o.fights, "number of fights the bot plays")->check(CLI::Range(1, 1000000));
+    app.add_option("--runs", o.runs, "let the bot play this many whole runs (with --autoplay)")->check(CLI::Range(1, 1000000));
+    auto* difficultyOpt = app.add_option("--difficulty", o.difficulty, "the difficulty of each run the bot plays (with --runs)")
+                              ->check(CLI::Range(0, 99));
     app.add_option("--class", o.playerClass, "the bot's class: SLIME or KOBOLD (default: alternate)")
         ->check(CLI::IsMember({"SLIME", "KOBOLD"}));
     app.add_option("--encounter", o.encounter, "the encounter to fight, or several fought in turn (A,B,...; default: every encounter in turn)");
@@ -61,5 +64,7 @@ AppOptions ParseCommandLine(int argc, char** argv, std::ostream& out, std::ostre
         o.fixtures = fixtures.empty() ? assetsDir.parent_path() / "tests" / "fixtures" / "statuses"
                                       : std::filesystem::path(fixtures);
     }
+    o.fightsGiven = fightsOpt->count() > 0;
+    o.difficultyGiven = difficultyOpt->count() > 0;
     return o;
 }

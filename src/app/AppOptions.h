@@ -22,6 +22,10 @@ struct AppOptions {
     bool autoplay = false;
     std::string policy = "greedy";  // --policy random|greedy
     int fights = 1;                 // --fights K
+    bool fightsGiven = false;       // --fights was on the command line
+    int runs = 0;                   // --runs N: whole runs instead of single fights (0 = fights)
+    int difficulty = 0;             // --difficulty D: the difficulty of each run (with --runs)
+    bool difficultyGiven = false;
     std::string playerClass;        // --class SLIME|KOBOLD ("" = alternate)
     std::string encounter;          // --encounter NAME ("" = every encounter in turn)
     bool check = false;             // --check: invariant checks after every queue item and frame

@@ -23,6 +23,7 @@ struct AutoplayOptions {
     std::string playerClass;  // "SLIME", "KOBOLD" or "" (alternate)
     std::string encounter;    // "" = every encounter in turn
     bool check = false;
+    int difficulty = 0;       // whole runs: the difficulty of each new run
     bool clockJump = true;    // skip idle frames (outcomes are unchanged)
     bool coverage = false;    // end with the coverage lines: how many statuses did something
     // Fixture content (encounters, enemies, cards, class decks) read before the assets; the

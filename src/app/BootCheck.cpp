@@ -120,6 +120,11 @@ std::vector<std::string> EncounterList(const std::string& names) {
 }
 
 std::string Refusal(const AppOptions& options) {
+    // Whole runs take their fights from the map; single fights have no run to set a difficulty of.
+    if (options.runs > 0 && !options.autoplay) return "cardmire: --runs goes with --autoplay\n";
+    if (options.runs > 0 && (options.fightsGiven || !options.encounter.empty()))
+        return "cardmire: --runs plays whole runs, whose fights the map chooses: leave out --fights and --encounter\n";
+    if (options.difficultyGiven && options.runs == 0) return "cardmire: --difficulty goes with --runs\n";
     // Autoplay and --fight play one class (or alternate); the menu offers both.
     const bool oneFight = options.autoplay || !options.fight.empty();
     if (std::string m = MissingContent(options.assets, oneFight ? options.playerClass : ""); !m.empty()) return m;

@@ -23,6 +23,8 @@ struct Options {
     // The encounter of every new run's first fight: the act's opening pool holds only it, so
     // the map's first fight node leads there ("" = the pool as the run makes it).
     std::string firstEncounter;
+    // The difficulty of the main menu's new runs, until the class screen offers the choice.
+    int newRunDifficulty = 0;
 };
 
 // Creates the master entity and registers every scene; the start-up runs on the next frames.

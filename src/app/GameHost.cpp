@@ -28,6 +28,7 @@ MasterManager& GameHost::Boot() {
     GameBoot::Options boot;
     boot.runSeed = options_.seed;
     boot.firstEncounter = options_.firstEncounter;
+    boot.newRunDifficulty = options_.newRunDifficulty;
     return GameBoot::Boot(*game_, boot);
 }
 

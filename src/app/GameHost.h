@@ -36,6 +36,9 @@ struct GameHostOptions {
     // The encounter of a booted game's first fight: the one the map's first fight node leads
     // to in every new run ("" = the one the map draws).
     std::string firstEncounter = {};
+    // The difficulty the main menu's new-run buttons start a run at (until the class screen
+    // offers the choice).
+    int newRunDifficulty = 0;
 };
 
 // A fight on a board of its own: a run record of the class (its starting deck, health and mana
