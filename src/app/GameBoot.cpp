@@ -16,6 +16,7 @@
 #include "fight/PlayerManager.h"
 #include "fight/Relic.h"
 #include "presentation/LootScreen.h"
+#include "presentation/SoundManager.h"
 #include "run/EncounterData.h"
 #include "run/EncounterManager.h"
 #include "run/FightSetup.h"
@@ -39,6 +40,7 @@ struct LongLived : eng::Component {
     std::unique_ptr<LanguageManager> language;
     std::optional<int> runSeed;  // every new run's map seed, when fixed
     std::string firstEncounter;  // every new run's first fight, when chosen
+    int newRunDifficulty = 0;    // the main menu's new runs
     ~LongLived() override {
         if (FightSession* fight = FightSession::Find()) {
             fight->hooks.onEncounterWon = nullptr;
@@ -95,6 +97,22 @@ void LinkSaves(LongLived& ll) {
         const std::vector<CardData>& owned = DeckManager::CardDataList();
         return owned.empty() ? nullptr : &owned;
     };
+    // The end of an act: the player's health back to its maximum (the run record's when no
+    // player stands).
+    links.refillPlayerHealth = [saves = ll.saves.get()] {
+        if (PlayerManager* p = PlayerManager::instance) p->RefillHealth();
+        else if (saves->gameData) saves->gameData->currentHp = saves->gameData->maxHp;
+    };
+    // Music off at start: the ambience is silent (the window's sound manager, when there is one).
+    links.setAmbienceVolume = [](float volume) {
+        if (SoundManager* sound = SoundManager::instance) sound->SetAmbienceVolume(volume);
+    };
+    // Until the event catalogue exists there are no event definitions and every new run's
+    // event lists stay empty; the map's event nodes open the placeholder screen.
+    links.initializeEventDictionary = [] { eng::LogInfo("events: no event catalogue yet, the dictionary is empty"); };
+    links.initializeAvailableEventLists = [](MapSaveData&) {
+        eng::LogInfo("events: no event catalogue yet, the new run's event lists stay empty");
+    };
 }
 
 // The screen that ends a node moves the map on and stores the run.
@@ -149,9 +167,12 @@ void RegisterScreens(eng::Engine& engine, MasterManager& flow) {
         SaveLoadManager* saves = SaveLoadManager::instance;
         if (saves && saves->gameData)
             buttons.push_back({"Continue", [f] { StartGame(*f, static_cast<Card::Class>(0), 0, false); }});
-        // Until the class screen has its difficulty choice, a new run is of the normal difficulty.
+        // Until the class screen has its difficulty choice, a new run is of the boot's difficulty
+        // (the normal one unless the bot or a test asks for another).
+        const LongLived* ll = f->GetEntity().Get<LongLived>();
+        const int difficulty = ll ? ll->newRunDifficulty : 0;
         for (Card::Class cls : {Card::Class::SLIME, Card::Class::KOBOLD}) {
-            buttons.push_back({NewRunLabel(cls), [f, cls] { StartGame(*f, cls, 0, true); }});
+            buttons.push_back({NewRunLabel(cls), [f, cls, difficulty] { StartGame(*f, cls, difficulty, true); }});
         }
         std::string notice;
         if (saves)
@@ -273,6 +294,7 @@ MasterManager& Boot(eng::Game& game, const Options& options) {
     LinkSaves(ll);
     ll.runSeed = options.runSeed;
     ll.firstEncounter = options.firstEncounter;
+    ll.newRunDifficulty = options.newRunDifficulty;
     RegisterScreens(engine, flow);
     WireFlow(engine, flow, ll);
     game.isIdle = [] {

@@ -67,6 +67,7 @@ public:
     // start of the same fade replaces the first.
     void FadeInAmbienceMusic();   // plays the loop and raises it to 0.12 by 0.125 per second
     void FadeOutAmbienceMusic();  // lowers it by 0.125 per second, then stops the channel
+    void SetAmbienceVolume(float volume) { SetVolume(SoundChannel::ambienceSource, volume); }
     void FadeInMusic();           // raises the music to its target by 2 per second
     void FadeOutMusic();          // lowers it by 1 per second, then starts the next music, if any
 
