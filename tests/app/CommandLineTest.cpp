@@ -143,11 +143,22 @@ TEST_F(CommandLineTest, WhatCannotBeDoneIsRefusedWithStatusTwoAndSaysWhy) {
         {{"--assets", kAssets, "--autoplay", "--fights", "0"}, 2, "--fights: Value 0 not in range 1 to 1000000"},
         {{"--assets", kAssets, "--autoplay", "--seed", "abc"}, 2, "Could not convert: --seed = abc"},
         {{"--assets", kAssets, "--no-such-flag"}, 2, "The following argument was not expected: --no-such-flag"},
+        {{"--assets", kAssets, "--headless", "--runs", "2"}, 2, "cardmire: --runs goes with --autoplay"},
+        {{"--assets", kAssets, "--autoplay", "--runs", "2", "--encounter", "Act1_1"}, 2,
+         "cardmire: --runs plays whole runs, whose fights the map chooses: leave out --fights and --encounter"},
+        {{"--assets", kAssets, "--autoplay", "--runs", "2", "--fights", "3"}, 2,
+         "cardmire: --runs plays whole runs, whose fights the map chooses: leave out --fights and --encounter"},
+        {{"--assets", kAssets, "--autoplay", "--difficulty", "2"}, 2, "cardmire: --difficulty goes with --runs"},
+        {{"--assets", kAssets, "--autoplay", "--runs", "0"}, 2, "--runs: Value 0 not in range 1 to 1000000"},
+        {{"--assets", kAssets, "--autoplay", "--runs", "1", "--difficulty", "100"}, 2,
+         "--difficulty: Value 100 not in range 0 to 99"},
         // What can be done still is.
         {{"--assets", noKobold.string(), "--autoplay", "--class", "SLIME", "--fights", "1"}, 0,
          "seed=1 class=SLIME encounter=Act1_1 result=WIN"},
         {{"--assets", kAssets, "--autoplay", "--fights", "2", "--encounter", "Act1_2", "--seed", "3"}, 0,
          "seed=3 class=SLIME encounter=Act1_2 result="},
+        {{"--assets", kAssets, "--autoplay", "--runs", "1", "--seed", "2", "--class", "KOBOLD", "--difficulty", "1"}, 0,
+         "seed=2 class=KOBOLD difficulty=1 act="},
     };
     for (const Case& c : cases) {
         std::string shown;
