@@ -24,6 +24,7 @@ struct AutoplayOptions {
     std::string encounter;    // "" = every encounter in turn
     bool check = false;
     int difficulty = 0;       // whole runs: the difficulty of each new run
+    int stopAfterAct = 0;     // whole runs: end once this act (1 to 3) is done; 0 plays on to the end
     bool clockJump = true;    // skip idle frames (outcomes are unchanged)
     bool coverage = false;    // end with the coverage lines: how many statuses did something
     // Fixture content (encounters, enemies, cards, class decks) read before the assets; the

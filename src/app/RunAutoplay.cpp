@@ -152,6 +152,11 @@ RunResult PlayOneRun(const AutoplayOptions& options, int seed, const std::string
                 r.end = lastFightWon ? "last-boss" : "death";
                 break;
             }
+            if (options.stopAfterAct > 0 && progress.act >= options.stopAfterAct) {
+                r.result = "STOP";
+                r.end = "act-" + std::to_string(options.stopAfterAct) + "-done";
+                break;
+            }
             if (player && player->isDead) {
                 r.result = "LOSS";
                 r.end = "death";

@@ -20,8 +20,8 @@ struct RunResult {
     int difficulty = 0;
     int act = 1;   // reached, 1 to 3
     int step = 1;  // reached in that act, 1 to 12
-    std::string result;  // "WIN", "LOSS" or "FAIL"
-    std::string end;     // "death", "last-boss", or what went wrong
+    std::string result;  // "WIN", "LOSS", "FAIL", or "STOP" (the act asked for is done)
+    std::string end;     // "death", "last-boss", "act-<n>-done", or "failure"
     int fightsWon = 0;
     int deckSize = 0;
     int score = 0;  // as the game-over screen reckons it (RunScore)
