@@ -122,8 +122,10 @@ std::vector<std::string> EncounterList(const std::string& names) {
 std::string Refusal(const AppOptions& options) {
     // Whole runs take their fights from the map; single fights have no run to set a difficulty of.
     if (options.runs > 0 && !options.autoplay) return "cardmire: --runs goes with --autoplay\n";
-    if (options.runs > 0 && (options.fightsGiven || !options.encounter.empty()))
-        return "cardmire: --runs plays whole runs, whose fights the map chooses: leave out --fights and --encounter\n";
+    if (options.runs > 0 && (options.fightsGiven || !options.encounter.empty() || !options.fixtures.empty() ||
+                             options.coverage))
+        return "cardmire: --runs plays whole runs, whose fights the map chooses: leave out --fights, --encounter, "
+               "--fixtures and --coverage\n";
     if (options.difficultyGiven && options.runs == 0) return "cardmire: --difficulty goes with --runs\n";
     // Autoplay and --fight play one class (or alternate); the menu offers both.
     const bool oneFight = options.autoplay || !options.fight.empty();

@@ -145,9 +145,11 @@ TEST_F(CommandLineTest, WhatCannotBeDoneIsRefusedWithStatusTwoAndSaysWhy) {
         {{"--assets", kAssets, "--no-such-flag"}, 2, "The following argument was not expected: --no-such-flag"},
         {{"--assets", kAssets, "--headless", "--runs", "2"}, 2, "cardmire: --runs goes with --autoplay"},
         {{"--assets", kAssets, "--autoplay", "--runs", "2", "--encounter", "Act1_1"}, 2,
-         "cardmire: --runs plays whole runs, whose fights the map chooses: leave out --fights and --encounter"},
+         "cardmire: --runs plays whole runs, whose fights the map chooses: leave out --fights, --encounter, "
+         "--fixtures and --coverage"},
         {{"--assets", kAssets, "--autoplay", "--runs", "2", "--fights", "3"}, 2,
-         "cardmire: --runs plays whole runs, whose fights the map chooses: leave out --fights and --encounter"},
+         "cardmire: --runs plays whole runs, whose fights the map chooses: leave out --fights, --encounter, "
+         "--fixtures and --coverage"},
         {{"--assets", kAssets, "--autoplay", "--difficulty", "2"}, 2, "cardmire: --difficulty goes with --runs"},
         {{"--assets", kAssets, "--autoplay", "--runs", "0"}, 2, "--runs: Value 0 not in range 1 to 1000000"},
         {{"--assets", kAssets, "--autoplay", "--runs", "1", "--difficulty", "100"}, 2,
