@@ -15,11 +15,9 @@
 #include "run/LootManager.h"
 #include "run/MasterManager.h"
 #include "run/PlaceholderScreens.h"
+#include "support/ChildProcess.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -91,25 +89,9 @@ std::string PlayFirstSession(const fs::path& dir) {
 
 TEST(GameLoopTest, ARunStartsIsWonAndContinuesInASecondProcess) {
     const fs::path dir = FreshDir("walk");
-    int pipeFd[2];
-    ASSERT_EQ(::pipe(pipeFd), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::close(pipeFd[0]);
-        const std::string problem = PlayFirstSession(dir);
-        (void)!::write(pipeFd[1], problem.data(), problem.size());
-        ::close(pipeFd[1]);
-        ::_exit(problem.empty() ? 0 : 1);
-    }
-    ::close(pipeFd[1]);
-    std::string problem;
-    char buf[256];
-    for (ssize_t n; (n = ::read(pipeFd[0], buf, sizeof buf)) > 0;) problem.append(buf, static_cast<size_t>(n));
-    ::close(pipeFd[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "first session: " << problem;
+    const testsupport::ChildResult first = testsupport::InChildProcess(
+        [&dir] { return PlayFirstSession(dir); }, [](const std::string& problem) { return problem.empty(); });
+    ASSERT_TRUE(first.exitedCleanly) << "first session: " << first.text;
 
     int seed = -1, health = -1;
     std::ifstream(dir / "expected.txt") >> seed >> health;

@@ -4,11 +4,9 @@
 #include "engine/Game.h"
 #include "run/EncounterPools.h"
 #include "run/MapManager.h"
+#include "support/ChildProcess.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <string>
 
@@ -36,25 +34,9 @@ std::string ActOneOf(int mapSeed) {
 
 TEST(MapSeedTest, OneSeedGivesTheSameActOneMapAndFirstEncounterInTwoProcesses) {
     constexpr int kSeed = 4711;
-    int pipeFd[2];
-    ASSERT_EQ(::pipe(pipeFd), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::close(pipeFd[0]);
-        const std::string text = ActOneOf(kSeed);
-        (void)!::write(pipeFd[1], text.data(), text.size());
-        ::close(pipeFd[1]);
-        ::_exit(0);
-    }
-    ::close(pipeFd[1]);
-    std::string fromChild;
-    char buf[512];
-    for (ssize_t n; (n = ::read(pipeFd[0], buf, sizeof buf)) > 0;) fromChild.append(buf, static_cast<size_t>(n));
-    ::close(pipeFd[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const testsupport::ChildResult child = testsupport::InChildProcess([] { return ActOneOf(kSeed); });
+    ASSERT_TRUE(child.exitedCleanly);
+    const std::string& fromChild = child.text;
     const std::string here = ActOneOf(kSeed);
     EXPECT_EQ(here, fromChild);
     EXPECT_NE(here.find("| Act1_"), std::string::npos) << here;
