@@ -15,6 +15,7 @@
 #include "fight/LiveValues.h"
 #include "fight/PlayerManager.h"
 #include "fight/Relic.h"
+#include "presentation/CoinBadge.h"
 #include "presentation/LootScreen.h"
 #include "presentation/SoundManager.h"
 #include "run/EncounterData.h"
@@ -130,6 +131,8 @@ void BuildMapScene(eng::Engine& e, const std::string& scene, MasterManager& flow
         if (const auto& click = FightSession::Current().hooks.onButtonClick) click();
     };
     PlaceholderScreens::AddButton(e, scene, {"Main Menu", [f] { f->StartMainMenu(); }}, eng::kCanvasWidth * 0.5f, 1700.0f);
+    // The map covers the player's scene, so it shows the run's coins on a badge of its own.
+    CoinBadge::Create(scene);
 }
 
 // An encounter scene: its enemies, and the fight's encounter manager with the ways out of it.

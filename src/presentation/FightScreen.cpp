@@ -19,6 +19,7 @@
 #include "fight/PlayerManager.h"
 #include "fight/rules/DamageDealt.h"
 #include "fight/rules/NamedCards.h"
+#include "presentation/CoinBadge.h"
 #include "presentation/FloatingNumberStyle.h"
 #include "presentation/PanelText.h"
 #include "presentation/SoundManager.h"
@@ -694,19 +695,7 @@ void FightScreen::StyleCombatant(Character& character, CombatantView& view) {
         }
         if (eng::ScreenObject* coins = player->coinText.Get(tree)) {
             coins->position = Vec2{120.0f, 55.0f} - kPlayerAt;
-            coins->size = {170.0f, 56.0f};
-            coins->shape = Shape::RoundedRect;
-            coins->cornerRadius = 28.0f;
-            coins->color = {0.12f, 0.1f, 0.08f, 1.0f};
-            coins->outlineWidth = 3.0f;
-            coins->outlineColor = kGold;
-            coins->fontSize = 32.0f;
-            coins->textColor = kGold;
-            if (!ChildOf(*coins, "Coin")) {
-                eng::ScreenObject& coin = Make("Coin", *coins, {-58.0f, 0.0f}, {36.0f, 36.0f}, Shape::Circle, kGold);
-                coin.outlineWidth = 4.0f;
-                coin.outlineColor = {0.7f, 0.5f, 0.15f, 1.0f};
-            }
+            StyleCoinBadge(*coins);
         }
         // The relic columns keep their places on the screen.
         if (eng::ScreenObject* left = player->relicContainerLeft.Get(tree)) left->position = Vec2{50.0f, 180.0f} - kPlayerAt;

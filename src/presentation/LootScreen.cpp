@@ -5,6 +5,7 @@
 #include "engine/Button.h"
 #include "engine/Engine.h"
 #include "presentation/CardFace.h"
+#include "fight/BoardManager.h"
 #include "fight/FightSession.h"
 #include "presentation/PanelText.h"
 #include "run/LootManager.h"
@@ -117,6 +118,8 @@ LootManager& LootScreen::Build(eng::Engine& engine, const std::string& sceneName
     eng::Entity& entity = engine.world.Create("LootManager", sceneName);
     LootManager& loot = entity.Add<LootManager>();
     entity.Add<LootScreen>();
+    // Over a won fight the hand would sit on the overlay's buttons and take their touches.
+    if (BoardManager* board = BoardManager::instance) board->HandArea().visible = false;
     loot.Initialize();
     return loot;
 }

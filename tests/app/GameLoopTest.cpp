@@ -78,6 +78,10 @@ std::string PlayFirstSession(const fs::path& dir) {
     if (!GameBoot::CollectRewards(game)) return "a reward could not be collected";
     if (!GameBoot::RunUntilSettled(game, StateOf(State::MAP))) return "no return to the map after the fight";
     if (PlayerManager::instance->GetCoinAmount() < 15) return "the fight's coins were not given";
+    game.RunFrames(1);
+    eng::Entity* badge = game.GetEngine().world.FindByName("CoinBadge");
+    if (!badge || badge->Screen().text != std::to_string(PlayerManager::instance->GetCoinAmount()))
+        return "the map does not show the run's coins";
     if (DeckManager::BaseLibrary().size() != deckBefore + 1) return "the chosen card did not join the deck";
     const auto& run = SaveLoadManager::instance->gameData;
     if (!run || run->mapStateData.currentStep != 1) return "the map did not move on";
