@@ -10,6 +10,7 @@
 #include "engine/Game.h"
 #include "engine/Log.h"
 #include "presentation/FightScreen.h"
+#include "presentation/MapNodeAnimations.h"
 #include "presentation/SoundManager.h"
 #include "run/MasterManager.h"
 
@@ -61,6 +62,7 @@ int RunApp(const AppOptions& options) {
     // The window draws the fight screen whenever a fight is shown, and plays the sounds.
     if (!SoundManager::instance) SoundManager::Create(game.GetEngine(), OpenAudio(options.assets));
     FightScreen::Install(game.GetEngine());
+    MapNodeAnimations::Install(game.GetEngine());
     WindowOptions window;
     window.title = "Cardmire";
     window.screenshotDir = options.dataDir / "screenshots";  // F12
