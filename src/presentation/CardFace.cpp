@@ -3,6 +3,7 @@
 #include "content/LanguageManager.h"
 #include "fight/CardObject.h"
 #include "fight/PlayerManager.h"
+#include "presentation/Palette.h"
 
 #include <algorithm>
 
@@ -12,7 +13,7 @@ using eng::Color;
 using eng::Shape;
 using eng::Vec2;
 
-constexpr Color kParchment{0.95f, 0.91f, 0.82f, 1.0f};
+using palette::kParchment;
 constexpr Color kBand{0.07f, 0.06f, 0.08f, 1.0f};
 constexpr Color kGlow{0.35f, 1.0f, 0.4f, 0.55f};
 

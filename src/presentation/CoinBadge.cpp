@@ -3,9 +3,10 @@
 #include "engine/Engine.h"
 #include "engine/ScreenObject.h"
 #include "fight/PlayerManager.h"
+#include "presentation/Palette.h"
 
 namespace {
-constexpr eng::Color kGold{0.96f, 0.8f, 0.42f, 1.0f};
+using palette::kGold;
 constexpr eng::Vec2 kTopLeft{120.0f, 55.0f};
 }  // namespace
 

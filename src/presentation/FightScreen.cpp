@@ -21,6 +21,7 @@
 #include "fight/rules/NamedCards.h"
 #include "presentation/CoinBadge.h"
 #include "presentation/FloatingNumberStyle.h"
+#include "presentation/Palette.h"
 #include "presentation/PanelText.h"
 #include "presentation/SoundManager.h"
 
@@ -49,8 +50,8 @@ constexpr float kAimedCardScale = 0.8f;
 // Palette.
 constexpr Color kInk{0.06f, 0.05f, 0.07f, 1.0f};
 constexpr Color kPanel{0.09f, 0.08f, 0.11f, 1.0f};
-constexpr Color kGold{0.96f, 0.8f, 0.42f, 1.0f};
-constexpr Color kParchment{0.95f, 0.91f, 0.82f, 1.0f};
+using palette::kGold;
+using palette::kParchment;
 constexpr Color kHealGreen{0.45f, 1.0f, 0.45f, 1.0f};
 constexpr Color kArmourBlue{0.55f, 0.75f, 1.0f, 1.0f};
 
