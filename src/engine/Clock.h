@@ -2,6 +2,7 @@
 // Frame time. Scaled time follows timeScale (0 pauses the game); unscaled time always runs
 // (the death popup and the end-of-run panel use it). Times are doubles so that thousands of
 // fixed steps add up without drift; the per-frame deltas are floats like the game's maths.
+#include <cmath>
 #include <cstdint>
 
 namespace eng {
@@ -14,6 +15,11 @@ public:
     float unscaledDeltaTime = 0.0f;
     float timeScale = 1.0f;
     uint64_t frameCount = 0;
+
+    static constexpr int kTicksPerSecond = 60;
+    // Real time counted in sixtieths of a second: the time stamp of an input (a replay plays
+    // each input back at the same tick).
+    int64_t UnscaledTick() const { return std::llround(unscaledTime * kTicksPerSecond); }
 
     // Starts a new frame that lasts `dt` real seconds.
     void Advance(float dt) {
