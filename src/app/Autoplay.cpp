@@ -137,12 +137,16 @@ FightResult PlayOneFight(const AutoplayOptions& options, int seed, const std::st
 
     // Every fight is a game of its own: a fresh install (an in-memory store) booted as a phone
     // boots it, with the seed as the new run's map seed and the encounter as its first fight.
-    GameHost host({.assets = options.assets, .seed = seed, .clockJump = options.clockJump,
+    // The fixture content is read before the assets (its encounters, enemies, cards and decks);
+    // the content is parsed once for every fight of the process.
+    GameHost host({.assets = options.assets,
+                   .overlay = options.fixtures,
+                   .content = eng::ContentCache::Shared(options.assets, options.fixtures),
+                   .seed = seed,
+                   .clockJump = options.clockJump,
                    .firstEncounter = encounter});
     eng::Game& game = host.Game();
     eng::Engine& engine = host.Engine();
-    // The fixture content is read before the assets (its encounters, enemies, cards and decks).
-    if (!options.fixtures.empty()) engine.assets.SetOverlay(options.fixtures);
     // A checked fight also fails on a problem of the event bus (a refused subscription, a
     // handler that threw), which an unchecked one only logs.
     std::optional<ObserverManager::ProblemScope> busProblems;

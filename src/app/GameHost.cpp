@@ -11,7 +11,11 @@
 
 GameHost::GameHost(GameHostOptions options) : options_(std::move(options)) {
     game_ = std::make_unique<eng::Game>(eng::Game::Options{
-        .assets = options_.assets, .dataDir = options_.dataDir, .clockJump = options_.clockJump});
+        .assets = options_.assets,
+        .overlay = options_.overlay,
+        .content = options_.content,
+        .dataDir = options_.dataDir,
+        .clockJump = options_.clockJump});
     // The clock never jumps over a fight's frame-by-frame work; without a board this says no.
     game_->needsFrames = FightSetup::NeedsFrames;
 }

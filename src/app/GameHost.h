@@ -28,6 +28,13 @@ class PlayerManager;
 
 struct GameHostOptions {
     std::filesystem::path assets = {};
+    // Content read before the assets' own (the bot's fixture content); empty = none.
+    std::filesystem::path overlay = {};
+    // Where the game's parsed content (cards, statuses, texts, enemies, encounters) is kept:
+    // null = read and parsed for this game alone; eng::ContentCache::Shared(assets, overlay) =
+    // one copy for every game of the process on those folders (the bot's fights); or a cache
+    // the caller made, to share between its own games. What a game changes stays its own.
+    std::shared_ptr<eng::ContentCache> content = {};
     std::filesystem::path dataDir = {};  // empty: an in-memory store (a fresh install), no log file
     // A fixed seed: a fight on its own seeds the streams with it; a booted game gives it to every
     // new run as its map seed (the map re-seeds the streams from it at each node).

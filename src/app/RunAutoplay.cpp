@@ -97,7 +97,10 @@ RunResult PlayOneRun(const AutoplayOptions& options, int seed, const std::string
         if (r.failures.size() < 10) r.failures.push_back(why);
     };
 
-    GameHost host({.assets = options.assets, .seed = seed, .clockJump = options.clockJump,
+    GameHost host({.assets = options.assets,
+                   .content = eng::ContentCache::Shared(options.assets),  // parsed once for every run
+                   .seed = seed,
+                   .clockJump = options.clockJump,
                    .newRunDifficulty = options.difficulty});
     eng::Game& game = host.Game();
     eng::Engine& engine = host.Engine();

@@ -4,7 +4,9 @@
 #include "engine/AssetStore.h"
 #include "engine/Log.h"
 
-std::vector<Card> CardCatalog::LoadFolder(const eng::AssetStore& store, const std::string& folder) {
+namespace {
+
+std::vector<Card> ParseFolder(const eng::AssetStore& store, const std::string& folder) {
     std::vector<Card> cards;
     for (const std::string& name : store.List(folder)) {  // List answers in sorted order
         const auto json = store.LoadJson(folder, name);    // logs a missing or malformed asset
@@ -14,7 +16,7 @@ std::vector<Card> CardCatalog::LoadFolder(const eng::AssetStore& store, const st
     return cards;
 }
 
-std::optional<ClassProperties> CardCatalog::LoadClassProperties(const eng::AssetStore& store, Card::Class playerClass) {
+std::optional<ClassProperties> ParseClassProperties(const eng::AssetStore& store, Card::Class playerClass) {
     const std::string name(Card::ClassName(playerClass));
     const std::string assetName = "ClassProperties/" + name;
     const auto json = store.LoadJson("ClassProperties", name);
@@ -26,4 +28,20 @@ std::optional<ClassProperties> CardCatalog::LoadClassProperties(const eng::Asset
         return std::nullopt;
     }
     return properties;
+}
+
+}  // namespace
+
+std::shared_ptr<const std::vector<Card>> CardCatalog::SharedFolder(const eng::AssetStore& store,
+                                                                    const std::string& folder) {
+    return store.Cached<std::vector<Card>>("cards", folder, [&] { return ParseFolder(store, folder); });
+}
+
+std::vector<Card> CardCatalog::LoadFolder(const eng::AssetStore& store, const std::string& folder) {
+    return *SharedFolder(store, folder);
+}
+
+std::optional<ClassProperties> CardCatalog::LoadClassProperties(const eng::AssetStore& store, Card::Class playerClass) {
+    return *store.Cached<std::optional<ClassProperties>>("class properties", Card::ClassName(playerClass),
+                                                         [&] { return ParseClassProperties(store, playerClass); });
 }

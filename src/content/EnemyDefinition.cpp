@@ -24,12 +24,15 @@ std::optional<EnemyDefinition> EnemyDefinition::Load(const eng::AssetStore& asse
         eng::LogError("enemy definition name '{}' is not a plain asset name: refused", name);
         return std::nullopt;
     }
-    std::optional<json> data = assets.LoadJson(kFolder, name);
-    if (!data) {
-        eng::LogError("{}/{}: no such enemy definition", kFolder, name);
-        return std::nullopt;
-    }
-    return FromJson(*data, name);
+    // Read once per content cache; the caller gets a copy.
+    return *assets.Cached<std::optional<EnemyDefinition>>("enemy", name, [&]() -> std::optional<EnemyDefinition> {
+        std::optional<json> data = assets.LoadJson(kFolder, name);
+        if (!data) {
+            eng::LogError("{}/{}: no such enemy definition", kFolder, name);
+            return std::nullopt;
+        }
+        return FromJson(*data, name);
+    });
 }
 
 std::optional<EnemyDefinition> EnemyDefinition::FromJson(const json& object, const std::string& name) {

@@ -31,6 +31,7 @@ struct EnemyDefinition {
     std::map<std::string, std::string> cards;         // status-card field -> card asset name
 
     // nullopt (logged) when the name is not a plain asset name, the asset is missing or bad.
+    // Parsed once per content cache of the store; the caller gets a copy.
     static std::optional<EnemyDefinition> Load(const eng::AssetStore& assets, const std::string& name);
     static std::optional<EnemyDefinition> FromJson(const nlohmann::json& json, const std::string& name);
 

@@ -135,8 +135,21 @@ std::optional<std::string> LanguageManager::LoadTable(std::string_view table) co
     return assets_.LoadText(folder, name);
 }
 
+std::shared_ptr<const LanguageManager::Table> LanguageManager::ParsedTable(std::string_view table) const {
+    // Read and split once per content cache; every manager on the same folders reads this copy.
+    const auto parsed = assets_.Cached<std::optional<Table>>("language table", table, [&]() -> std::optional<Table> {
+        const std::optional<std::string> text = LoadTable(table);
+        if (!text) return std::nullopt;
+        Table lines;
+        AddLines(lines, *text, table);
+        return lines;
+    });
+    if (!*parsed) return nullptr;
+    return std::shared_ptr<const Table>(parsed, &**parsed);
+}
+
 void LanguageManager::InitializeLanguage(const std::string& languageString) {
-    allStrings.clear();
+    strings_ = EmptyTable();
     reportedMissing_.clear();
     loadedTable_.clear();
 
@@ -147,16 +160,16 @@ void LanguageManager::InitializeLanguage(const std::string& languageString) {
         eng::LogWarn("language \"{}\" is not one of the game's languages; using the English table", Printable(languageString));
     }
 
-    std::optional<std::string> text = LoadTable(table);
-    if (!text && table != kFallbackTable) {
+    std::shared_ptr<const Table> parsed = ParsedTable(table);
+    if (!parsed && table != kFallbackTable) {
         eng::LogWarn("language table {}/{} not found; using the English table", kFolder, table);
         table = kFallbackTable;
-        text = LoadTable(table);
+        parsed = ParsedTable(table);
     }
-    if (text) {
-        TxtFileToDictionary(*text, table);
+    if (parsed) {
+        strings_ = std::move(parsed);
         loadedTable_ = std::string(table);
-        eng::LogInfo("language table {}/{} loaded: {} texts", kFolder, table, allStrings.size());
+        eng::LogInfo("language table {}/{} loaded: {} texts", kFolder, table, strings_->size());
     } else {
         eng::LogError("language table {}/{} not found; every text shows its key", kFolder, kFallbackTable);
     }
@@ -168,6 +181,13 @@ void LanguageManager::InitializeLanguage(const std::string& languageString) {
 }
 
 void LanguageManager::TxtFileToDictionary(std::string_view txt, std::string_view tableName) {
+    // The table in use may be shared with other managers: the additions go into a copy.
+    auto table = std::make_shared<Table>(*strings_);
+    AddLines(*table, txt, tableName);
+    strings_ = std::move(table);
+}
+
+void LanguageManager::AddLines(Table& table, std::string_view txt, std::string_view tableName) {
     const auto lines = SplitLines(txt);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string_view line = lines[i];
@@ -178,19 +198,24 @@ void LanguageManager::TxtFileToDictionary(std::string_view txt, std::string_view
                          Printable(line));
             continue;
         }
-        allStrings.insert_or_assign(std::string(line.substr(0, comma)), std::string(line.substr(comma + 1)));
+        table.insert_or_assign(std::string(line.substr(0, comma)), std::string(line.substr(comma + 1)));
     }
+}
+
+const std::shared_ptr<const LanguageManager::Table>& LanguageManager::EmptyTable() {
+    static const std::shared_ptr<const Table> empty = std::make_shared<const Table>();
+    return empty;
 }
 
 // ---- lookup and markup -----------------------------------------------------------------
 
 bool LanguageManager::HasText(const std::string& key) const {
-    return allStrings.find(key) != allStrings.end();
+    return strings_->find(key) != strings_->end();
 }
 
 std::string LanguageManager::Text(const std::string& key) const {
-    const auto it = allStrings.find(key);
-    if (it != allStrings.end()) return it->second;
+    const auto it = strings_->find(key);
+    if (it != strings_->end()) return it->second;
     ReportMissing(key);
     return key;
 }
@@ -202,8 +227,8 @@ void LanguageManager::ReportMissing(const std::string& key) const {
 
 std::string LanguageManager::KeywordEntry(std::string_view lowerKeyword, std::string_view written) const {
     const std::string key = std::string(lowerKeyword) + ".name";
-    const auto it = allStrings.find(key);
-    if (it != allStrings.end()) return it->second;
+    const auto it = strings_->find(key);
+    if (it != strings_->end()) return it->second;
     ReportMissing(key);
     return std::string(written);
 }

@@ -3,7 +3,8 @@
 // the asset store as "Languages/<table>". The manager lives for the whole process and is
 // reached through `instance`.
 //
-// Owns: the loaded table (`allStrings`) and the keyword markup ("[Goop]" -> the localised,
+// Owns: the loaded table (`AllStrings()`, read once per content cache and shared read-only by
+// every manager on the same asset folders) and the keyword markup ("[Goop]" -> the localised,
 // highlighted word). Writes the localised names and descriptions into the shared card,
 // event, relic and status definitions, which are changed in place so that every copy
 // made afterwards carries the new texts.
@@ -22,6 +23,7 @@
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -48,7 +50,8 @@ public:
     LanguageManager& operator=(const LanguageManager&) = delete;
 
     // key -> text; exact, case-sensitive keys. Replaced as a whole at each load.
-    std::map<std::string, std::string> allStrings;
+    using Table = std::map<std::string, std::string>;
+    const Table& AllStrings() const { return *strings_; }
 
     // ---- loading -------------------------------------------------------------------
 
@@ -56,7 +59,8 @@ public:
     // English, logged) and hands the texts to every registered definition family.
     void InitializeLanguage(const std::string& languageString);
 
-    // Adds every line of a table's text to allStrings (format above). `tableName` only
+    // Adds every line of a table's text to AllStrings() (format above; a shared table is
+    // copied first, so no other manager sees the additions). `tableName` only
     // names the table in the log.
     void TxtFileToDictionary(std::string_view txt, std::string_view tableName = "table");
 
@@ -182,7 +186,10 @@ public:
     bool HandleMaintenanceKey(char key) const;
 
 private:
-    std::optional<std::string> LoadTable(std::string_view table) const;
+    std::optional<std::string> LoadTable(std::string_view table) const;  // the raw text, read now
+    std::shared_ptr<const Table> ParsedTable(std::string_view table) const;  // null: no such table
+    static void AddLines(Table& table, std::string_view txt, std::string_view tableName);
+    static const std::shared_ptr<const Table>& EmptyTable();
     std::string KeywordEntry(std::string_view lowerKeyword, std::string_view written) const;
     void ReportMissing(const std::string& key) const;
 
@@ -193,6 +200,7 @@ private:
     };
 
     const eng::AssetStore& assets_;
+    std::shared_ptr<const Table> strings_ = EmptyTable();
     std::string loadedTable_;
     bool initialized_ = false;  // InitializeLanguage has run at least once
     std::vector<Sink> sinks_;

@@ -82,6 +82,16 @@ std::optional<StatusTemplate> StatusTemplates::Parse(const nlohmann::json& json,
 }
 
 int StatusTemplates::Load(const eng::AssetStore& assets) {
+    // Read once per content cache; each game gets a copy to write its texts into.
+    *this = *assets.Cached<StatusTemplates>("status templates", "", [&] {
+        StatusTemplates parsed;
+        parsed.ReadAll(assets);
+        return parsed;
+    });
+    return Count();
+}
+
+void StatusTemplates::ReadAll(const eng::AssetStore& assets) {
     templates_ = {};
     loaded_ = true;
     int count = 0;
@@ -107,7 +117,6 @@ int StatusTemplates::Load(const eng::AssetStore& assets) {
         ++count;
     }
     eng::LogInfo("status templates: {} of {} loaded", count, kBuffDebuffTypeCount);
-    return count;
 }
 
 const StatusTemplate* StatusTemplates::Find(BuffDebuffType type) const {

@@ -32,7 +32,8 @@ class StatusTemplates {
 public:
     static constexpr const char* kFolder = "BuffDebuffs";
 
-    // Reads the template of every type; returns how many loaded. Replaces what was loaded.
+    // The template of every type (read once per content cache of the store); returns how many
+    // loaded. Replaces what was loaded, texts included.
     int Load(const eng::AssetStore& assets);
     // Checks one template's JSON for the type it is filed under; nullopt and `error` set when
     // it is bad (a key missing or of the wrong kind, a type value that is not `expected`).
@@ -52,6 +53,7 @@ public:
     static const StatusTemplate* FindShared(BuffDebuffType type);
 
 private:
+    void ReadAll(const eng::AssetStore& assets);  // from the files, logging what is skipped
     std::array<std::optional<StatusTemplate>, kBuffDebuffTypeCount> templates_{};
     bool loaded_ = false;
 };

@@ -51,8 +51,33 @@ std::optional<std::string> ReadWholeFile(const fs::path& file) {
 
 AssetStore::AssetStore(fs::path root) : root_(std::move(root)) {}
 
+void AssetStore::SetOverlay(fs::path overlay) {
+    overlay_ = std::move(overlay);
+    if (cache_ && !cache_->IsFor(root_, overlay_)) cache_ = std::make_shared<ContentCache>(root_, overlay_);
+}
+
+void AssetStore::UseCache(std::shared_ptr<ContentCache> cache) {
+    if (cache && !cache->IsFor(root_, overlay_)) {
+        LogError("content cache for {} (overlay '{}') refused by the asset store of {} (overlay '{}'): "
+                 "this store keeps its own",
+                 cache->Root().string(), cache->Overlay().string(), root_.string(), overlay_.string());
+        cache = std::make_shared<ContentCache>(root_, overlay_);
+    }
+    cache_ = std::move(cache);
+}
+
+bool AssetStore::IsFile(const fs::path& file) const {
+    ++diskReads_;
+    return IsRegularFile(file);
+}
+
+std::optional<std::string> AssetStore::Read(const fs::path& file) const {
+    ++diskReads_;
+    return ReadWholeFile(file);
+}
+
 fs::path AssetStore::Find(const fs::path& relative) const {
-    if (!overlay_.empty() && IsRegularFile(overlay_ / relative)) return overlay_ / relative;
+    if (!overlay_.empty() && IsFile(overlay_ / relative)) return overlay_ / relative;
     return root_ / relative;
 }
 
@@ -63,11 +88,11 @@ std::optional<nlohmann::json> AssetStore::LoadJson(const std::string& folder, co
         return std::nullopt;
     }
     const fs::path file = Find(fs::path(folder) / (name + ".json"));
-    if (!IsRegularFile(file)) {
+    if (!IsFile(file)) {
         LogError("asset {} not found ({})", asset, file.string());
         return std::nullopt;
     }
-    auto text = ReadWholeFile(file);
+    auto text = Read(file);
     if (!text) {
         LogError("asset {} could not be read ({})", asset, file.string());
         return std::nullopt;
@@ -86,12 +111,12 @@ std::optional<std::string> AssetStore::LoadText(const std::string& folder, const
     }
     const fs::path bare = Find(fs::path(folder) / name);
     const fs::path txt = Find(fs::path(folder) / (name + ".txt"));
-    const fs::path* file = IsRegularFile(bare) ? &bare : IsRegularFile(txt) ? &txt : nullptr;
+    const fs::path* file = IsFile(bare) ? &bare : IsFile(txt) ? &txt : nullptr;
     if (!file) {
         LogError("asset {} not found ({} or {})", asset, bare.string(), txt.string());
         return std::nullopt;
     }
-    auto text = ReadWholeFile(*file);
+    auto text = Read(*file);
     if (!text) LogError("asset {} could not be read ({})", asset, file->string());
     return text;
 }
@@ -101,20 +126,28 @@ bool AssetStore::Exists(const std::string& folder, const std::string& name) cons
         LogError("asset {}: refused, the name leaves the assets directory or is empty", AssetName(folder, name));
         return false;
     }
+    return *Cached<bool>("exists", AssetName(folder, name), [&] { return ExistsUncached(folder, name); });
+}
+
+bool AssetStore::ExistsUncached(const std::string& folder, const std::string& name) const {
     const fs::path dir(folder);
-    return IsRegularFile(Find(dir / (name + ".json"))) || IsRegularFile(Find(dir / name)) ||
-           IsRegularFile(Find(dir / (name + ".txt")));
+    return IsFile(Find(dir / (name + ".json"))) || IsFile(Find(dir / name)) || IsFile(Find(dir / (name + ".txt")));
 }
 
 std::vector<std::string> AssetStore::List(const std::string& folder) const {
-    std::vector<std::string> names;
     if (!SafePart(folder, true)) {
         LogError("asset folder {}: refused, it leaves the assets directory", folder);
-        return names;
+        return {};
     }
+    return *Cached<std::vector<std::string>>("folder", folder, [&] { return ListUncached(folder); });
+}
+
+std::vector<std::string> AssetStore::ListUncached(const std::string& folder) const {
+    std::vector<std::string> names;
     for (const fs::path* base : {&root_, &overlay_}) {
         if (base->empty()) continue;
         const fs::path dir = *base / folder;
+        ++diskReads_;
         if (base == &overlay_ && !IsDirectory(dir)) continue;  // the overlay need not have every folder
         std::error_code ec;
         fs::directory_iterator it(dir, ec);

@@ -10,6 +10,8 @@ thread_local Engine* g_current = nullptr;  // each thread runs at most one game
 
 Engine::Engine(std::filesystem::path assetRoot, std::unique_ptr<PreferenceStore> store)
     : assets(std::move(assetRoot)), prefs(store ? std::move(store) : PreferenceStore::InMemory()) {
+    // What the game parses is kept for the game's life unless its host shares a cache.
+    assets.UseCache(std::make_shared<ContentCache>(assets.Root()));
     g_current = this;
 }
 

@@ -20,6 +20,8 @@ Game::Game(Options options) : options_(std::move(options)) {
     // writes as long as it was meant to: it is not a store that failed to open, so its writes
     // succeed and the player is not told that nothing is saved.
     engine_ = std::make_unique<Engine>(options_.assets, std::move(store));
+    if (!options_.overlay.empty()) engine_->assets.SetOverlay(options_.overlay);
+    if (options_.content) engine_->assets.UseCache(options_.content);
 }
 
 Game::~Game() = default;

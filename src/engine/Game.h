@@ -16,6 +16,11 @@ public:
     struct Options {
         // Every member has an initialiser so that designated initialisers may leave any out.
         std::filesystem::path assets = {};
+        // Content read before the assets' own (the bot's fixture content); empty = none.
+        std::filesystem::path overlay = {};
+        // Where the parsed content is kept: null = for this game alone; the process's or a
+        // caller's cache for the same folders to share one copy between games (ContentCache.h).
+        std::shared_ptr<ContentCache> content = {};
         std::filesystem::path dataDir = {};  // empty: an in-memory store (a fresh install), no log file
         float fixedStep = 1.0f / 60.0f;
         // Jump the clock over frames in which nothing can happen (no input, no tween, every

@@ -17,12 +17,15 @@ std::optional<EncounterData> EncounterData::Load(const eng::AssetStore& assets, 
         eng::LogError("encounter name '{}' is not a plain asset name: refused", name);
         return std::nullopt;
     }
-    std::optional<json> data = assets.LoadJson(kFolder, name);
-    if (!data) {
-        eng::LogError("{}/{}: no such encounter", kFolder, name);
-        return std::nullopt;
-    }
-    return FromJson(*data, name);
+    // Read once per content cache; the caller gets a copy.
+    return *assets.Cached<std::optional<EncounterData>>("encounter", name, [&]() -> std::optional<EncounterData> {
+        std::optional<json> data = assets.LoadJson(kFolder, name);
+        if (!data) {
+            eng::LogError("{}/{}: no such encounter", kFolder, name);
+            return std::nullopt;
+        }
+        return FromJson(*data, name);
+    });
 }
 
 std::optional<EncounterData> EncounterData::FromJson(const json& object, const std::string& name) {

@@ -33,6 +33,7 @@ struct EncounterData {
     std::vector<Entry> enemies;
 
     // nullopt (logged) when the name is not a plain asset name, or the file is missing or bad.
+    // Parsed once per content cache of the store; the caller gets a copy.
     static std::optional<EncounterData> Load(const eng::AssetStore& assets, const std::string& name);
     static std::optional<EncounterData> FromJson(const nlohmann::json& json, const std::string& name);
 };

@@ -32,14 +32,14 @@ TEST_F(LanguageManagerTest, EnglishFixtureSplitsAtFirstCommaAndLaterLinesWin) {
     lm.InitializeLanguage("english");
 
     EXPECT_EQ(lm.LoadedTable(), "english");
-    EXPECT_EQ(lm.allStrings.at("triple"), "one,two");
-    EXPECT_EQ(lm.allStrings.at("repeated"), "second");
-    EXPECT_EQ(lm.allStrings.at(" spaced "), " kept as is ");  // neither side trimmed
-    EXPECT_EQ(lm.allStrings.count("this line has no comma"), 0u);
+    EXPECT_EQ(lm.AllStrings().at("triple"), "one,two");
+    EXPECT_EQ(lm.AllStrings().at("repeated"), "second");
+    EXPECT_EQ(lm.AllStrings().at(" spaced "), " kept as is ");  // neither side trimmed
+    EXPECT_EQ(lm.AllStrings().count("this line has no comma"), 0u);
     // The malformed line is reported with its table and line number; the blank line is not.
     EXPECT_EQ(log.Count("has no comma"), 1u);
     EXPECT_TRUE(log.Contains("language table english: line 7 has no comma"));
-    EXPECT_EQ(lm.allStrings.size(), 15u);
+    EXPECT_EQ(lm.AllStrings().size(), 15u);
 }
 
 TEST_F(LanguageManagerTest, TxtFileToDictionaryEdgeLines) {
@@ -57,7 +57,7 @@ TEST_F(LanguageManagerTest, TxtFileToDictionaryEdgeLines) {
     for (const auto& c : cases) {
         LanguageManager lm(assets);
         lm.TxtFileToDictionary(c.txt, "inline");
-        EXPECT_EQ(lm.allStrings, c.expected) << "table: " << c.txt;
+        EXPECT_EQ(lm.AllStrings(), c.expected) << "table: " << c.txt;
     }
     EXPECT_EQ(LanguageManager::ConvertLineBreaks("one\\ntwo\\"), "one\ntwo\\");
 }
@@ -66,10 +66,10 @@ TEST_F(LanguageManagerTest, EachLoadReplacesTheWholeTable) {
     LanguageManager lm(assets);
     lm.InitializeLanguage("french");
     EXPECT_EQ(lm.LoadedTable(), "french");
-    EXPECT_EQ(lm.allStrings.at("power.name"), "Puissance");
+    EXPECT_EQ(lm.AllStrings().at("power.name"), "Puissance");
     lm.InitializeLanguage("english");
-    EXPECT_EQ(lm.allStrings.count("frenchonly"), 0u);
-    EXPECT_EQ(lm.allStrings.at("power.name"), "Power");
+    EXPECT_EQ(lm.AllStrings().count("frenchonly"), 0u);
+    EXPECT_EQ(lm.AllStrings().at("power.name"), "Power");
 }
 
 TEST_F(LanguageManagerTest, UnknownOrMissingLanguageFallsBackToEnglish) {
@@ -103,8 +103,8 @@ TEST_F(LanguageManagerTest, LanguageNameNeverSteersThePath) {
         LanguageManager lm(assets);
         lm.InitializeLanguage(name);
         EXPECT_EQ(lm.LoadedTable(), "english") << name;
-        EXPECT_EQ(lm.allStrings.count("leak"), 0u) << name;
-        EXPECT_EQ(lm.allStrings.count("frenchonly"), 0u) << name;
+        EXPECT_EQ(lm.AllStrings().count("leak"), 0u) << name;
+        EXPECT_EQ(lm.AllStrings().count("frenchonly"), 0u) << name;
         EXPECT_TRUE(log.Contains("is not one of the game's languages")) << name;
         for (const auto& line : log.Lines()) EXPECT_EQ(line.find('\n'), std::string::npos) << line;
     }
@@ -286,7 +286,7 @@ TEST(EnglishTable, LoadsCleanlyAndCoversStatusesAndKeywords) {
         EXPECT_TRUE(lm.HasText(keys.description)) << keys.description;
     }
     // Every keyword written inside a text has its own entries, so its panel never shows a key.
-    for (const auto& [key, text] : lm.allStrings)
+    for (const auto& [key, text] : lm.AllStrings())
         for (const auto& keyword : LanguageManager::KeywordFinfer(text))
             EXPECT_TRUE(lm.HasText(LanguageManager::KeywordKeys(keyword).description)) << key << ": " << keyword;
 }

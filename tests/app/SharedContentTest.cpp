@@ -1,0 +1,112 @@
+// Content parsed once per process: games that share a content cache read no file after the
+// first, each keeps what it changes to itself, and a game on other folders (or one that was not
+// given a cache) reads its own.
+#include "app/GameBoot.h"
+#include "app/GameHost.h"
+#include "content/CardCatalog.h"
+#include "content/LanguageManager.h"
+#include "content/StatusTemplates.h"
+#include "engine/ContentCache.h"
+#include "fight/DeckManager.h"
+#include "fight/PlayerManager.h"
+#include "run/MasterManager.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using State = MasterManager::State;
+
+bool Settle(GameHost& host, State state) { return GameBoot::RunUntilSettled(host.Game(), static_cast<int>(state)); }
+
+// The bot's way into a fight: the boot, a new run from the main menu, the map's fight node.
+void EnterFight(GameHost& host) {
+    host.Boot();
+    ASSERT_TRUE(Settle(host, State::MAINMENU));
+    ASSERT_TRUE(GameBoot::TapButton(host.Game(), GameBoot::NewRunLabel(Card::Class::KOBOLD)));
+    ASSERT_TRUE(Settle(host, State::MAP));
+    ASSERT_TRUE(GameBoot::TapMapNode(host.Game(), 0));
+    ASSERT_TRUE(Settle(host, State::ENCOUNTER));
+    ASSERT_NE(PlayerManager::instance, nullptr);
+}
+
+GameHostOptions Sharing(std::shared_ptr<eng::ContentCache> cache) {
+    return {.assets = CARDMIRE_TEST_ASSETS, .content = std::move(cache), .seed = 11, .clockJump = true,
+            .firstEncounter = "Act1_2"};
+}
+
+Card* FindClassCard(const std::string& name) {
+    for (Card& c : DeckManager::ClassCards())
+        if (c.name == name) return &c;
+    return nullptr;
+}
+
+}  // namespace
+
+TEST(SharedContentTest, TheSecondGameOnACacheReadsNoFileAndSeesNoneOfTheFirstGamesChanges) {
+    auto cache = std::make_shared<eng::ContentCache>(CARDMIRE_TEST_ASSETS);
+    std::string cardName, title, manaCost, endTurn, weakName;
+    size_t effects = 0;
+    {
+        GameHost first(Sharing(cache));
+        ASSERT_NO_FATAL_FAILURE(EnterFight(first));
+        EXPECT_GT(first.Engine().assets.DiskReads(), 0u);
+        ASSERT_FALSE(DeckManager::ClassCards().empty());
+        Card& card = DeckManager::ClassCards().front();
+        cardName = card.name;
+        title = card.title;
+        manaCost = card.manaCost;
+        effects = card.effects.size();
+        endTurn = LanguageManager::instance->Text("endturn");
+        ASSERT_NE(StatusTemplates::FindShared(BuffDebuffType::WEAK), nullptr);
+        weakName = StatusTemplates::FindShared(BuffDebuffType::WEAK)->name;
+
+        // What one game changes: a card's working copy, its texts and the statuses' texts.
+        card.title = "Changed";
+        card.manaCost = "9";
+        card.effects.clear();
+        LanguageManager::instance->TxtFileToDictionary("endturn,Changed\nweak.name,Changed");
+        ASSERT_EQ(LanguageManager::instance->Text("endturn"), "Changed");
+        StatusTemplates::Shared().ApplyTexts(*LanguageManager::instance);
+        ASSERT_EQ(StatusTemplates::FindShared(BuffDebuffType::WEAK)->name, "Changed");
+    }
+
+    GameHost second(Sharing(cache));
+    ASSERT_NO_FATAL_FAILURE(EnterFight(second));
+    EXPECT_EQ(second.Engine().assets.DiskReads(), 0u) << "every asset the second game needs was parsed by the first";
+    const Card* card = FindClassCard(cardName);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->title, title);
+    EXPECT_EQ(card->manaCost, manaCost);
+    EXPECT_EQ(card->effects.size(), effects);
+    EXPECT_EQ(LanguageManager::instance->LoadedTable(), "english");
+    EXPECT_EQ(LanguageManager::instance->Text("endturn"), endTurn);
+    EXPECT_EQ(StatusTemplates::FindShared(BuffDebuffType::WEAK)->name, weakName);
+}
+
+TEST(SharedContentTest, AGameWithoutASharedCacheReadsItsFoldersAfresh) {
+    // A test that rewrites its asset folder between games sees the new files.
+    const fs::path root = fs::temp_directory_path() / ("cardmire-shared-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "Cards");
+    const fs::path fixtures = fs::path(CARDMIRE_TEST_FIXTURES) / "cards" / "Cards";
+    fs::copy_file(fixtures / "Guard.json", root / "Cards" / "Guard.json");
+    {
+        GameHost first({.assets = root});
+        EXPECT_EQ(CardCatalog::LoadFolder(first.Engine().assets, "Cards").size(), 1u);
+    }
+    fs::copy_file(fixtures / "Bite.json", root / "Cards" / "Bite.json");
+    {
+        GameHost second({.assets = root});
+        EXPECT_EQ(CardCatalog::LoadFolder(second.Engine().assets, "Cards").size(), 2u);
+    }
+    fs::remove_all(root);
+}
