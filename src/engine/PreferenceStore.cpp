@@ -46,7 +46,7 @@ private:
 
 }  // namespace
 
-PreferenceStore::PreferenceStore() : PreferenceStore(fs::path(kMemory)) {}
+PreferenceStore::PreferenceStore() : file_(kMemory), memory_(std::make_unique<std::map<std::string, std::string>>()) {}
 
 PreferenceStore::PreferenceStore(const fs::path& file) : file_(file) {
     const bool inMemory = file_ == kMemory;
@@ -107,6 +107,11 @@ bool PreferenceStore::Exec(const char* sql, const std::string& what) const {
 
 std::optional<std::string> PreferenceStore::Get(const std::string& key) const {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (memory_) {
+        const auto it = memory_->find(key);
+        if (it == memory_->end() || it->second.empty()) return std::nullopt;
+        return it->second;
+    }
     Statement select(db_, "SELECT value FROM prefs WHERE key = ?1");
     if (!select.Ok() || !select.Bind(1, key)) {
         LogError("preference store {}: reading key {} failed: {}", file_.string(), key, sqlite3_errmsg(db_));
@@ -126,6 +131,10 @@ std::optional<std::string> PreferenceStore::Get(const std::string& key) const {
 
 bool PreferenceStore::Set(const std::string& key, const std::string& value) {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (memory_) {
+        (*memory_)[key] = value;
+        return true;
+    }
     // One statement outside an explicit transaction is one transaction of its own.
     Statement insert(db_, "INSERT OR REPLACE INTO prefs(key, value) VALUES(?1, ?2)");
     if (!insert.Ok() || !insert.Bind(1, key) || !insert.Bind(2, value) || insert.Step() != SQLITE_DONE) {
@@ -138,6 +147,10 @@ bool PreferenceStore::Set(const std::string& key, const std::string& value) {
 bool PreferenceStore::SetMany(const std::vector<std::pair<std::string, std::string>>& values) {
     if (values.empty()) return true;
     std::lock_guard<std::mutex> lock(mutex_);
+    if (memory_) {
+        for (const auto& [key, value] : values) (*memory_)[key] = value;
+        return true;
+    }
     if (!Exec("BEGIN IMMEDIATE", "starting a transaction for " + std::to_string(values.size()) + " keys")) return false;
 
     auto rollback = [&] {
@@ -170,6 +183,10 @@ bool PreferenceStore::SetMany(const std::vector<std::pair<std::string, std::stri
 
 bool PreferenceStore::Delete(const std::string& key) {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (memory_) {
+        memory_->erase(key);
+        return true;
+    }
     Statement remove(db_, "DELETE FROM prefs WHERE key = ?1");
     if (!remove.Ok() || !remove.Bind(1, key) || remove.Step() != SQLITE_DONE) {
         LogError("preference store {}: deleting key {} failed: {}", file_.string(), key, sqlite3_errmsg(db_));
@@ -181,6 +198,11 @@ bool PreferenceStore::Delete(const std::string& key) {
 std::vector<std::string> PreferenceStore::Keys() const {
     std::lock_guard<std::mutex> lock(mutex_);
     std::vector<std::string> keys;
+    if (memory_) {
+        for (const auto& [key, value] : *memory_)
+            if (!value.empty()) keys.push_back(key);
+        return keys;
+    }
     // BINARY collation orders like std::string's operator<.
     Statement select(db_, "SELECT key FROM prefs WHERE value <> '' ORDER BY key");
     if (!select.Ok()) {
@@ -197,6 +219,7 @@ std::vector<std::string> PreferenceStore::Keys() const {
 
 bool PreferenceStore::IntegrityOk() const {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (memory_) return true;  // nothing on disk to damage
     Statement check(db_, "PRAGMA quick_check");
     if (!check.Ok()) {
         LogError("preference store {}: quick_check failed: {}", file_.string(), sqlite3_errmsg(db_));

@@ -1,7 +1,11 @@
 #pragma once
 // The key-value preference store: key to string, backed by one SQLite file.
 // Every write is one transaction; an empty string reads as absent.
+// InMemory() is the same store without a file (a fresh install: the bot, tests, a file that
+// could not be opened): a plain sorted map that answers exactly as the file-backed one, and
+// costs nothing to make.
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -44,6 +48,9 @@ private:
     bool Exec(const char* sql, const std::string& what) const;  // caller holds mutex_
     std::filesystem::path file_;
     sqlite3* db_ = nullptr;
+    // Set only for an in-memory store, which has no database. Keys order as SQLite's BINARY
+    // collation orders them (byte by byte, as std::string does).
+    std::unique_ptr<std::map<std::string, std::string>> memory_;
     mutable std::mutex mutex_;  // one connection, used by one call at a time
 };
 

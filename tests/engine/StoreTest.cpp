@@ -346,3 +346,21 @@ TEST(StoreTest, StoreWhoseSavesAreStillInItsWriteAheadLogIsNotTakenForAnEmptyOne
     EXPECT_FALSE(opened.opening.setAsideAs.has_value());
     EXPECT_EQ(opened.store->Get("playerData"), "{\"gold\":2}");
 }
+
+TEST(StoreTest, TheInMemoryStoreAnswersAsTheDatabaseDoes) {
+    // The in-memory store is a map, not SQLite: the same writes must read back the same way,
+    // empty values absent and keys in the database's byte order (bytes above 0x7F after ASCII).
+    auto memory = PreferenceStore::InMemory();
+    PreferenceStore database(fs::path(":memory:"));
+    const std::string high("\xc3\xa9t\xc3\xa9", 5);
+    for (PreferenceStore* store : {memory.get(), &database}) {
+        EXPECT_TRUE(store->Set("b", "1"));
+        EXPECT_TRUE(store->SetMany({{"a", "2"}, {"ab", "3"}, {high, "4"}, {"B", "5"}, {"empty", ""}}));
+        EXPECT_TRUE(store->Set("b", "6"));
+        EXPECT_TRUE(store->Delete("a"));
+    }
+    EXPECT_EQ(memory->Keys(), database.Keys());
+    EXPECT_EQ(memory->Keys(), (std::vector<std::string>{"B", "ab", "b", high}));
+    for (const std::string& key : std::vector<std::string>{"a", "ab", "b", "B", "empty", "missing", high})
+        EXPECT_EQ(memory->Get(key), database.Get(key)) << key;
+}
