@@ -20,7 +20,8 @@
 // Never: holds screen objects, reads content files by itself, or is reached from another
 // thread. Each game loads its content through its own engine's asset store; what sessions
 // share never changes (constant tables, the empty defaults answered outside a game: no relics,
-// plain card values, no adverts) or is made for threads (the process's log).
+// plain card values, no adverts, the parsed content of a shared eng::ContentCache, of which
+// each game copies what it changes) or is made for threads (the process's log).
 #include "content/LoadedContent.h"
 #include "core/ObserverManager.h"
 #include "core/RandomManager.h"
