@@ -50,13 +50,14 @@ void GameHost::BuildFight(const HandMadeFight& fight) {
     }
     if (fight.health) run.maxHp = run.currentHp = *fight.health;
     if (fight.mana) run.maxMana = *fight.mana;
+    run.coin = fight.coin;
     run.difficultyLevel = fight.difficulty;
     RunData::SetCurrent(&run);
 
     DeckManager::SetBaseLibrary(deck);
     FightSetup::BuildBoardScene(engine);
     board = BoardManager::instance;
-    player = &CreatePlayer(FightSetup::kPlayerScene);
+    if (fight.player) player = &CreatePlayer(FightSetup::kPlayerScene);
     if (!fight.encounter.empty())
         enemies = FightSetup::BuildEncounter(engine, fight.encounter, fight.encounter);
     else

@@ -55,9 +55,11 @@ struct HandMadeFight {
     std::optional<std::vector<std::string>> deck = {};  // unset: the class's starting deck
     std::optional<int> health = {};              // unset: the class's starting health
     std::optional<int> mana = {};                // unset: the class's starting mana
+    int coin = 0;
     int difficulty = 0;
     std::string encounter = {};                  // an encounter asset...
     std::vector<std::string> enemyClasses = {};  // ...or enemies standing side by side
+    bool player = true;  // false: no player is stood up (a test stands combatants of its own)
 };
 
 class GameHost {

@@ -75,9 +75,11 @@ public:
 
 class CombatantTest : public testsupport::BoardTest {
 protected:
-    // Outside any scene and without the real player: the test stands its own two combatants; the
-    // status templates are the tests' own.
-    CombatantTest() : BoardTest({.assets = testsupport::kRuleContent, .scene = "", .playerScene = ""}) {
+    // Without the real player: the test stands its own two combatants; the status templates are
+    // the tests' own.
+    CombatantTest()
+        : BoardTest({.playerClass = Card::Class::SLIME, .seed = 1234, .assets = testsupport::kRuleContent,
+                     .player = false, .fakeRelics = true}) {
         FightSession::Current().hooks.cueListener = [this](const Character& c, CharacterCue cue) {
             cues.push_back({c.id, cue});
         };

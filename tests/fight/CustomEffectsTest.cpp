@@ -46,7 +46,9 @@ Card MakeCard(std::string name, std::string cost, std::vector<CardEffect> lines,
 
 class CustomEffectsTest : public testsupport::BoardTest {
 protected:
-    CustomEffectsTest() : BoardTest({.assets = testsupport::kRuleContent, .health = 70}) {
+    CustomEffectsTest()
+        : BoardTest({.playerClass = Card::Class::SLIME, .seed = 1234, .health = 70,
+                     .assets = testsupport::kRuleContent, .fakeRelics = true}) {
         first = AddEnemy(540.0f, 30);
         second = AddEnemy(540.0f, 30);
 

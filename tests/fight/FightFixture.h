@@ -80,7 +80,7 @@ class FightTest : public testsupport::BoardTest {
 protected:
     // The real player of 80 health and 3 mana with its own relics.
     explicit FightTest(std::filesystem::path assets = CARDMIRE_TEST_ASSETS)
-        : BoardTest({.assets = std::move(assets), .coin = 30, .fakeRelics = false}) {}
+        : BoardTest({.playerClass = Card::Class::SLIME, .seed = 1234, .coin = 30, .assets = std::move(assets)}) {}
     ~FightTest() override { CloseEngine(); }  // before the recorders its entities reach
 
     // A scripted enemy with base health 40, set up at once (as a summoner would).

@@ -47,7 +47,7 @@ inline Card Strike(std::string name = "Strike", std::string cost = "1") {
 class HandTest : public testsupport::BoardTest {
 protected:
     // On the shipped texts: the hand's error and keyword texts are what these tests read.
-    HandTest() : BoardTest({.seed = 4242, .health = 50, .texts = true}) {
+    HandTest() : BoardTest({.playerClass = Card::Class::SLIME, .seed = 4242, .health = 50, .fakeRelics = true}) {
         turns->currentState = GameState::WAITING;  // each test sets the turn state it needs
         player->currentMana = 3;
         board->Initialize();
@@ -77,7 +77,7 @@ protected:
         for (const Card& c : pile) names.push_back(c.name);
         return names;
     }
-    std::string Text(const std::string& key) const { return language->Text(key); }
+    std::string Text(const std::string& key) const { return LanguageManager::instance->Text(key); }
 };
 
 }  // namespace handtest

@@ -18,7 +18,8 @@ constexpr float kStep = 1.0f / 60.0f;
 class EngineTest : public ::testing::Test {
 protected:
     EngineTest() : EngineTest(CARDMIRE_TEST_ASSETS) {}
-    explicit EngineTest(std::filesystem::path assets) : host({.assets = std::move(assets)}) {}
+    explicit EngineTest(std::filesystem::path assets) : EngineTest(GameHostOptions{.assets = std::move(assets)}) {}
+    explicit EngineTest(GameHostOptions options) : host(std::move(options)) {}
 
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) engine->Tick(kStep);

@@ -4,8 +4,8 @@
 //   f.Begin();                       // runs until the first player turn
 //   f.PlayCard("Strike", f.enemies[0]);  // drags the card above the line over the enemy
 //   f.EndTurn();                     // taps the end-turn button
-// The game is assembled as every other one is, by a GameHost: here a fight on a board of its
-// own, without the flow around it.
+// The fight comes from the tests' one builder (support/FightBuilder.h) on a GameHost of its own,
+// without the flow around it.
 #include "app/GameHost.h"
 #include "core/GameSession.h"
 #include "core/ObserverManager.h"
@@ -20,7 +20,7 @@
 #include "fight/PlayerManager.h"
 #include "run/FightSetup.h"
 #include "run/MasterManager.h"
-#include "support/RuleContent.h"
+#include "support/FightBuilder.h"
 
 #include <memory>
 #include <string>
@@ -28,26 +28,19 @@
 
 namespace testsupport {
 
-struct FightOptions {
-    Card::Class playerClass = Card::Class::KOBOLD;
-    int seed = 1;
-    int health = 80;
-    int mana = 3;
-    int difficulty = 0;
-    std::string encounter = {};  // an encounter asset instead of the enemy list
-    std::string assets = CARDMIRE_TEST_ASSETS;
-};
-
 class Fight {
 public:
     using Options = FightOptions;
 
     static Fight with(std::vector<std::string> deck, std::vector<std::string> enemyClasses, Options options = {}) {
-        return Fight(std::move(deck), std::move(enemyClasses), std::move(options));
+        options.deck = std::move(deck);
+        options.enemies = std::move(enemyClasses);
+        return Fight(options);
     }
     static Fight encounter(std::vector<std::string> deck, std::string name, Options options = {}) {
+        options.deck = std::move(deck);
         options.encounter = std::move(name);
-        return Fight(std::move(deck), {}, std::move(options));
+        return Fight(options);
     }
 
     Fight(const Fight&) = delete;
@@ -96,6 +89,7 @@ public:
         G().Tap(p.x, p.y);
     }
 
+    FakeRelics relics;  // the player's relics when options.fakeRelics (first: it outlives the host)
     std::unique_ptr<GameHost> host;  // the session, the engine and the fight's run record
     GameData& run;
     PlayerManager* player = nullptr;
@@ -103,19 +97,12 @@ public:
     std::vector<Enemy*> enemies;
 
 private:
-    Fight(std::vector<std::string> deck, std::vector<std::string> enemyClasses, const Options& options)
-        : host(std::make_unique<GameHost>(GameHostOptions{.assets = options.assets, .seed = options.seed})),
-          run(host->run) {
-        host->BuildFight({.playerClass = options.playerClass,
-                          .deck = std::move(deck),
-                          .health = options.health,
-                          .mana = options.mana,
-                          .difficulty = options.difficulty,
-                          .encounter = options.encounter,
-                          .enemyClasses = std::move(enemyClasses)});
-        player = host->player;
-        board = host->board;
-        enemies = host->enemies;
+    explicit Fight(const Options& options)
+        : host(std::make_unique<GameHost>(HostOptions(options))), run(host->run) {
+        const BuiltFight built = BuildFight(*host, options, relics);
+        player = built.player;
+        board = built.board;
+        enemies = built.enemies;
     }
 };
 
