@@ -1,3 +1,4 @@
+#include "app/GameHost.h"
 #include "content/CardEffect.h"
 #include "core/GameSession.h"
 #include "support/FakeValueSource.h"
@@ -44,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
         ExpressionCase{"{SLAM}", 3}, ExpressionCase{"{SLAM}*2", 6}));
 
 TEST(CardExpressionTest, KeywordsReadTheCurrentSource) {
-    GameSession session;  // the source is installed into a game
+    GameHost game({});  // the source is installed into a game
     FakeValueSource source;
     source.betaPunchValue = 101;
     source.lickCount = 102;
@@ -69,7 +70,7 @@ TEST(CardExpressionTest, KeywordsReadTheCurrentSource) {
 }
 
 TEST(CardExpressionTest, LineValueIgnoresBlanks) {
-    GameSession session;  // the source is installed into a game
+    GameHost game({});  // the source is installed into a game
     FakeValueSource source;
     source.power = 4;
     CardEffect line;
@@ -80,7 +81,7 @@ TEST(CardExpressionTest, LineValueIgnoresBlanks) {
 }
 
 TEST(CardExpressionTest, RepeatKnowsOnlyIntegersAndThreeKeywords) {
-    GameSession session;  // the source is installed into a game
+    GameHost game({});  // the source is installed into a game
     FakeValueSource source;
     source.absorbCount = 2;
     source.slimeCount = 5;

@@ -1,3 +1,4 @@
+#include "app/GameHost.h"
 #include "content/Card.h"
 #include "content/CardData.h"
 #include "core/GameSession.h"
@@ -155,7 +156,7 @@ TEST(CardTest, DescriptionTemplate) {
 }
 
 TEST(CardTest, DescriptionShowsLiveNumbersAndIsLocalised) {
-    GameSession session;  // the source is installed into a game
+    GameHost game({});  // the source is installed into a game
     FakeValueSource source;
     source.power = 2;
     source.slimeCount = 4;
@@ -172,7 +173,7 @@ TEST(CardTest, DescriptionShowsLiveNumbersAndIsLocalised) {
 }
 
 TEST(CardTest, ManaCostText) {
-    GameSession session;  // the source is installed into a game
+    GameHost game({});  // the source is installed into a game
     FakeValueSource source;
     source.currentMana = 5;
     EXPECT_EQ(Card::StringManaCostToInt("X"), 5);

@@ -1,5 +1,6 @@
 // Content past the limits is refused as it loads, with its file and field named; a repeat that
 // is only known as its line resolves is cut to 100 there, so no definition can hang a fight.
+#include "app/GameHost.h"
 #include "support/FakeValueSource.h"
 #include "support/Fight.h"
 
@@ -82,7 +83,7 @@ TEST(ContentLimitsTest, EnemiesPastTheLimitsAreRefusedWithTheirFile) {
 }
 
 TEST(ContentLimitsTest, ARepeatKnownOnlyAtResolutionIsCutTo100AndSaidOnce) {
-    GameSession session;  // the source is installed into a game
+    GameHost game({});  // the source is installed into a game
     FakeValueSource source;
     CardEffect line;
     struct Case {

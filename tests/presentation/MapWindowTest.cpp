@@ -4,6 +4,7 @@
 // screenshots/map/map-1-three-nodes.png.
 #if defined(CARDMIRE_WITH_WINDOW)
 
+#include "app/GameHost.h"
 #include "app/WindowApp.h"
 #include "core/GameSession.h"
 #include "core/RunData.h"
@@ -21,9 +22,8 @@ namespace fs = std::filesystem;
 
 TEST(MapWindowTest, ThreeNodesWithTheirIconsAndTheCounters) {
     if (!DisplayAvailable()) GTEST_SKIP() << "no display: run under xvfb-run -a -s \"-screen 0 1080x1920x24\"";
-    GameSession session;
-    eng::Game game({.assets = CARDMIRE_TEST_ASSETS});
-    FightSetup::LoadContent(game.GetEngine());
+    GameHost host({.assets = CARDMIRE_TEST_ASSETS});
+    FightSetup::LoadContent(host.Engine());
     GameData run;
     run.currentAct = 1;
     run.mapStateData.currentStep = 8;
@@ -52,7 +52,7 @@ TEST(MapWindowTest, ThreeNodesWithTheirIconsAndTheCounters) {
         if (frames == 20) synthetic::KeyPress(synthetic::KeyF12());
         if (frames == 30) synthetic::Quit();
     };
-    ASSERT_EQ(RunWindowed(game, options), 0);
+    ASSERT_EQ(RunWindowed(host.Game(), options), 0);
     const fs::path shot = shots / "cardmire-1.png";
     ASSERT_TRUE(fs::exists(shot));
     EXPECT_GT(fs::file_size(shot, ec), 10000u);

@@ -1,3 +1,4 @@
+#include "app/GameHost.h"
 #include "content/LanguageManager.h"
 
 #include "content/BuffDebuffType.h"
@@ -233,7 +234,7 @@ TEST_F(LanguageManagerTest, TextSinksRunAfterEveryLoad) {
 }
 
 TEST_F(LanguageManagerTest, InstallsCardTextHookWhileAlive) {
-    GameSession session;  // the hook belongs to a game
+    GameHost game({});  // the hook belongs to a game
     Card card;
     card.description = "Gain [Power].";
     {

@@ -1,5 +1,6 @@
 // The map's node rules per step, the buttons' places, and the same nodes whenever a step is
 // shown again, also after the run went through its stored document as at a restart.
+#include "app/GameHost.h"
 #include "core/GameSession.h"
 #include "core/RunData.h"
 #include "core/SaveData.h"
@@ -46,7 +47,7 @@ TEST(MapManagerTest, TheRandomRuleGivesTheNodesOfEachCase) {
 }
 
 TEST(MapManagerTest, FixedStepsAndTheDailyChallenges) {
-    GameSession session;
+    GameHost game({});
     EXPECT_EQ(MapManager::DecideNodeTypes(RunAt(0, 0)), (std::vector<T>{T::NORMALFIGHT, T::NORMALFIGHT}));
     EXPECT_EQ(MapManager::DecideNodeTypes(RunAt(0, 1)), (std::vector<T>{T::RANDOMEVENT, T::NORMALFIGHT}));
     EXPECT_EQ(MapManager::DecideNodeTypes(RunAt(0, 6)), (std::vector<T>{T::REST, T::REST}));
@@ -70,8 +71,7 @@ TEST(MapManagerTest, FixedStepsAndTheDailyChallenges) {
 }
 
 TEST(MapManagerTest, ThreeNodesStandAtTheirPlacesAndARestartShowsTheSameNodes) {
-    GameSession session;
-    eng::Game game({.assets = CARDMIRE_TEST_ASSETS});
+    GameHost host({.assets = CARDMIRE_TEST_ASSETS});
     GameData run = RunAt(1, 8);
     RunData::SetCurrent(&run);
     // A map seed whose step 8 of act 2 has both chances hit.

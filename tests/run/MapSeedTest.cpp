@@ -1,4 +1,5 @@
 // One map seed gives the same act-1 map and the same first encounter in two processes.
+#include "app/GameHost.h"
 #include "core/GameSession.h"
 #include "core/RandomManager.h"
 #include "engine/Game.h"
@@ -14,8 +15,7 @@ namespace {
 
 // The nodes of every act-1 step and the encounter of the first fight node, as one line of text.
 std::string ActOneOf(int mapSeed) {
-    GameSession session;
-    eng::Game game({.assets = CARDMIRE_TEST_ASSETS});
+    GameHost host({.assets = CARDMIRE_TEST_ASSETS});
     GameData run;
     run.mapStateData.seed = mapSeed;
     std::string text;
@@ -26,7 +26,7 @@ std::string ActOneOf(int mapSeed) {
     }
     run.mapStateData.currentStep = 0;
     RandomManager::Get().InitializeFromSeed(RandomManager::RunSeed(mapSeed, 0, 0));
-    text += EncounterPools::Draw(run.mapSaveData, 0, EncounterPools::Kind::INITIAL, &game.GetEngine().assets).value_or("none");
+    text += EncounterPools::Draw(run.mapSaveData, 0, EncounterPools::Kind::INITIAL, &host.Engine().assets).value_or("none");
     return text;
 }
 
