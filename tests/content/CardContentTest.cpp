@@ -215,6 +215,7 @@ TEST_P(CardContentPlay, EveryCardPlaysThroughInAFight) {
         options.seed = 11;
         options.health = 200;
         options.mana = 9;
+        options.assets = CARDMIRE_TEST_ASSETS;
         testsupport::Fight f = testsupport::Fight::encounter({c.name, c.name, c.name, c.name}, "Act1_1", options);
         ASSERT_TRUE(f.Begin());
         // Meet the cards' conditions: a slime to spend, one absorbed, three attacks this turn.

@@ -79,7 +79,7 @@ inline EnemyAttack Move(std::vector<CardEffect> lines,
 class FightTest : public testsupport::BoardTest {
 protected:
     // The real player of 80 health and 3 mana with its own relics.
-    explicit FightTest(std::filesystem::path assets = CARDMIRE_TEST_ASSETS)
+    explicit FightTest(std::filesystem::path assets = testsupport::kRuleContent)
         : BoardTest({.playerClass = Card::Class::SLIME, .seed = 1234, .coin = 30, .assets = std::move(assets)}) {}
     ~FightTest() override { CloseEngine(); }  // before the recorders its entities reach
 

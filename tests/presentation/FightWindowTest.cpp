@@ -103,7 +103,7 @@ bool PngLooksWritten(const fs::path& p) {
 TEST(FightWindowTest, ACardPlayedWithTheMouseLeavesTheHandAndHurtsTheEnemy) {
     if (!DisplayAvailable()) GTEST_SKIP() << "no display: run under xvfb-run -a -s \"-screen 0 1080x1920x24\"";
 
-    Fight f = Fight::with({"Strike", "Strike", "Strike", "Strike", "Guard"}, {"BlueGeonid"});
+    Fight f = Fight::with({"Strike", "Strike", "Strike", "Strike", "Guard"}, {"BlueGeonid"}, {.assets = CARDMIRE_TEST_ASSETS});
     FightScreen::Install(f.E());
     Enemy* enemy = f.enemies.at(0);
     FightSetup::StartFight();
@@ -192,7 +192,7 @@ TEST(FightWindowTest, ACardPlayedWithTheMouseLeavesTheHandAndHurtsTheEnemy) {
 // the game stands still, and once the popup has faded in the screen stays the same picture.
 TEST(FightWindowTest, UnderTheDeathPopupTheScreenStandsStill) {
     if (!DisplayAvailable()) GTEST_SKIP() << "no display: run under xvfb-run -a -s \"-screen 0 1080x1920x24\"";
-    Fight f = Fight::with({"Guard", "Guard", "Guard", "Guard"}, {"BlueGeonid"}, {.health = 1});
+    Fight f = Fight::with({"Guard", "Guard", "Guard", "Guard"}, {"BlueGeonid"}, {.health = 1, .assets = CARDMIRE_TEST_ASSETS});
     int shakes = 0;  // direct hits on the player (the fight screen passes every cue on)
     FightSession::Current().hooks.cueListener = [&shakes](const Character& c, CharacterCue cue) {
         if (c.isPlayer && cue == CharacterCue::CAMERASHAKE) ++shakes;
@@ -283,7 +283,7 @@ class FightWindowWholeFightTest : public ::testing::TestWithParam<WholeFight> {}
 TEST_P(FightWindowWholeFightTest, IsPlayedToItsEndWithTheMouseAlone) {
     if (!DisplayAvailable()) GTEST_SKIP() << "no display: run under xvfb-run -a -s \"-screen 0 1080x1920x24\"";
     const WholeFight& param = GetParam();
-    Fight f = Fight::with(param.deck, {"BlueGeonid"}, {.health = param.health});
+    Fight f = Fight::with(param.deck, {"BlueGeonid"}, {.health = param.health, .assets = CARDMIRE_TEST_ASSETS});
     FightScreen::Install(f.E());
     FightSetup::StartFight();
     std::error_code ec;

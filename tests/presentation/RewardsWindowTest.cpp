@@ -26,7 +26,7 @@ using RT = LootManager::RewardType;
 eng::ScreenObject* Part(eng::ScreenObject& face, const char* name) { return face.FindChild(name); }
 
 TEST(RewardsScreenTest, CardFacesTakeTheTypeBackgroundAndTheRarityFrameColour) {
-    Fight f = Fight::with({"Strike"}, {"BlueGeonid"});
+    Fight f = Fight::with({"Strike"}, {"BlueGeonid"}, {.assets = CARDMIRE_TEST_ASSETS});
     const std::array<const char*, Card::kTypeCount> backgrounds{"attackBg", "abilityBg", "passiveBg", "curseBg"};
     for (int type = 0; type < Card::kTypeCount; ++type)
         for (int rarity = 0; rarity < Card::kRarityCount; ++rarity) {
@@ -49,7 +49,7 @@ TEST(RewardsScreenTest, CardFacesTakeTheTypeBackgroundAndTheRarityFrameColour) {
 #if defined(CARDMIRE_WITH_WINDOW)
 TEST(RewardsWindowTest, EntriesAndTheCardChoiceAreDrawn) {
     if (!DisplayAvailable()) GTEST_SKIP() << "no display: run under xvfb-run -a -s \"-screen 0 1080x1920x24\"";
-    Fight f = Fight::with({"Strike"}, {"BlueGeonid"});
+    Fight f = Fight::with({"Strike"}, {"BlueGeonid"}, {.assets = CARDMIRE_TEST_ASSETS});
     std::vector<CardData> owned;
     for (const Card& c : DeckManager::ClassCards()) owned.emplace_back(c.name, true);
     DeckManager::Initialize(DeckManager::ClassCards(), owned);

@@ -48,7 +48,7 @@ TEST(StatusWindowTest, ManyStatusesOnBothSidesAndTheGoopCloseUp) {
     if (!DisplayAvailable()) GTEST_SKIP() << "no display: run under xvfb-run -a -s \"-screen 0 1080x1920x24\"";
 
     Fight f = Fight::with({"Strike", "Strike", "Strike", "Strike", "Guard", "Guard"}, {"BlueGeonid", "YellowGeonid"},
-                          {.playerClass = Card::Class::SLIME});
+                          {.playerClass = Card::Class::SLIME, .assets = CARDMIRE_TEST_ASSETS});
     FightScreen::Install(f.E());
     FightSetup::StartFight();
     const fs::path shots = fs::current_path() / "screenshots" / "statuses";

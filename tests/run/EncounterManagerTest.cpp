@@ -1,6 +1,7 @@
 // The won fight's bookkeeping: the counters, the act's end with its full heal, the last boss,
 // the gold with AZTECGOLD and the second relic with HORSESHOE, the escape; and the pools, which
 // give no encounter twice before they are refilled and fall back while content is missing.
+#include "app/GameHost.h"
 #include "engine/Log.h"
 #include "fight/PlayerRelics.h"
 #include "run/EncounterManager.h"
@@ -126,7 +127,7 @@ TEST(EncounterManagerTest, AnEscapeGivesNothingAndReturnsToTheMapLater) {
 }
 
 TEST(EncounterManagerTest, APoolGivesEachEncounterOnceBeforeItIsRefilled) {
-    GameSession session;
+    GameHost game({});
     MapSaveData pools;
     std::set<std::string> met;
     for (int i = 0; i < 9; ++i) met.insert(EncounterPools::Draw(pools, 0, EncounterPools::Kind::NORMAL, nullptr).value());
@@ -136,13 +137,13 @@ TEST(EncounterManagerTest, APoolGivesEachEncounterOnceBeforeItIsRefilled) {
     EXPECT_EQ(pools.availableNormalEncountersAct1.size(), 8u) << "refilled, one drawn";
 }
 
+// The tests' own content holds one normal encounter of the first act and no boss.
 TEST(EncounterManagerTest, APoolWithoutContentFallsBackAndSaysSoOnce) {
-    GameSession session;
-    eng::Game game({.assets = CARDMIRE_TEST_ASSETS});
+    GameHost host({.assets = testsupport::kRuleContent});
     eng::LogCapture log;
     MapSaveData pools;
-    const auto first = EncounterPools::Draw(pools, 0, EncounterPools::Kind::BOSS, &game.GetEngine().assets);
-    const auto second = EncounterPools::Draw(pools, 0, EncounterPools::Kind::BOSS, &game.GetEngine().assets);
+    const auto first = EncounterPools::Draw(pools, 0, EncounterPools::Kind::BOSS, &host.Engine().assets);
+    const auto second = EncounterPools::Draw(pools, 0, EncounterPools::Kind::BOSS, &host.Engine().assets);
     ASSERT_TRUE(first && second);
     const std::vector<std::string> normal = EncounterPools::Names(0, EncounterPools::Kind::NORMAL);
     EXPECT_NE(std::find(normal.begin(), normal.end(), *first), normal.end()) << *first;

@@ -12,12 +12,18 @@ using nlohmann::json;
 
 namespace {
 
+// How encounters and definitions are read, on the tests' own enemies.
 class EncounterTest : public FightTest {};
+// The shipped first act itself.
+class ShippedEncounterTest : public FightTest {
+protected:
+    ShippedEncounterTest() : FightTest(CARDMIRE_TEST_ASSETS) {}
+};
 
 const std::vector<std::string> kActOneClasses{"BlueGeonid", "YellowGeonid", "FlyingSkull", "MageGrung",
                                               "SneakyGrung", "MadGrung",   "Monodrome"};
 
-TEST_F(EncounterTest, TheInitialEncountersOfActOneAreGentle) {
+TEST_F(ShippedEncounterTest, TheInitialEncountersOfActOneAreGentle) {
     for (int n = 1; n <= 4; ++n) {
         const std::string name = "Act1_" + std::to_string(n);
         eng::LogCapture log;
@@ -53,7 +59,7 @@ TEST_F(EncounterTest, TheInitialEncountersOfActOneAreGentle) {
 }
 
 // Every first-act enemy has a definition whose moves fit the class and the first act.
-TEST_F(EncounterTest, TheFirstActEnemiesHaveTheirDefinitions) {
+TEST_F(ShippedEncounterTest, TheFirstActEnemiesHaveTheirDefinitions) {
     for (const std::string& cls : kActOneClasses) {
         SCOPED_TRACE(cls);
         EXPECT_TRUE(EnemyFactory::IsRegistered(cls));

@@ -12,6 +12,7 @@
 #include "fight/PlayerRelics.h"
 #include "run/LootManager.h"
 #include "support/EngineFixture.h"
+#include "support/RuleContent.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,8 @@ public:
 
 class LootManagerTest : public testsupport::EngineTest {
 protected:
-    LootManagerTest() {
+    // On the tests' own reward texts and status templates and the library's fixture cards.
+    LootManagerTest() : EngineTest(testsupport::kRuleContent) {
         language = std::make_unique<LanguageManager>(engine->assets);
         language->InitializeLanguage("english");
         const eng::AssetStore fixtures(CARDMIRE_TEST_FIXTURES "/library");

@@ -38,11 +38,14 @@ void PlayOut(Fight& f, double maxSeconds = 600.0) {
 
 class WholeFightTest : public ::testing::TestWithParam<Card::Class> {};
 
+// Each class's own starting cards against the shipped first encounter: the whole-fight side of
+// the whole-run tests, so it plays the shipped content.
 TEST_P(WholeFightTest, AFightIsWonThroughInputOnly) {
     const bool slime = GetParam() == Card::Class::SLIME;
     std::vector<std::string> deck = slime ? std::vector<std::string>{"Slash", "Slash", "Slash", "Slash", "Harden", "Harden"}
                                           : std::vector<std::string>{"Strike", "Strike", "Strike", "Strike", "Guard", "Guard"};
-    Fight f = Fight::encounter(deck, "Act1_1", {.playerClass = GetParam(), .seed = 7, .health = 200});
+    Fight f = Fight::encounter(deck, "Act1_1",
+                               {.playerClass = GetParam(), .seed = 7, .health = 200, .assets = CARDMIRE_TEST_ASSETS});
     ASSERT_TRUE(f.Begin());
     ASSERT_EQ(f.board->hand.size(), 4u);
     bool won = false;
@@ -61,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(BothClasses, WholeFightTest, ::testing::Values(Card::Cl
                          [](const auto& info) { return std::string(Card::ClassName(info.param)); });
 
 TEST(WholeFightLoss, APlayerWhoDiesGivesUpAndTheDeathIsPostedOnce) {
-    Fight f = Fight::encounter({"Guard", "Guard", "Guard", "Guard"}, "Act1_2", {.seed = 3, .health = 6});
+    Fight f = Fight::with({"Guard", "Guard", "Guard", "Guard"}, {"BlueGeonid", "BlueGeonid"}, {.seed = 3, .health = 6});
     ASSERT_TRUE(f.Begin());
     struct DeathCounter : eng::Component {
         int deaths = 0;

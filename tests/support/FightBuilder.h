@@ -52,7 +52,7 @@ struct FightOptions {
     int difficulty = 0;
     std::string encounter = {};             // an encounter asset...
     std::vector<std::string> enemies = {};  // ...or enemy classes standing side by side
-    std::filesystem::path assets = CARDMIRE_TEST_ASSETS;  // the content the fight reads
+    std::filesystem::path assets = kRuleContent;  // the content the fight reads
     bool player = true;       // false: no player, the test stands its own combatants
     bool fakeRelics = false;  // the builder's FakeRelics stand in for the player's own
 };
