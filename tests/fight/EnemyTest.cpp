@@ -1,6 +1,6 @@
 // The enemy framework: health scaling, the damage of a move and its intention, acting with
 // paced lines and the queue lock, targets and streams, death and the end of the fight, and the
-// decision rules of the catalogue's first-act enemies.
+// decision rules of the catalogue's first-act enemies (on definitions of the tests' own).
 #include "core/GameSession.h"
 #include "engine/SkeletonAnimation.h"
 #include "fight/DeckManager.h"

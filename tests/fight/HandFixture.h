@@ -46,7 +46,8 @@ inline Card Strike(std::string name = "Strike", std::string cost = "1") {
 
 class HandTest : public testsupport::BoardTest {
 protected:
-    // On the shipped texts: the hand's error and keyword texts are what these tests read.
+    // On the tests' own content and texts: the hand's error and keyword texts are what these
+    // tests read.
     HandTest() : BoardTest({.playerClass = Card::Class::SLIME, .seed = 4242, .health = 50, .fakeRelics = true}) {
         turns->currentState = GameState::WAITING;  // each test sets the turn state it needs
         player->currentMana = 3;

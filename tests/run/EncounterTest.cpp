@@ -1,5 +1,5 @@
 // Encounters and enemy definitions as data: the shipped first-act encounters and enemies, and
-// how bad or missing data is logged and skipped.
+// how bad or missing data is logged and skipped (on the tests' own enemies).
 #include "content/EnemyDefinition.h"
 #include "engine/SkeletonAnimation.h"
 #include "fight/FightFixture.h"
