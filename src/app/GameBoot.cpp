@@ -10,6 +10,7 @@
 #include "engine/Log.h"
 #include "fight/BoardManager.h"
 #include "fight/DeckManager.h"
+#include "fight/FightCues.h"
 #include "fight/FightSession.h"
 #include "fight/GameManager.h"
 #include "fight/LiveValues.h"
@@ -127,9 +128,7 @@ void BuildMapScene(eng::Engine& e, const std::string& scene, MasterManager& flow
     MasterManager* f = &flow;
     MapManager& map = CreateMapManager(scene);
     map.hooks.showRewards = [](std::vector<RewardData> rewards) { LootManager::ShowRewards(std::move(rewards)); };
-    map.hooks.buttonClick = [] {
-        if (const auto& click = FightSession::Current().hooks.onButtonClick) click();
-    };
+    map.hooks.buttonClick = [] { fightcues::Post(fightcues::Cue::BUTTONCLICKSOUND); };
     PlaceholderScreens::AddButton(e, scene, {"Main Menu", [f] { f->StartMainMenu(); }}, eng::kCanvasWidth * 0.5f, 1700.0f);
     // The map covers the player's scene, so it shows the run's coins on a badge of its own.
     CoinBadge::Create(scene);

@@ -24,7 +24,10 @@ constexpr std::array<std::string_view, ObserverManager::kEventTypeCount> kEventN
     "EARLYONCARDUSE", "ENDOFPLAYERTURN2", "ONARMOURGAINED", "PLAYERLOSEHP", "ENDOFPLAYERTURN0",
     "ONNONMINIONENEMYDEATH", "ONMININONENEMYDEATH", "ONDEBUFFAPPLIED", "ONENEMYSPAWN", "ONHEALGAINED",
     "ONBUFFGAINED", "ONCONSUME", "ONCOMMAND", "ONABSORB", "ONGOOPAPPLIED", "ONLICK", "ONENTERSHOP",
-    "ONLOOTREWARDFINISHED", "ONCARDOBJECTPRESSED", "ONJADEAMOUNTCHANGED",
+    "ONLOOTREWARDFINISHED", "ONCARDOBJECTPRESSED", "ONJADEAMOUNTCHANGED", "DAMAGESOUND", "ARMORDAMAGESOUND",
+    "HEALSOUND", "BUFFSOUND", "DEBUFFSOUND", "PROCSOUND", "CAMERASHAKE", "TAKEDAMAGEANIMATION", "BUFFEFFECT",
+    "DEBUFFEFFECT", "GOOPEFFECT", "PROCEFFECT", "OPENZOOMPANEL", "SHOWBUFFDEBUFFGROUP", "SETHANDVISIBLE",
+    "DRAWCARDSOUND", "BUTTONCLICKSOUND",
 };
 
 // Attached to every entity that has subscribed: its destruction ends the subscriptions.
@@ -180,7 +183,14 @@ void ObserverManager::PostMessage(EventType type, const eng::Payload& data) {
 
 void ObserverManager::Deliver(Slot& slot, const eng::Payload& data) {
     const std::string& key = slot.key;
-    if (const GameSession* session = GameSession::Find(); session && session->hooks.onPost) session->hooks.onPost(key);
+    // The screen's cues stay out of the event log until the golden logs are recorded with them.
+    const auto isScreenCue = [&] {
+        for (int t = static_cast<int>(EventType::DAMAGESOUND); t < kEventTypeCount; ++t)
+            if (plainSlots_[static_cast<size_t>(t)] == &slot) return true;
+        return false;
+    };
+    if (const GameSession* session = GameSession::Find(); session && session->hooks.onPost && !isScreenCue())
+        session->hooks.onPost(key);
     if (!slot.receivers || slot.receivers->empty()) return;
     // The receivers subscribed when the delivery starts, in subscription order; handlers may
     // subscribe or unsubscribe meanwhile without disturbing this delivery (Writable copies).

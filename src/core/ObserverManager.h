@@ -39,8 +39,14 @@ public:
         ONDEBUFFAPPLIED = 32, ONENEMYSPAWN = 33, ONHEALGAINED = 34, ONBUFFGAINED = 35,
         ONCONSUME = 36, ONCOMMAND = 37, ONABSORB = 38, ONGOOPAPPLIED = 39, ONLICK = 40,
         ONENTERSHOP = 41, ONLOOTREWARDFINISHED = 42, ONCARDOBJECTPRESSED = 43, ONJADEAMOUNTCHANGED = 44,
+        // What the screen shows and plays of what happened (fight/FightCues.h): posted by the
+        // game, heard only by the presentation; every one has a plain key.
+        DAMAGESOUND = 45, ARMORDAMAGESOUND = 46, HEALSOUND = 47, BUFFSOUND = 48, DEBUFFSOUND = 49,
+        PROCSOUND = 50, CAMERASHAKE = 51, TAKEDAMAGEANIMATION = 52, BUFFEFFECT = 53, DEBUFFEFFECT = 54,
+        GOOPEFFECT = 55, PROCEFFECT = 56, OPENZOOMPANEL = 57, SHOWBUFFDEBUFFGROUP = 58, SETHANDVISIBLE = 59,
+        DRAWCARDSOUND = 60, BUTTONCLICKSOUND = 61,
     };
-    static constexpr int kEventTypeCount = 45;
+    static constexpr int kEventTypeCount = 62;
     static std::string_view Name(EventType type);
 
     // An event key written out in place, without the heap: what Key() gives. Posting and

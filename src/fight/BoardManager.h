@@ -123,7 +123,7 @@ public:
     eng::ScreenObject& DrawPileSpot();
     eng::ScreenObject& DiscardPileSpot();
     eng::ScreenRef handArea, playedCardContainer, discardContainer, drawPileSpot, discardPileSpot;
-    // The draw sound is the session's onDrawCardSound hook (the sound manager installs it).
+    // A drawn card posts DRAWCARDSOUND for the screen (fight/FightCues.h).
 
     // Is nothing queued, resolving or dealing? (the bot and tests wait for this)
     bool IsIdle() const;

@@ -12,6 +12,7 @@
 #include "fight/CardObject.h"
 #include "fight/DeckManager.h"
 #include "fight/Enemy.h"
+#include "fight/FightCues.h"
 #include "fight/FightSession.h"
 #include "fight/GameManager.h"
 #include "fight/PlayerManager.h"
@@ -132,7 +133,7 @@ namespace {
 // Shared by the four draws: a new card on the draw pile spot, in the hand list, sent to the hand.
 CardObject* PutIntoHand(BoardManager& board, const Card& definition, const std::string& customManaCost,
                         bool customDeplete, bool customFading, bool playSound) {
-    if (playSound && FightSession::Current().hooks.onDrawCardSound) FightSession::Current().hooks.onDrawCardSound();
+    if (playSound) fightcues::Post(fightcues::Cue::DRAWCARDSOUND);
     CardObject& cardObject = NewCardObject(definition, board.HandArea());
     board.hand.push_back(&cardObject);
     cardObject.Initialize(definition, customManaCost, customDeplete, customFading);

@@ -73,7 +73,7 @@ public:
     // level).
     int levelBadge = -1;
 
-    // The hooks isAtMaxLevel and onCardPlayedByPlayer are the session's (SessionHooks).
+    // The hooks isAtMaxLevel and onCardPlayedByPlayer are the session's (FightHooks).
 
     // ---- set-up and state
     virtual void Initialize(const Card& definition, const std::string& customManaCost, bool customDeplete,

@@ -76,9 +76,7 @@ void Character::RefreshEnemyIntentions() {
     }
 }
 
-void Character::PlayCue(CharacterCue cue) const {
-    if (const auto& hook = FightSession::Current().hooks.cueListener) hook(*this, cue);
-}
+void Character::PlayCue(fightcues::Cue cue) const { fightcues::Post(cue, this); }
 
 bool Character::IsInEncounter() const { return BoardManager::instance != nullptr; }
 
@@ -105,7 +103,7 @@ void Character::RefillHealth() { currentHealth = GetMaxHealth(); }
 
 void Character::Heal(int healAmount) {
     if (isDead) return;
-    PlayCue(CharacterCue::HEALSOUND);
+    PlayCue(Event::HEALSOUND);
     int amount = healAmount;
     if (isPlayer) {
         amount = rules::Healing::PlayerHeal(amount, *this);
@@ -136,7 +134,7 @@ void Character::UpdateArmour(int amount) {
 }
 
 int Character::LoseArmour(int amount) {
-    if (currentArmour > 0) PlayCue(CharacterCue::ARMORDAMAGESOUND);
+    if (currentArmour > 0) PlayCue(Event::ARMORDAMAGESOUND);
     const int before = currentArmour;
     if (before - amount < 0) {
         currentArmour = 0;
@@ -171,10 +169,10 @@ void Character::TakeDamage(int damage, Character* character, bool isDirect, bool
     if (rules::DamageTaken::IgnoresHits(*this)) return;
     if (isDirect && !damageCalculated) damage = CalculateDamageTaken(damage, character, true, {});
     if (character && character->isPlayer) character->AddRunStatistic(RunStatistic::DAMAGEDEALT, damage);
-    if (isPlayer && isDirect) PlayCue(CharacterCue::CAMERASHAKE);
+    if (isPlayer && isDirect) PlayCue(Event::CAMERASHAKE);
     const int hp = LoseArmour(damage);
     if (hp > 0) {
-        PlayCue(CharacterCue::DAMAGESOUND);
+        PlayCue(Event::DAMAGESOUND);
         LoseHealth(hp, character, isDirect);
     }
     if (isDirect) {
@@ -190,7 +188,7 @@ int Character::CalculateDamageTaken(int damage, Character* character, bool isDir
 
 void Character::LoseHealth(int damage, Character* character, bool isDirect) {
     if (isDead) return;
-    if (isPlayer && isDirect && character && !character->isPlayer) PlayCue(CharacterCue::TAKEDAMAGEANIMATION);
+    if (isPlayer && isDirect && character && !character->isPlayer) PlayCue(Event::TAKEDAMAGEANIMATION);
     if (isPlayer) {
         const std::optional<int> lost = rules::DamageTaken::PlayerHealthLoss(damage, isDirect);
         if (!lost) return;
@@ -228,11 +226,11 @@ CharacterBuffDebuff* Character::FindStatus(BuffDebuffType buffDebuffType) const 
 
 void Character::ShowApplication(BuffDebuffType type, bool beneficial) const {
     if (type == BuffDebuffType::GOOP) {
-        PlayCue(CharacterCue::GOOPEFFECT);
+        PlayCue(Event::GOOPEFFECT);
         return;
     }
-    PlayCue(beneficial ? CharacterCue::BUFFSOUND : CharacterCue::DEBUFFSOUND);
-    if (!isPlayer) PlayCue(beneficial ? CharacterCue::BUFFEFFECT : CharacterCue::DEBUFFEFFECT);
+    PlayCue(beneficial ? Event::BUFFSOUND : Event::DEBUFFSOUND);
+    if (!isPlayer) PlayCue(beneficial ? Event::BUFFEFFECT : Event::DEBUFFEFFECT);
 }
 
 void Character::ApplyBuffDebuff(BuffDebuffType buffDebuffType, int amount) {
@@ -245,7 +243,7 @@ void Character::ApplyBuffDebuff(BuffDebuffType buffDebuffType, int amount) {
 
     if (rules::StatusApplied::KeptOff(*this, type)) return;
     if (IsSplittingSlime(type)) {
-        PlayCue(CharacterCue::BUFFSOUND);
+        PlayCue(Event::BUFFSOUND);
         Split(type);
         return;
     }
@@ -307,7 +305,7 @@ CharacterBuffDebuff* Character::AddNewBuffDebuff(BuffDebuffType buffDebuffType, 
         return nullptr;
     }
     if (barrier && !CharacterBuffDebuff::IsBeneficialChange(tmpl->isDebuff, amount)) {
-        PlayCue(CharacterCue::DEBUFFSOUND);
+        PlayCue(Event::DEBUFFSOUND);
         statuses::MarkSeen(BuffDebuffType::BARRIER);
         barrier->ShowEffect();
         barrier->DecreaseAndRemoveIfZero();

@@ -21,6 +21,7 @@
 // screen objects under the status container.
 #include "content/BuffDebuffType.h"
 #include "engine/Entity.h"
+#include "fight/FightCues.h"
 #include "engine/ScreenObject.h"
 
 #include <array>
@@ -37,21 +38,6 @@ enum class RunStatistic : int {
     ARMORGAINED = 1,   // armour the player gains
     POWERGAINED = 2,   // every POWER amount applied to the player (negative lowers it)
     HEALRESTORED = 3,  // every heal of the player, after its factors, before the cap
-};
-
-// Sounds and visual cues the pipeline asks for; the presentation plays them.
-enum class CharacterCue : int {
-    DAMAGESOUND = 0,          // health lost to a hit
-    ARMORDAMAGESOUND = 1,     // a hit lands on armour
-    HEALSOUND = 2,
-    BUFFSOUND = 3,
-    DEBUFFSOUND = 4,
-    PROCSOUND = 5,            // a status fires
-    CAMERASHAKE = 6,          // 0.2 s, a direct hit on the player
-    TAKEDAMAGEANIMATION = 7,  // the board's hit animation on the player
-    BUFFEFFECT = 8,           // on an enemy, at its position (scaled, see effectSizeMultiplier)
-    DEBUFFEFFECT = 9,         // on an enemy, at its position
-    GOOPEFFECT = 10,          // on anyone, at its position plus effectOffSet
 };
 
 class Character : public eng::Component {
@@ -168,9 +154,9 @@ public:
     // Every living enemy with a next move refreshes its intention.
     static void RefreshEnemyIntentions();
 
-    // The presentation's ears (the session's cueListener hook): sounds and effects the
-    // pipeline asks for. Unset = silent.
-    void PlayCue(CharacterCue cue) const;
+    // A sound or effect the pipeline asks of the screen, posted on the bus with this combatant
+    // (fight/FightCues.h); nothing is heard where no screen listens.
+    void PlayCue(fightcues::Cue cue) const;
 
     // ---- engine
     void Update() override;     // health bar easing

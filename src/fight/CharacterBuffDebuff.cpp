@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "fight/BoardManager.h"
 #include "fight/Character.h"
+#include "fight/FightCues.h"
 #include "fight/FightSession.h"
 
 #include <cmath>
@@ -37,7 +38,7 @@ void CharacterBuffDebuff::DecreaseAndRemoveIfZero() {
 
 void CharacterBuffDebuff::Proc() {
     if (!showEffectOnProc) return;
-    if (character) character->PlayCue(CharacterCue::PROCSOUND);
+    if (character) character->PlayCue(fightcues::Cue::PROCSOUND);
     ShowEffect();
 }
 
@@ -47,14 +48,16 @@ void CharacterBuffDebuff::OpenZoomPanel(int mode) {
     BoardManager* board = BoardManager::instance;
     if (!board || board->selectedCard) return;
     board->previousHoveredCharacter = nullptr;
-    if (const auto& hook = FightSession::Current().hooks.openZoomPanel) hook(*this, mode);
+    const fightcues::ZoomPanelRequest request{.status = this, .keywordMode = mode, .keyword = {}};
+    fightcues::Post(fightcues::Cue::OPENZOOMPANEL, &request);
 }
 
 void CharacterBuffDebuff::OpenKeywordZoomPanel(const std::string& keyword) {
     BoardManager* board = BoardManager::instance;
     if (!board || board->selectedCard) return;
     board->previousHoveredCharacter = nullptr;
-    if (const auto& hook = FightSession::Current().hooks.openKeywordZoomPanel) hook(*this, keyword);
+    const fightcues::ZoomPanelRequest request{.status = this, .keyword = keyword};
+    fightcues::Post(fightcues::Cue::OPENZOOMPANEL, &request);
 }
 
 // ---- helpers ------------------------------------------------------------------------
@@ -83,12 +86,7 @@ void CharacterBuffDebuff::SetTextSize() {
 }
 
 void CharacterBuffDebuff::ShowEffect() {
-    if (ignoreProcEffect) return;
-    if (auto* old = effectObject.Get()) old->GetWorld().Destroy(*old);
-    effectObject = {};
-    eng::ScreenTree* tree = Screens();
-    if (!tree || !image.Get(*tree)) return;
-    if (const auto& hook = FightSession::Current().hooks.startProcEffect) effectObject = hook(*this);
+    if (!ignoreProcEffect) fightcues::Post(fightcues::Cue::PROCEFFECT, static_cast<const CharacterBuffDebuff*>(this));
 }
 
 void CharacterBuffDebuff::RefreshText() {
@@ -158,7 +156,6 @@ void CharacterBuffDebuff::Update() {
 }
 
 void CharacterBuffDebuff::OnDestroy() {
-    if (auto* flash = effectObject.Get()) flash->GetWorld().Destroy(*flash);
     // The holder may still list it when the world goes down first.
     if (character) {
         auto& list = character->buffDebuffs;

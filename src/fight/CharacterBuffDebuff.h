@@ -55,7 +55,6 @@ public:
     // ---- display
     eng::ScreenRef xText;      // the number on the icon (child "Text")
     eng::ScreenRef image;      // the icon (child "Icon")
-    eng::EntityRef effectObject;  // the flash currently shown
     bool isInitialEffectProcced = false;
     float relativeTime = 0.0f;
     bool isBlinking = false;
@@ -97,8 +96,7 @@ public:
     // Finds or creates the children "Icon" and "Text" under `icon`.
     void BindIcon(eng::ScreenObject& icon);
 
-    // The presentation's flash for a status and the board's close-up are the session's
-    // startProcEffect and openZoomPanel hooks.
+    // The flash of a status and its close-up are posted for the screen (fight/FightCues.h).
 
     // ---- engine
     void Update() final;

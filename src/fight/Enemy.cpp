@@ -16,6 +16,7 @@
 #include "fight/BoardManager.h"
 #include "fight/CharacterBuffDebuff.h"
 #include "fight/EnemyFactory.h"
+#include "fight/FightCues.h"
 #include "fight/FightSession.h"
 #include "fight/GameManager.h"
 #include "fight/LineTargets.h"
@@ -493,7 +494,7 @@ std::array<Enemy::InfoPanel, Enemy::kInfoPanels> Enemy::InformationPanels() cons
 }
 
 void Enemy::Show6BuffDebuff() {
-    if (const auto& hook = FightSession::Current().hooks.showBuffDebuffGroup) hook(*this, InformationPanels());
+    fightcues::Post(fightcues::Cue::SHOWBUFFDEBUFFGROUP, static_cast<const Enemy*>(this));
 }
 
 // ---- engine -------------------------------------------------------------------------

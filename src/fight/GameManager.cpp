@@ -9,6 +9,7 @@
 #include "engine/Log.h"
 #include "fight/BoardManager.h"
 #include "fight/Enemy.h"
+#include "fight/FightCues.h"
 #include "fight/FightSession.h"
 #include "fight/PlayerManager.h"
 
@@ -119,7 +120,7 @@ void GameManager::UpdateGameState(GameState newState) {
 
 void GameManager::OnEndTurnButtonPressed() {
     if (turnEnded) return;
-    if (const auto& hook = FightSession::Current().hooks.onEndTurnClick) hook();  // the click sound
+    fightcues::Post(fightcues::Cue::BUTTONCLICKSOUND);
     if (currentState != GameState::PLAYERTURN) return;
     eng::LogInfo("[TE]");
     turnEnded = true;

@@ -23,7 +23,7 @@ public:
     eng::EntityRef endTurnButton;
 
     // The encounter manager takes the victory from the session's onEncounterWon hook; the
-    // sound manager plays the click from onEndTurnClick.
+    // end-turn button's click posts BUTTONCLICKSOUND for the screen.
 
     void Initialize();                           // turnCount 0, requests STARTOFCOMBAT
     void SetEndTurnButton(eng::Entity* button);  // records its rest position

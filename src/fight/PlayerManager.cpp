@@ -10,6 +10,7 @@
 #include "fight/BoardManager.h"
 #include "fight/CharacterBuffDebuff.h"
 #include "fight/EffectLines.h"
+#include "fight/FightCues.h"
 #include "fight/FightSession.h"
 #include "fight/GameManager.h"
 #include "fight/PlayerRelics.h"
@@ -361,19 +362,6 @@ void PlayerManager::HideSlimeContainers() {
 
 // ---- fight start and end ------------------------------------------------------------
 
-void PlayerManager::GainArmour(int amount) {
-    Character::GainArmour(amount);
-    if (!BoardManager::instance) return;
-    if (eng::ScreenObject* armour = Widget(armourImage)) StartProcEffect("UI/armour", armour->WorldPosition());
-}
-
-eng::EntityRef PlayerManager::StartProcEffect(const std::string& sprite, eng::Vec2 position, eng::ScreenObject* parent) {
-    const auto& factory = FightSession::Current().hooks.procEffectFactory;
-    if (!factory) return {};
-    if (!parent && eng::Engine::HasCurrent()) parent = &eng::E().screens.Root();
-    return factory(sprite, position, parent);
-}
-
 void PlayerManager::RemoveAllBuffDebuff() {
     Character::RemoveAllBuffDebuff();
     std::vector<CharacterBuffDebuff*> all;
@@ -428,7 +416,7 @@ void PlayerManager::Die(int damage) {
 }
 
 void PlayerManager::OpenDeathPopup(int dmg) {
-    if (const auto& hook = FightSession::Current().hooks.setHandVisible; BoardManager::instance && hook) hook(false);
+    if (BoardManager::instance) fightcues::Post(fightcues::Cue::SETHANDVISIBLE, false);
     deathDamage = dmg;
     SetTimeScale(0.0f);
     deathPopupOpen = true;
@@ -441,7 +429,7 @@ void PlayerManager::OpenDeathPopup(int dmg) {
 
 void PlayerManager::OnGiveUpPressed() {
     if (!deathPopupOpen) return;
-    if (const auto& hook = FightSession::Current().hooks.onButtonClick) hook();
+    fightcues::Post(fightcues::Cue::BUTTONCLICKSOUND);
     deathPopupOpen = false;
     if (eng::ScreenObject* panel = Screen(resurrectionPanel)) panel->visible = false;
     SetTimeScale(1.0f);
@@ -456,7 +444,7 @@ void PlayerManager::OnGiveUpPressed() {
 
 void PlayerManager::OnResPressed() {
     if (!deathPopupOpen || adShowing) return;
-    if (const auto& hook = FightSession::Current().hooks.onButtonClick) hook();
+    fightcues::Post(fightcues::Cue::BUTTONCLICKSOUND);
     ShowRewardedAdIfAvailable();
 }
 
@@ -480,7 +468,7 @@ void PlayerManager::RewardedAdResurrectionFinished() {
     adShowing = false;
     if (eng::ScreenObject* panel = Screen(resurrectionPanel)) panel->visible = false;
     if (RunData::Get()) RunData::Get()->isResurrected = true;
-    if (const auto& hook = FightSession::Current().hooks.setHandVisible; BoardManager::instance && hook) hook(true);
+    if (BoardManager::instance) fightcues::Post(fightcues::Cue::SETHANDVISIBLE, true);
 }
 
 void PlayerManager::Resurrect(float percentage) {

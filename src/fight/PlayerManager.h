@@ -65,8 +65,9 @@ public:
     std::array<eng::ScreenRef, kSlimeSlots> emptyBuffFillers{};
     eng::ScreenRef resurrectionPanel;
 
-    // The hooks the rest of the game installs (onFinalDeath, setHandVisible, onButtonClick,
-    // procEffectFactory, onRelicGained) are the session's (SessionHooks).
+    // The flow's hooks (onFinalDeath, onRelicGained) are the session's (FightHooks); the hand's
+    // visibility under the death popup, the click sounds and the armour flash are the screen's,
+    // from the bus (fight/FightCues.h).
 
     // ---- set-up
     // Takes the run's numbers from RunData::Get(), re-creates the saved relics and takes
@@ -105,8 +106,7 @@ public:
     void ShowSlimeContainers();
     void HideSlimeContainers();
 
-    // ---- fight start and end, armour, statuses
-    void GainArmour(int amount) override;
+    // ---- fight start and end, statuses
     void RemoveAllBuffDebuff() override;
     void StartOfCombat();
     void EndOfCombat();
@@ -120,10 +120,9 @@ public:
     void RewardedAdResurrectionFinished();
     void Resurrect(float percentage);
 
-    // ---- card errors and flashes
+    // ---- card errors
     void ShowCardError(const std::string& text) { cardErrorText = text; }
     void HideCardError() { cardErrorText.clear(); }
-    eng::EntityRef StartProcEffect(const std::string& sprite, eng::Vec2 position, eng::ScreenObject* parent = nullptr);
 
     // ---- the run's side of the combatant hooks
     void AddRunStatistic(RunStatistic statistic, int amount) override;

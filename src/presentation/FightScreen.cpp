@@ -123,34 +123,6 @@ public:
     }
 };
 
-// The flash of a status or relic icon (the player's proc effect): the icon brightens in place
-// while a ring spreads from it.
-class ProcFlash : public eng::Component {
-public:
-    static constexpr float kLife = 0.45f;
-    void Update() override {
-        const float dt = GetEntity().GetWorld().GetEngine().clock.unscaledDeltaTime;
-        age_ += dt;
-        eng::ScreenObject& so = GetEntity().Screen();
-        const float t = std::min(age_ / kLife, 1.0f);
-        so.color.a = 0.9f * (1.0f - t);
-        if (so.Children().empty()) {
-            eng::ScreenObject& ring = so.Tree().Create("FlashRing", &so);
-            ring.shape = Shape::Circle;
-            ring.color = {1.0f, 0.95f, 0.7f, 0.0f};
-            ring.outlineColor = {1.0f, 0.95f, 0.7f, 1.0f};
-        }
-        eng::ScreenObject* ring = so.Children().front();
-        const float d = so.size.x * (1.0f + 1.4f * t);
-        ring->size = {d, d};
-        ring->outlineWidth = 6.0f;
-        ring->color.a = 0.05f;  // the ring is its outline; an object's alpha also fades that
-        if (age_ >= kLife) GetEntity().GetWorld().Destroy(GetEntity());
-    }
-
-private:
-    float age_ = 0.0f;
-};
 
 }  // namespace
 
@@ -185,7 +157,7 @@ struct FightScreen::Effect {
     bool number = false;
 };
 
-// ---- install and hooks -------------------------------------------------------------------
+// ---- install and cues --------------------------------------------------------------------
 
 FightScreen& FightScreen::Install(eng::Engine& engine) {
     if (instance && instance->engine_ == &engine) return *instance;
@@ -197,7 +169,7 @@ FightScreen& FightScreen::Install(eng::Engine& engine) {
         screen.Sync();
         if (screen.previousRender_) screen.previousRender_();
     };
-    screen.InstallHooks();
+    screen.ListenToCues();
     return screen;
 }
 
@@ -209,118 +181,58 @@ FightScreen::~FightScreen() {
 
 void FightScreen::OnDestroy() {
     TearDown();
-    RemoveHooks();
-    if (engine_) engine_->onRender = previousRender_;
+    if (engine_) {
+        engine_->world.Destroy(cueListener_);
+        engine_->onRender = previousRender_;
+    }
 }
 
-void FightScreen::InstallHooks() {
-    FightHooks& hooks = FightSession::Current().hooks;
-    const auto previousCue = hooks.cueListener;
-    hooks.cueListener = [this, previousCue](const Character& c, CharacterCue cue) {
-        if (previousCue) previousCue(c, cue);
-        OnCue(c, static_cast<int>(cue));
-    };
-    hooks.startProcEffect = [](CharacterBuffDebuff& status) -> eng::EntityRef {
-        PlayerManager* player = PlayerManager::instance;
-        eng::ScreenObject* icon = status.image.Get(eng::E().screens);
-        if (!player || !icon) return {};
-        eng::ScreenObject* parent = status.isCounter ? icon->Parent() : &status.GetEntity().Screen();
-        return player->StartProcEffect(icon->image, icon->WorldPosition(), parent);
-    };
-    hooks.procEffectFactory = [](const std::string& sprite, Vec2 position, eng::ScreenObject* parent) {
-        eng::Engine& engine = eng::E();
-        // The player's armour flash is the moment armour is gained.
-        if (sprite == "UI/armour" && Sound()) Sound()->PlayArmorGainSound();
-        eng::Entity& entity = engine.world.Create("ProcFlash");
-        entity.Add<ProcFlash>();
-        eng::ScreenObject& so = entity.Screen();
-        if (parent) so.SetParent(parent);
-        so.SetWorldPosition(position);
-        so.size = {64.0f, 64.0f};
-        so.image = sprite;
-        so.color.a = 0.9f;
-        return eng::EntityRef(&entity);
-    };
-    hooks.openZoomPanel = [this](CharacterBuffDebuff& status, int mode) { OpenStatusPanel(status, mode); };
-    hooks.openKeywordZoomPanel = [this](CharacterBuffDebuff& status, const std::string& keyword) {
-        OpenKeywordPanels(status, keyword);
-    };
-    hooks.showBuffDebuffGroup = [this](Enemy& enemy, const std::array<Enemy::InfoPanel, Enemy::kInfoPanels>&) {
-        OpenEnemyPanels(enemy);
-    };
-    if (!hooks.onDrawCardSound)
-        hooks.onDrawCardSound = [] {
-            if (Sound()) Sound()->PlayDrawCard();
-        };
-    if (!hooks.onEndTurnClick)
-        hooks.onEndTurnClick = [] {
-            if (Sound()) Sound()->PlayButtonClickSound();
-        };
-    if (!hooks.onButtonClick)
-        hooks.onButtonClick = [] {
-            if (Sound()) Sound()->PlayButtonClickSound();
-        };
-    hooks.setHandVisible = [](bool shown) {
-        if (BoardManager* board = BoardManager::instance) board->HandArea().visible = shown;
-    };
-}
-
-void FightScreen::RemoveHooks() {
-    FightSession* fight = FightSession::Find();  // the screen may go with a game being torn down
-    if (!fight) return;
-    FightHooks& hooks = fight->hooks;
-    hooks.cueListener = nullptr;
-    hooks.startProcEffect = nullptr;
-    hooks.procEffectFactory = nullptr;
-    hooks.openZoomPanel = nullptr;
-    hooks.openKeywordZoomPanel = nullptr;
-    hooks.showBuffDebuffGroup = nullptr;
-    hooks.setHandVisible = nullptr;
-}
-
-void FightScreen::OnCue(const Character& character, int cueValue) {
+void FightScreen::PlayCue(fightcues::Cue cue, const Character& character) {
+    using C = fightcues::Cue;
     SoundManager* sound = Sound();
     auto view = combatants_.find(character.GetEntity().Id());
-    switch (static_cast<CharacterCue>(cueValue)) {
-        case CharacterCue::DAMAGESOUND:
+    switch (cue) {
+        case C::DAMAGESOUND:
             if (sound) sound->PlayDamageSound();
             break;
-        case CharacterCue::ARMORDAMAGESOUND:
+        case C::ARMORDAMAGESOUND:
             if (sound) sound->PlayArmorDamageSound();
             Burst(EffectSpot(character), kArmourBlue, 0.9f, kHit);
             break;
-        case CharacterCue::HEALSOUND:
+        case C::HEALSOUND:
             if (sound) sound->PlayHealSound();
             Burst(EffectSpot(character), kHealGreen, 1.0f, kHeal);
             break;
-        case CharacterCue::BUFFSOUND:
+        case C::BUFFSOUND:
             if (sound) sound->PlayBuffSound();
             if (character.isPlayer) Burst(EffectSpot(character), kHealGreen, 0.8f, kBuff);
             break;
-        case CharacterCue::DEBUFFSOUND:
+        case C::DEBUFFSOUND:
             if (sound) sound->PlayDebuffSound();
             if (character.isPlayer) Burst(EffectSpot(character), {0.75f, 0.45f, 1.0f, 1.0f}, 0.8f, kDebuff);
             break;
-        case CharacterCue::PROCSOUND:
+        case C::PROCSOUND:
             if (sound) sound->PlayProcSound();
             break;
-        case CharacterCue::CAMERASHAKE:
+        case C::CAMERASHAKE:
             shakeTime_ = 0.2f;
             break;
-        case CharacterCue::TAKEDAMAGEANIMATION:
+        case C::TAKEDAMAGEANIMATION:
             if (view != combatants_.end()) view->second->hitFlash = 1.0f;
             break;
-        case CharacterCue::BUFFEFFECT:
-        case CharacterCue::DEBUFFEFFECT:
-        case CharacterCue::GOOPEFFECT: {
-            const bool goop = static_cast<CharacterCue>(cueValue) == CharacterCue::GOOPEFFECT;
-            const bool buff = static_cast<CharacterCue>(cueValue) == CharacterCue::BUFFEFFECT;
+        case C::BUFFEFFECT:
+        case C::DEBUFFEFFECT:
+        case C::GOOPEFFECT: {
+            const bool goop = cue == C::GOOPEFFECT;
+            const bool buff = cue == C::BUFFEFFECT;
             // The effect grows with the combatant: its size multiplier and its horizontal scale.
             const float scale = character.effectSizeMultiplier * character.GetEntity().Screen().scale.x * 2.5f * 0.4f;
             const Color colour = goop ? Color{0.5f, 0.9f, 0.3f, 1.0f} : buff ? kHealGreen : Color{0.75f, 0.45f, 1.0f, 1.0f};
             Burst(EffectSpot(character), colour, scale, goop ? kGoop : buff ? kBuff : kDebuff);
             break;
         }
+        default:
+            break;  // not a combatant's cue
     }
 }
 
@@ -1442,7 +1354,7 @@ void FightScreen::OpenStatusPanel(const CharacterBuffDebuff& status, int keyword
     panelsOpenedAt_ = engine_->clock.unscaledTime;
 }
 
-void FightScreen::OpenEnemyPanels(Enemy& enemy) {
+void FightScreen::OpenEnemyPanels(const Enemy& enemy) {
     ClosePanels();
     eng::ScreenObject* group = Obj(infoGroup_);
     if (!group) return;
@@ -1462,6 +1374,16 @@ void FightScreen::OpenEnemyPanels(Enemy& enemy) {
         }
     }
     OpenPanels(contents);
+}
+
+void FightScreen::OpenZoomPanel(const fightcues::ZoomPanelRequest& request) {
+    if (!request.status) return;
+    if (!request.keyword.empty()) OpenKeywordPanels(*request.status, request.keyword);
+    else OpenStatusPanel(*request.status, request.keywordMode);
+}
+
+void FightScreen::SetHandVisible(bool shown) {
+    if (BoardManager* board = BoardManager::instance) board->HandArea().visible = shown;
 }
 
 void FightScreen::OpenKeywordPanels(const CharacterBuffDebuff& status, const std::string& keyword) {

@@ -12,16 +12,17 @@
 //   - what happens: floating damage, armour and heal numbers and the hit effects, each from the
 //     bus post that says so (a listener per combatant hears its health lost, heals, armour
 //     changes and direct hits, so two changes in one frame float two numbers); heal, buff,
-//     debuff and goop effects, the proc flash of a status or relic, the camera shake, the sounds
-//     of the fight;
+//     debuff and goop effects, the flash of a status or of the player's armour, the camera
+//     shake, the hit flash, the sounds of the fight and its buttons, all from the cues the game
+//     posts (fight/FightCues.h, heard by the screen's cue listener: FightScreenCues.cpp);
 //   - the death popup with its give-up and resurrect buttons, and the close-up panels that open
 //     when a status icon or an enemy is tapped.
 //
 // Owns: a persistent entity "FightScreen" with two layers under the screen root ("FightScene",
-// drawn first, and "FightOverlay", drawn last) and everything in them; the presentation hooks
-// of the fight (the session's cueListener, the flash factories, the draw and click sounds),
-// handed back when it goes; an entity "CombatantListener" per combatant on the screen, whose
-// bus subscriptions end with it.
+// drawn first, and "FightOverlay", drawn last) and everything in them; an entity
+// "ScreenCueListener", subscribed to the fight's cues for as long as the screen lives; an
+// entity "CombatantListener" per combatant on the screen, whose bus subscriptions end with it;
+// the flashes it starts.
 // Called by: the app (Install, once per engine, for the window), the engine's render hook
 // (Sync, after every update, routine and tween of the frame).
 // Never: changes a rule or a number of the fight. It moves, sizes, colours and shows screen
@@ -29,6 +30,7 @@
 #include "core/GameSession.h"
 #include "engine/Entity.h"
 #include "engine/ScreenObject.h"
+#include "fight/FightCues.h"
 #include "presentation/CardFace.h"
 #include "presentation/EnemyFigure.h"
 #include "presentation/FloatingNumberStyle.h"
@@ -87,6 +89,16 @@ public:
     void ArmourChanged(uint64_t combatant);
     void DirectHit(uint64_t combatant, const Character* attacker);
 
+    // ---- what the fight's cues ask of the screen (its cue listener calls these)
+    void PlayCue(fightcues::Cue cue, const Character& character);
+    // A status's flash at its icon; a new one ends the status's last.
+    void FlashStatus(const CharacterBuffDebuff& status);
+    // The player's armour flash and the armour sound, the moment armour is gained.
+    void FlashPlayerArmour();
+    void OpenZoomPanel(const fightcues::ZoomPanelRequest& request);
+    void OpenEnemyPanels(const Enemy& enemy);
+    void SetHandVisible(bool shown);
+
     // The hand layout's card size on screen (the game's own card size).
     static constexpr float kCardWidth = 240.0f;
     static constexpr float kCardHeight = 336.0f;
@@ -97,8 +109,7 @@ private:
 
     void Build(BoardManager& board);
     void TearDown();
-    void InstallHooks();
-    void RemoveHooks();
+    void ListenToCues();
 
     void BuildScene(eng::ScreenObject& layer);
     void BuildOverlay(eng::ScreenObject& layer);
@@ -126,14 +137,16 @@ private:
     void Burst(eng::Vec2 at, eng::Color colour, float scale, int kind);
     void ShowBanner(const std::string& text, eng::Color colour, float seconds);
     eng::Vec2 EffectSpot(const Character& character) const;
-    void OnCue(const Character& character, int cue);
+    // A flash (a status or armour icon popping) under `parent`; it ends early when `owner`
+    // goes.
+    eng::EntityRef Flash(const std::string& sprite, eng::Vec2 position, eng::ScreenObject* parent,
+                         const eng::EntityRef& owner);
 
     void OpenStatusPanel(const CharacterBuffDebuff& status, int keywordMode = 0);
     // Panels one under the other (an enemy's statuses and intention, a status and a keyword).
     void OpenPanels(const std::vector<PanelContent>& contents);
     // The status's panel with a keyword's panel below (GOOP's "consume").
     void OpenKeywordPanels(const CharacterBuffDebuff& status, const std::string& keyword);
-    void OpenEnemyPanels(Enemy& enemy);
     void ClosePanels();
 
     eng::ScreenObject* Obj(const eng::ScreenRef& ref) const;
@@ -141,6 +154,8 @@ private:
                             eng::Shape shape = eng::Shape::None, eng::Color colour = {});
 
     eng::Engine* engine_ = nullptr;
+    eng::EntityRef cueListener_;
+    std::map<const CharacterBuffDebuff*, eng::EntityRef> statusFlashes_;  // the last flash of each status
     std::function<void()> previousRender_;
     uint64_t boardEntity_ = 0;
     BoardManager* board_ = nullptr;

@@ -9,7 +9,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "fight/DeckManager.h"
-#include "fight/FightSession.h"
+#include "fight/FightCues.h"
 #include "fight/PlayerManager.h"
 #include "fight/PlayerRelics.h"
 #include "run/MasterManager.h"
@@ -65,9 +65,7 @@ const eng::HandlerTable& LootManager::Handlers() const {
 
 double LootManager::Now() const { return eng::E().clock.time; }
 
-void LootManager::Click() {
-    if (FightSession* fight = FightSession::Find(); fight && fight->hooks.onButtonClick) fight->hooks.onButtonClick();
-}
+void LootManager::Click() { fightcues::Post(fightcues::Cue::BUTTONCLICKSOUND); }
 
 // ---- building the entries ----------------------------------------------------------------
 

@@ -95,7 +95,7 @@ TEST_P(ArmourBlock, ArmourAbsorbsFirst) {
     if (c.healthLost > 0) expected.push_back(K(E::HPDAMAGETAKEN, enemy) + ":" + std::to_string(c.healthLost));
     expected.push_back(K(E::DIRECTDAMAGEGIVEN, player) + ":" + std::to_string(c.healthLost));
     EXPECT_EQ(log, expected);
-    EXPECT_EQ(CueCount(enemy, CharacterCue::ARMORDAMAGESOUND), c.armour > 0 ? 1 : 0);
+    EXPECT_EQ(CueCount(enemy, fightcues::Cue::ARMORDAMAGESOUND), c.armour > 0 ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ArmourBlock,
@@ -145,11 +145,11 @@ TEST_P(ArmourReset, AtTheEndOfTheOpponentsTurn) {
     if (c.hoarder) who->ApplyBuffDebuff(T::HOARDER, 1);
     if (c.dragonHelm) relics.Give(RelicType::DRAGONHELM);
     who->currentArmour = 7;
-    cues.clear();
+    cues->heard.clear();
     ObserverManager::GetInstance().AddObserver(K(E::ENDOFENEMYTURN), "EndOfOpponentTurn", who->GetEntity());
     ObserverManager::GetInstance().PostMessage(K(E::ENDOFENEMYTURN));
     EXPECT_EQ(who->currentArmour, c.armourAfter);
-    EXPECT_EQ(CueCount(who, CharacterCue::PROCSOUND), c.hoarder ? 1 : 0);  // HOARDER procs instead
+    EXPECT_EQ(CueCount(who, fightcues::Cue::PROCSOUND), c.hoarder ? 1 : 0);  // HOARDER procs instead
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ArmourReset,
@@ -239,10 +239,10 @@ TEST_F(CombatantTest, EventOrderOfOneHit) {
     player->TakeDamage(4, nullptr, false, false);
     EXPECT_EQ(log, (std::vector<std::string>{K(E::ONARMOURUPDATED, player) + ":0", K(E::PLAYERLOSEHP) + ":4",
                                              K(E::HPDAMAGETAKEN, player) + ":4"}));
-    EXPECT_EQ(CueCount(player, CharacterCue::CAMERASHAKE), 0);
+    EXPECT_EQ(CueCount(player, fightcues::Cue::CAMERASHAKE), 0);
     player->TakeDamage(4, enemy, true, false);
-    EXPECT_EQ(CueCount(player, CharacterCue::CAMERASHAKE), 1);
-    EXPECT_EQ(CueCount(player, CharacterCue::TAKEDAMAGEANIMATION), 1);
+    EXPECT_EQ(CueCount(player, fightcues::Cue::CAMERASHAKE), 1);
+    EXPECT_EQ(CueCount(player, fightcues::Cue::TAKEDAMAGEANIMATION), 1);
 }
 
 TEST_F(CombatantTest, DeathComesBeforeTheEventsOfTheKillingLoss) {

@@ -10,6 +10,7 @@
 #include "fight/GameManager.h"
 #include "fight/PlayerRelics.h"
 #include "support/Board.h"
+#include "support/CueLog.h"
 
 #include <algorithm>
 #include <map>
@@ -80,9 +81,7 @@ protected:
     CombatantTest()
         : BoardTest({.playerClass = Card::Class::SLIME, .seed = 1234, .assets = testsupport::kRuleContent,
                      .player = false, .fakeRelics = true}) {
-        FightSession::Current().hooks.cueListener = [this](const Character& c, CharacterCue cue) {
-            cues.push_back({c.id, cue});
-        };
+        cues = &testsupport::CueLog::Listen(world());
         player = &world().Create("Player").Add<TestPlayer>();
         player->baseMaxHealth = 50;
         player->currentHealth = 50;
@@ -133,10 +132,7 @@ protected:
     bool Heard(const std::string& prefix) const {
         return std::any_of(log.begin(), log.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
     }
-    int CueCount(const Character* c, CharacterCue cue) const {
-        return static_cast<int>(std::count_if(cues.begin(), cues.end(),
-                                              [&](const auto& p) { return p.first == c->id && p.second == cue; }));
-    }
+    int CueCount(const Character* c, fightcues::Cue cue) const { return cues->Count(cue, c); }
     int X(const Character* c, BuffDebuffType t) const {
         const CharacterBuffDebuff* s = c->FindStatus(t);
         return s ? s->X : -12345;
@@ -145,7 +141,7 @@ protected:
     TestPlayer* player = nullptr;  // hides the board's (none here)
     TestEnemy* enemy = nullptr;
     std::vector<std::string> log;
-    std::vector<std::pair<int, CharacterCue>> cues;
+    testsupport::CueLog* cues = nullptr;  // what the screen would hear
 };
 
 }  // namespace combatanttest

@@ -6,6 +6,7 @@
 #include "engine/Log.h"
 #include "fight/FightSession.h"
 #include "fight/HandFixture.h"
+#include "support/CueLog.h"
 
 #include <gtest/gtest.h>
 
@@ -60,8 +61,8 @@ TEST_F(PilesTest, DrawPileRefillsFromDiscardAndDrawsOnTheFightStreamUntilTheFigh
 
 TEST_F(PilesTest, SixCardDeckCyclesThroughThePiles) {
     SetDeck(Deck(6));
-    int drawSounds = 0;
-    FightSession::Current().hooks.onDrawCardSound = [&] { ++drawSounds; };
+    const testsupport::CueLog& cues = testsupport::CueLog::Listen(world());
+    const auto drawSounds = [&] { return cues.Count(fightcues::Cue::DRAWCARDSOUND); };
 
     board->currentState = BoardState::ENEMYTURN;
     board->ChangeState(BoardState::DEALINGCARDS);
@@ -75,7 +76,7 @@ TEST_F(PilesTest, SixCardDeckCyclesThroughThePiles) {
     EXPECT_EQ(board->currentState, BoardState::WAITING);
     EXPECT_EQ(Session().lockCount, 0);
     EXPECT_EQ(DeckManager::Library().size(), 2u);
-    EXPECT_EQ(drawSounds, 4);
+    EXPECT_EQ(drawSounds(), 4);
 
     // Two plays: the upkeep draws the last two cards of the draw pile.
     for (int play = 0; play < 2; ++play) {
@@ -98,7 +99,6 @@ TEST_F(PilesTest, SixCardDeckCyclesThroughThePiles) {
     for (const std::string& n : Names(DeckManager::Library())) all.push_back(n);
     std::sort(all.begin(), all.end());
     EXPECT_EQ(all, (std::vector<std::string>{"C0", "C1", "C2", "C3", "C4", "C5"}));
-    FightSession::Current().hooks.onDrawCardSound = nullptr;
 }
 
 TEST_F(PilesTest, WithHermesBootsTheHandStaysAndTheDealIsLimitedByThePilesMinusTheHand) {

@@ -4,6 +4,7 @@
 #include "content/StatusTemplates.h"
 #include "fight/FightSession.h"
 #include "fight/StatusFixture.h"
+#include "support/CueLog.h"
 
 #include <gtest/gtest.h>
 
@@ -44,14 +45,7 @@ TEST_F(StatusFightTest, EveryTypeHasATemplateABehaviourAndAnIconOfItsOwn) {
 }
 
 TEST_F(StatusFightTest, SixStatusesOpenTheirOwnCloseUpWhenTapped) {
-    std::string opened;
-    FightHooks& hooks = FightSession::Current().hooks;
-    hooks.openZoomPanel = [&](CharacterBuffDebuff& s, int mode) {
-        opened = std::string(BuffDebuffTypeName(s.type)) + " mode " + std::to_string(mode);
-    };
-    hooks.openKeywordZoomPanel = [&](CharacterBuffDebuff& s, const std::string& keyword) {
-        opened = std::string(BuffDebuffTypeName(s.type)) + " with " + keyword;
-    };
+    const testsupport::CueLog& cues = testsupport::CueLog::Listen(world());
     struct Case {
         T type;
         const char* opens;
@@ -60,9 +54,11 @@ TEST_F(StatusFightTest, SixStatusesOpenTheirOwnCloseUpWhenTapped) {
                          Case{T::GREED, "GREED mode 1"}, Case{T::HARDENEDGOOP, "HARDENEDGOOP mode 1"},
                          Case{T::RELENTLESSGOOP, "RELENTLESSGOOP mode 1"}, Case{T::STICKYGOOP, "STICKYGOOP mode 1"},
                          Case{T::WEAK, "WEAK mode 0"}}) {
-        opened.clear();
+        const size_t before = cues.heard.size();
         Give(Who::ENEMY, c.type, 2).OnBuffDebuffPressed();
-        EXPECT_EQ(opened, c.opens);
+        ASSERT_GT(cues.heard.size(), before);
+        EXPECT_EQ(cues.heard.back().cue, E::OPENZOOMPANEL);
+        EXPECT_EQ(cues.heard.back().detail, c.opens);
     }
 }
 

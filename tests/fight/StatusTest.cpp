@@ -33,11 +33,11 @@ TEST_F(CombatantTest, BarrierBlocksOneHarmfulChangeAndIsUsedUp) {
     enemy->ApplyBuffDebuff(T::BARRIER, 1);
     Listen({K(E::ONBUFFDEBUFFUPDATED, enemy, T::WEAK), K(E::ONBUFFDEBUFFUPDATED, enemy, T::BARRIER),
             K(E::ONDEBUFFAPPLIED, enemy)});
-    cues.clear();
+    cues->heard.clear();
     enemy->ApplyBuffDebuff(T::WEAK, 2);
     EXPECT_FALSE(enemy->HasBuffDebuff(T::WEAK));
     EXPECT_FALSE(enemy->HasBuffDebuff(T::BARRIER));
-    EXPECT_EQ(CueCount(enemy, CharacterCue::DEBUFFSOUND), 1);
+    EXPECT_EQ(CueCount(enemy, fightcues::Cue::DEBUFFSOUND), 1);
     // The barrier's own removal is announced; nothing about WEAK.
     EXPECT_EQ(log, (std::vector<std::string>{K(E::ONBUFFDEBUFFUPDATED, enemy, T::BARRIER) + ":0"}));
 
@@ -237,14 +237,14 @@ TEST_F(CombatantTest, EnemiesRefreshTheirIntentionsWhenThePlayersDefenceChanges)
 TEST_F(CombatantTest, GoopGrowsByThePlayersStickyGoopAndIsAnnounced) {
     player->ApplyBuffDebuff(T::STICKYGOOP, 2);
     Listen({K(E::ONGOOPAPPLIED), K(E::ONDEBUFFAPPLIED, enemy), K(E::ONBUFFDEBUFFUPDATED, enemy, T::GOOP)});
-    cues.clear();
+    cues->heard.clear();
     enemy->ApplyBuffDebuff(T::GOOP, 4);
     EXPECT_EQ(X(enemy, T::GOOP), 6);
     EXPECT_EQ(log, (std::vector<std::string>{K(E::ONDEBUFFAPPLIED, enemy) + At(enemy),
                                              K(E::ONBUFFDEBUFFUPDATED, enemy, T::GOOP) + ":6",
                                              K(E::ONGOOPAPPLIED) + At(enemy)}));
-    EXPECT_EQ(CueCount(enemy, CharacterCue::GOOPEFFECT), 1);
-    EXPECT_EQ(CueCount(enemy, CharacterCue::DEBUFFSOUND), 0);
+    EXPECT_EQ(CueCount(enemy, fightcues::Cue::GOOPEFFECT), 1);
+    EXPECT_EQ(CueCount(enemy, fightcues::Cue::DEBUFFSOUND), 0);
 
     log.clear();
     player->ApplyBuffDebuff(T::GOOP, 1);  // on the player: sticky too, but no ONGOOPAPPLIED
@@ -258,10 +258,10 @@ TEST_F(CombatantTest, BuffAndDebuffEventsOnCreation) {
     enemy->ApplyBuffDebuff(T::THORN, 1);  // an enemy's buff is not announced
     player->ApplyBuffDebuff(T::HEX, 1);
     EXPECT_EQ(log, (std::vector<std::string>{K(E::ONBUFFGAINED) + At(player), K(E::ONDEBUFFAPPLIED, player) + At(player)}));
-    EXPECT_EQ(CueCount(enemy, CharacterCue::BUFFEFFECT), 1);
-    EXPECT_EQ(CueCount(player, CharacterCue::BUFFEFFECT), 0);  // effect objects only on enemies
-    EXPECT_EQ(CueCount(player, CharacterCue::BUFFSOUND), 1);
-    EXPECT_EQ(CueCount(player, CharacterCue::DEBUFFSOUND), 1);
+    EXPECT_EQ(CueCount(enemy, fightcues::Cue::BUFFEFFECT), 1);
+    EXPECT_EQ(CueCount(player, fightcues::Cue::BUFFEFFECT), 0);  // effect objects only on enemies
+    EXPECT_EQ(CueCount(player, fightcues::Cue::BUFFSOUND), 1);
+    EXPECT_EQ(CueCount(player, fightcues::Cue::DEBUFFSOUND), 1);
 }
 
 TEST_F(CombatantTest, SmallSlimesSplitOffTheOthersBecomeStatuses) {
@@ -310,9 +310,9 @@ TEST_F(StatusFactoryTest, SubclassLivesThroughItsHooks) {
     EXPECT_EQ(CountingThorn::subscribed, 1);
     EXPECT_EQ(player->WidgetText(thorn->xText), "2");
 
-    cues.clear();
+    cues->heard.clear();
     EXPECT_EQ(thorn->GetEntity().Call("Proc"), 1);
-    EXPECT_EQ(CueCount(player, CharacterCue::PROCSOUND), thorn->showEffectOnProc ? 1 : 0);
+    EXPECT_EQ(CueCount(player, fightcues::Cue::PROCSOUND), thorn->showEffectOnProc ? 1 : 0);
     EXPECT_EQ(thorn->GetEntity().Call("RemoveBuffDebuff"), 1);
     EXPECT_FALSE(player->HasBuffDebuff(T::THORN));
     EXPECT_EQ(CountingThorn::removed, 1);

@@ -8,6 +8,7 @@
 #include "fight/BoardManager.h"
 #include "fight/CardObject.h"
 #include "fight/Enemy.h"
+#include "fight/FightCues.h"
 #include "fight/GameManager.h"
 #include "fight/PlayerManager.h"
 #include "presentation/FightScreen.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -63,9 +65,14 @@ TEST_F(DevFightTest, GivingUpStopsTheFightAndTheDefeatShowsUntilTheWindowMayClos
     ASSERT_TRUE(fight.Lost());
     EXPECT_FALSE(fight.Finished()) << "the defeat shows a moment first";
 
-    // From here on nothing happens in the fight, whatever the player presses.
+    // From here on nothing happens in the fight, whatever the player presses (what the screen
+    // is told to show, such as the flash of the status that keeps the player safe, is no event
+    // of the fight).
     std::vector<std::string> posted;
-    Session().hooks.onPost = [&posted](const std::string& key) { posted.push_back(key); };
+    Session().hooks.onPost = [&posted](const std::string& key) {
+        const auto isCue = [&](fightcues::Cue cue) { return key == ObserverManager::Name(cue); };
+        if (std::none_of(fightcues::kAllCues.begin(), fightcues::kAllCues.end(), isCue)) posted.push_back(key);
+    };
     const int turnCount = turns->turnCount;
     const GameState state = turns->currentState;
     game.RunFor(8.0);

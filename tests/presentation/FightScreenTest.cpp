@@ -236,7 +236,7 @@ TEST(FightScreenTest, GiveUpOnTheDeathPopupLosesTheRun) {
     EXPECT_EQ(result->PlainText(), "Defeat");
 }
 
-TEST(FightScreenTest, TheNextFightDressesThePlayerOnceAndTheHooksGoWithTheScreen) {
+TEST(FightScreenTest, TheNextFightDressesThePlayerOnceAndTheCueListenerGoesWithTheScreen) {
     {
         Fight f = Fight::with({"Strike", "Strike", "Strike", "Strike"}, {"BlueGeonid"});
     Show(f);
@@ -254,9 +254,12 @@ TEST(FightScreenTest, TheNextFightDressesThePlayerOnceAndTheHooksGoWithTheScreen
         EXPECT_TRUE(FightScreen::instance->Showing());
         EXPECT_EQ(Named(player, "Figure").size(), 1u);
         EXPECT_EQ(Named(player, "HealthBarFill").size(), 1u);
-        EXPECT_TRUE(static_cast<bool>(FightSession::Current().hooks.cueListener));
+        const auto cueListeners = [] {
+            return ObserverManager::GetInstance().ReceiverCount(ObserverManager::Key(fightcues::Cue::CAMERASHAKE));
+        };
+        EXPECT_EQ(cueListeners(), 1u);
         f.host->CloseEngine();
-        EXPECT_FALSE(static_cast<bool>(FightSession::Current().hooks.cueListener)) << "the fight screen's hooks end with its engine";
+        EXPECT_EQ(cueListeners(), 0u) << "the fight screen hears the cues only while its engine lives";
         EXPECT_EQ(FightScreen::instance, nullptr);
     }
 }

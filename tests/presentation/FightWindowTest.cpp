@@ -15,6 +15,7 @@
 #include "fight/FightSession.h"
 #include "presentation/FightScreen.h"
 #include "presentation/sdl/SyntheticEvents.h"
+#include "support/CueLog.h"
 #include "support/Fight.h"
 
 #include <gtest/gtest.h>
@@ -193,10 +194,8 @@ TEST(FightWindowTest, ACardPlayedWithTheMouseLeavesTheHandAndHurtsTheEnemy) {
 TEST(FightWindowTest, UnderTheDeathPopupTheScreenStandsStill) {
     if (!DisplayAvailable()) GTEST_SKIP() << "no display: run under xvfb-run -a -s \"-screen 0 1080x1920x24\"";
     Fight f = Fight::with({"Guard", "Guard", "Guard", "Guard"}, {"BlueGeonid"}, {.health = 1, .assets = CARDMIRE_TEST_ASSETS});
-    int shakes = 0;  // direct hits on the player (the fight screen passes every cue on)
-    FightSession::Current().hooks.cueListener = [&shakes](const Character& c, CharacterCue cue) {
-        if (c.isPlayer && cue == CharacterCue::CAMERASHAKE) ++shakes;
-    };
+    // Direct hits on the player: the bus tells the screen and this log alike.
+    const testsupport::CueLog& cues = testsupport::CueLog::Listen(f.E().world);
     FightScreen::Install(f.E());
     FightSetup::StartFight();
     const fs::path shots = ScreenshotDir("death");
@@ -215,7 +214,7 @@ TEST(FightWindowTest, UnderTheDeathPopupTheScreenStandsStill) {
         if (player->deathPopupOpen) {
             if (popupAt < 0.0) {
                 popupAt = now;
-                shakesAtDeath = shakes;
+                shakesAtDeath = cues.Count(fightcues::Cue::CAMERASHAKE, player);
             }
             // The fade is over in a quarter of a second; the killing hit's shake in less.
             if (firstShotFrame < 0 && player->resurrectionPanelAlpha >= 1.0f && now - popupAt > 1.5) {
