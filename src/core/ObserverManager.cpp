@@ -183,14 +183,7 @@ void ObserverManager::PostMessage(EventType type, const eng::Payload& data) {
 
 void ObserverManager::Deliver(Slot& slot, const eng::Payload& data) {
     const std::string& key = slot.key;
-    // The screen's cues stay out of the event log until the golden logs are recorded with them.
-    const auto isScreenCue = [&] {
-        for (int t = static_cast<int>(EventType::DAMAGESOUND); t < kEventTypeCount; ++t)
-            if (plainSlots_[static_cast<size_t>(t)] == &slot) return true;
-        return false;
-    };
-    if (const GameSession* session = GameSession::Find(); session && session->hooks.onPost && !isScreenCue())
-        session->hooks.onPost(key);
+    if (const GameSession* session = GameSession::Find(); session && session->hooks.onPost) session->hooks.onPost(key);
     if (!slot.receivers || slot.receivers->empty()) return;
     // The receivers subscribed when the delivery starts, in subscription order; handlers may
     // subscribe or unsubscribe meanwhile without disturbing this delivery (Writable copies).
