@@ -41,7 +41,8 @@ class RewardedAdvert;
 // Hooks of the session's own layer; unset = nothing happens. (The fight's hooks sit in its own
 // part of the session, FightSession.)
 struct SessionHooks {
-    // Every post on the bus, subscribers or not (the headless bot hashes the event log).
+    // Every post of a game event on the bus, subscribers or not (the headless bot hashes this
+    // event log); the screen's cues are left out.
     std::function<void(const std::string& key)> onPost;
 };
 

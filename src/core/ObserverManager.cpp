@@ -134,6 +134,8 @@ ObserverManager::Slot& ObserverManager::Intern(std::string_view key) {
     if (auto it = slotOfKey_.find(key); it != slotOfKey_.end()) return *it->second;
     Slot& slot = slots_.emplace_back();
     slot.key = std::string(key);
+    for (int t = static_cast<int>(kFirstScreenCue); t < kEventTypeCount; ++t)
+        if (key == Name(static_cast<EventType>(t))) slot.screenCue = true;
     slotOfKey_.emplace(slot.key, &slot);
     return slot;
 }
@@ -183,7 +185,8 @@ void ObserverManager::PostMessage(EventType type, const eng::Payload& data) {
 
 void ObserverManager::Deliver(Slot& slot, const eng::Payload& data) {
     const std::string& key = slot.key;
-    if (const GameSession* session = GameSession::Find(); session && session->hooks.onPost) session->hooks.onPost(key);
+    if (const GameSession* session = GameSession::Find(); session && session->hooks.onPost && !slot.screenCue)
+        session->hooks.onPost(key);
     if (!slot.receivers || slot.receivers->empty()) return;
     // The receivers subscribed when the delivery starts, in subscription order; handlers may
     // subscribe or unsubscribe meanwhile without disturbing this delivery (Writable copies).

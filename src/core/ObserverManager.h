@@ -47,6 +47,11 @@ public:
         DRAWCARDSOUND = 60, BUTTONCLICKSOUND = 61,
     };
     static constexpr int kEventTypeCount = 62;
+    // The screen's cues are not events of the game: a tap the screen handles (an enemy's
+    // panels, a status's close-up) posts them only where there is a screen, so the event log
+    // (SessionHooks::onPost) leaves them out and a game logs the same with a window or without.
+    static constexpr EventType kFirstScreenCue = EventType::DAMAGESOUND;
+    static constexpr bool IsScreenCue(EventType type) { return static_cast<int>(type) >= static_cast<int>(kFirstScreenCue); }
     static std::string_view Name(EventType type);
 
     // An event key written out in place, without the heap: what Key() gives. Posting and
@@ -139,6 +144,7 @@ private:
     struct Slot {
         std::string key;
         std::shared_ptr<Receivers> receivers;
+        bool screenCue = false;  // kept out of the event log
     };
 
     void SubscribeByTag(std::string_view key, eng::HandlerTable::MethodTag method, eng::Entity& obj);

@@ -270,3 +270,22 @@ TEST_F(ObserverManagerTest, AComponentAddedAfterTheSubscriptionHearsToo) {
     bus.PostMessage("KEY");
     EXPECT_EQ(log, (std::vector<std::string>{"a:Hear", "a:Hear", "a2:Hear"}));
 }
+
+// The event log is the game's: the screen's cues reach their listeners but not the log, however
+// they are posted, so a tap only the window's screen handles cannot make its log differ.
+TEST_F(ObserverManagerTest, TheScreensCuesReachTheirListenersButNotTheEventLog) {
+    using ET = ObserverManager::EventType;
+    auto& screen = Make("screen");
+    bus.AddObserver("DAMAGESOUND", "Hear", screen);
+    bus.AddObserver("SHOWBUFFDEBUFFGROUP", "Hear", screen);
+    std::vector<std::string> posted;
+    Session().hooks.onPost = [&](const std::string& key) { posted.push_back(key); };
+    bus.PostMessage(ET::STARTOFCOMBAT);
+    bus.PostMessage(ET::DAMAGESOUND);
+    bus.PostMessage("SHOWBUFFDEBUFFGROUP");
+    bus.PostMessage(ObserverManager::Key(ET::BUTTONCLICKSOUND));
+    bus.PostMessage(ET::ENDOFCOMBAT);
+    Session().hooks.onPost = nullptr;
+    EXPECT_EQ(log, (std::vector<std::string>{"screen:Hear", "screen:Hear"}));
+    EXPECT_EQ(posted, (std::vector<std::string>{"STARTOFCOMBAT", "ENDOFCOMBAT"}));
+}

@@ -66,13 +66,10 @@ TEST_F(DevFightTest, GivingUpStopsTheFightAndTheDefeatShowsUntilTheWindowMayClos
     EXPECT_FALSE(fight.Finished()) << "the defeat shows a moment first";
 
     // From here on nothing happens in the fight, whatever the player presses (what the screen
-    // is told to show, such as the flash of the status that keeps the player safe, is no event
-    // of the fight).
+    // is told to show, such as the flash of the status that keeps the player safe, is a screen
+    // cue, not an event of the fight, and stays out of the log).
     std::vector<std::string> posted;
-    Session().hooks.onPost = [&posted](const std::string& key) {
-        const auto isCue = [&](fightcues::Cue cue) { return key == ObserverManager::Name(cue); };
-        if (std::none_of(fightcues::kAllCues.begin(), fightcues::kAllCues.end(), isCue)) posted.push_back(key);
-    };
+    Session().hooks.onPost = [&posted](const std::string& key) { posted.push_back(key); };
     const int turnCount = turns->turnCount;
     const GameState state = turns->currentState;
     game.RunFor(8.0);
