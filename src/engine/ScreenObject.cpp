@@ -198,20 +198,36 @@ std::string ScreenObject::StripMarkup(const std::string& marked) {
 // ---------------------------------------------------------------------------------------------
 // ScreenRef
 
-ScreenObject* ScreenRef::Get(const ScreenTree& tree) const { return id ? tree.Find(id) : nullptr; }
+ScreenObject* ScreenRef::Get(const ScreenTree& tree) const {
+    if (id == 0) return nullptr;
+    if (ScreenObject* o = tree.InSlot(slot_, id)) return o;
+    return tree.Find(id);  // gone, or a handle from another tree: answer as a search by id would
+}
 
 // ---------------------------------------------------------------------------------------------
 // ScreenTree
 
 ScreenTree::ScreenTree() {
-    const uint64_t id = nextId_++;
-    auto root = std::unique_ptr<ScreenObject>(new ScreenObject(*this, id, "Root"));
-    root->size = {kCanvasWidth, kCanvasHeight};
-    root_ = root.get();
-    objects_.emplace(id, std::move(root));
+    root_ = &Adopt(nextId_++, "Root");
+    root_->size = {kCanvasWidth, kCanvasHeight};
 }
 
 ScreenTree::~ScreenTree() = default;
+
+ScreenObject& ScreenTree::Adopt(uint64_t id, std::string name) {
+    uint32_t slot = 0;
+    if (freeSlots_.empty()) {
+        slot = static_cast<uint32_t>(slots_.size());
+        slots_.emplace_back();
+    } else {
+        slot = freeSlots_.back();
+        freeSlots_.pop_back();
+    }
+    slots_[slot] = std::unique_ptr<ScreenObject>(new ScreenObject(*this, id, std::move(name)));
+    slots_[slot]->slot_ = slot;
+    slotOfId_.emplace(id, slot);
+    return *slots_[slot];
+}
 
 ScreenObject& ScreenTree::Create(std::string name, ScreenObject* parent) {
     if (!parent) parent = root_;
@@ -219,12 +235,9 @@ ScreenObject& ScreenTree::Create(std::string name, ScreenObject* parent) {
         LogError("Screen object {} was given a parent from another tree; it goes under the root", name);
         parent = root_;
     }
-    const uint64_t id = nextId_++;
-    auto object = std::unique_ptr<ScreenObject>(new ScreenObject(*this, id, std::move(name)));
-    ScreenObject& ref = *object;
+    ScreenObject& ref = Adopt(nextId_++, std::move(name));
     ref.parent_ = parent;
     parent->children_.push_back(&ref);
-    objects_.emplace(id, std::move(object));
     return ref;
 }
 
@@ -233,8 +246,7 @@ void ScreenTree::Destroy(ScreenObject& object) {
         LogError("The root screen object cannot be destroyed");
         return;
     }
-    auto it = objects_.find(object.id);
-    if (it == objects_.end() || it->second.get() != &object) {
+    if (InSlot(object.slot_, object.id) != &object) {
         LogError("Screen object {} is not part of this tree", object.name);
         return;
     }
@@ -261,12 +273,17 @@ void ScreenTree::Destroy(ScreenObject& object) {
 
     auto& siblings = object.parent_->children_;
     siblings.erase(std::find(siblings.begin(), siblings.end(), &object));
-    for (ScreenObject* o : doomed) objects_.erase(o->id);
+    for (ScreenObject* o : doomed) {
+        const uint32_t slot = o->slot_;
+        slotOfId_.erase(o->id);
+        slots_[slot].reset();
+        freeSlots_.push_back(slot);
+    }
 }
 
 ScreenObject* ScreenTree::Find(uint64_t id) const {
-    auto it = objects_.find(id);
-    return it == objects_.end() ? nullptr : it->second.get();
+    auto it = slotOfId_.find(id);
+    return it == slotOfId_.end() ? nullptr : slots_[it->second].get();
 }
 
 ScreenObject* ScreenTree::FindByName(const std::string& name) const {

@@ -13,6 +13,10 @@
 // Ownership: the ScreenTree owns every object. Hold an object across frames by id (ScreenRef)
 // rather than by pointer: Get() answers nullptr once it has been destroyed. Ids are never
 // reused. An entity's own object (Entity::Screen()) is destroyed with the entity.
+//
+// Lookups: the tree keeps its objects in slots (a freed slot is reused), and a ScreenRef
+// remembers its object's slot, so Get() is one index and one id comparison; the id is what
+// tells a reused slot from the object that was there. Find(id) goes through a hashed index.
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -21,6 +25,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace eng {
@@ -127,20 +132,26 @@ public:
 
 private:
     friend class ScreenTree;
+    friend struct ScreenRef;
     ScreenObject(ScreenTree& tree, uint64_t id, std::string name);
 
     ScreenTree* tree_;
+    uint32_t slot_ = 0;  // its place in the tree's slots
     ScreenObject* parent_ = nullptr;
     std::vector<ScreenObject*> children_;
 };
 
-// A weak handle by id.
+// A weak handle by id; it also remembers where the tree keeps the object, so that Get() needs
+// no search.
 struct ScreenRef {
     uint64_t id = 0;
     ScreenRef() = default;
-    ScreenRef(const ScreenObject* o) : id(o ? o->id : 0) {}  // NOLINT: implicit on purpose
+    ScreenRef(const ScreenObject* o) : id(o ? o->id : 0), slot_(o ? o->slot_ : 0) {}  // NOLINT: implicit on purpose
     ScreenObject* Get(const ScreenTree& tree) const;
-    bool operator==(const ScreenRef&) const = default;
+    bool operator==(const ScreenRef& o) const { return id == o.id; }
+
+private:
+    uint32_t slot_ = 0;
 };
 
 class ScreenTree {
@@ -161,8 +172,13 @@ public:
     ScreenObject& Root() { return *root_; }
     const ScreenObject& Root() const { return *root_; }
     ScreenObject* Find(uint64_t id) const;
+    // The object in that slot if it is still the one with that id (ScreenRef's lookup).
+    ScreenObject* InSlot(uint32_t slot, uint64_t id) const {
+        ScreenObject* o = slot < slots_.size() ? slots_[slot].get() : nullptr;
+        return o && o->id == id ? o : nullptr;
+    }
     ScreenObject* FindByName(const std::string& name) const;  // first in draw order, any visibility
-    size_t Count() const { return objects_.size(); }          // the root included
+    size_t Count() const { return slotOfId_.size(); }         // the root included
 
     // The topmost visible, touchable object whose box holds the canvas point, or nullptr.
     // Later siblings are above earlier ones, children above their parent. Alpha does not
@@ -176,7 +192,11 @@ public:
 
 private:
     friend class ScreenObject;
-    std::map<uint64_t, std::unique_ptr<ScreenObject>> objects_;
+    ScreenObject& Adopt(uint64_t id, std::string name);  // a new object in a free slot
+
+    std::vector<std::unique_ptr<ScreenObject>> slots_;  // nullptr = free
+    std::vector<uint32_t> freeSlots_;
+    std::unordered_map<uint64_t, uint32_t> slotOfId_;   // every live object
     ScreenObject* root_ = nullptr;
     uint64_t nextId_ = 1;
 };

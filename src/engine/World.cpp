@@ -14,7 +14,8 @@ Entity& World::Create(std::string name, std::string scene) {
     auto entity = std::make_unique<Entity>(*this, id, std::move(name));
     entity->scene = std::move(scene);
     Entity& ref = *entity;
-    entities_.emplace(id, std::move(entity));
+    byId_.emplace(id, &ref);
+    entities_.push_back(std::move(entity));
     return ref;
 }
 
@@ -25,7 +26,7 @@ void World::Destroy(Entity& entity) {
 }
 
 void World::DestroyScene(const std::string& scene) {
-    for (auto& [id, e] : entities_)
+    for (auto& e : entities_)
         if (e->scene == scene) Destroy(*e);
 }
 
@@ -35,9 +36,9 @@ void World::FlushDestroyed() {
         std::vector<uint64_t> batch;
         batch.swap(pendingDestroy_);
         for (uint64_t id : batch) {
-            auto it = entities_.find(id);
-            if (it == entities_.end()) continue;
-            Entity& e = *it->second;
+            Entity* found = Find(id);
+            if (!found) continue;
+            Entity& e = *found;
             for (auto& c : e.components_) {
                 try {
                     c->OnDestroy();
@@ -52,34 +53,40 @@ void World::FlushDestroyed() {
                 e.screen_ = nullptr;
             }
         }
-        for (uint64_t id : batch) entities_.erase(id);
+        // Only this batch goes: those its OnDestroy handlers destroyed are still to be told.
+        std::sort(batch.begin(), batch.end());
+        for (uint64_t id : batch) byId_.erase(id);
+        std::erase_if(entities_, [&](const std::unique_ptr<Entity>& e) {
+            return e->destroying_ && std::binary_search(batch.begin(), batch.end(), e->id_);
+        });
     }
 }
 
 void World::DestroyAllNow() {
-    for (auto& [id, e] : entities_) Destroy(*e);
+    for (auto& e : entities_) Destroy(*e);
     FlushDestroyed();
 }
 
 Entity* World::Find(uint64_t id) const {
-    auto it = entities_.find(id);
-    return it == entities_.end() ? nullptr : it->second.get();
+    auto it = byId_.find(id);
+    return it == byId_.end() ? nullptr : it->second;
 }
 
 Entity* World::FindByName(const std::string& name) const {
-    for (auto& [id, e] : entities_)
+    for (auto& e : entities_)
         if (!e->destroying_ && e->Name() == name) return e.get();
     return nullptr;
 }
 
-namespace {
 // Updates may create entities (they run from the next frame) and destroy them (deferred),
-// so walk a snapshot of the ids.
+// so walk a snapshot of the entities. The snapshot's storage is kept from frame to frame; an
+// update that runs the updates again (a test driving frames from inside one) gets its own.
 template <class Fn>
-void ForEachLive(const std::map<uint64_t, std::unique_ptr<Entity>>& entities, Fn&& fn) {
-    std::vector<Entity*> snapshot;
-    snapshot.reserve(entities.size());
-    for (auto& [id, e] : entities) snapshot.push_back(e.get());
+void World::ForEachLive(Fn&& fn) {
+    std::vector<Entity*> snapshot = std::move(snapshot_);
+    snapshot.clear();
+    snapshot.reserve(entities_.size());
+    for (auto& e : entities_) snapshot.push_back(e.get());
     for (Entity* e : snapshot) {
         if (e->IsDestroying()) continue;
         for (size_t i = 0; i < e->Components().size(); ++i) {
@@ -88,10 +95,10 @@ void ForEachLive(const std::map<uint64_t, std::unique_ptr<Entity>>& entities, Fn
             if (e->IsDestroying()) break;
         }
     }
+    if (snapshot.capacity() > snapshot_.capacity()) snapshot_ = std::move(snapshot);
 }
-}  // namespace
 
-void World::RunUpdates() { ForEachLive(entities_, [](Component& c) { c.Update(); }); }
-void World::RunLateUpdates() { ForEachLive(entities_, [](Component& c) { c.LateUpdate(); }); }
+void World::RunUpdates() { ForEachLive([](Component& c) { c.Update(); }); }
+void World::RunLateUpdates() { ForEachLive([](Component& c) { c.LateUpdate(); }); }
 
 }  // namespace eng

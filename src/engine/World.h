@@ -1,12 +1,13 @@
 #pragma once
 // Owns every entity. Entities live in creation order (ids only grow), which is the order
-// of per-frame updates. Destroy() is deferred to the end of the frame.
+// of per-frame updates. Destroy() is deferred to the end of the frame. They are kept in a
+// plain list (walked every frame) with a hashed index by id (EntityRef's lookup).
 #include "engine/Entity.h"
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace eng {
@@ -28,7 +29,10 @@ public:
     Entity* Find(uint64_t id) const;
     Entity* FindByName(const std::string& name) const;  // first in creation order
     size_t Count() const { return entities_.size(); }
-    template <class Fn> void ForEach(Fn&& fn) const { for (auto& [id, e] : entities_) fn(*e); }
+    // fn may create entities: they are visited too, after the others.
+    template <class Fn> void ForEach(Fn&& fn) const {
+        for (size_t i = 0; i < entities_.size(); ++i) fn(*entities_[i]);
+    }
 
     void RunUpdates();      // Update() of every enabled component, creation order
     void RunLateUpdates();
@@ -37,9 +41,13 @@ public:
 
 private:
     Engine& engine_;
-    std::map<uint64_t, std::unique_ptr<Entity>> entities_;
+    std::vector<std::unique_ptr<Entity>> entities_;  // creation order
+    std::unordered_map<uint64_t, Entity*> byId_;
     std::vector<uint64_t> pendingDestroy_;
+    std::vector<Entity*> snapshot_;  // RunUpdates' list of this frame, its storage reused
     uint64_t nextId_ = 1;
+
+    template <class Fn> void ForEachLive(Fn&& fn);
 };
 
 }  // namespace eng
