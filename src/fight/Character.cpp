@@ -455,7 +455,7 @@ void Character::UpdateHealthText() { WriteHealthText(GetMaxHealth()); }
 
 void Character::WriteHealthText(int maxHealth) {
     BindWidgets();
-    if (auto* text = Widget(healthBarText))
+    if (auto* text = Widget(healthBarText); text && healthShown_.Changed(*text, {currentHealth, maxHealth}))
         text->text = std::to_string(currentHealth) + " / " + std::to_string(maxHealth);
 }
 

@@ -23,6 +23,7 @@
 #include "engine/Entity.h"
 #include "fight/FightCues.h"
 #include "engine/ScreenObject.h"
+#include "engine/ShownNumbers.h"
 
 #include <array>
 #include <functional>
@@ -175,4 +176,6 @@ private:
     void ShowApplication(BuffDebuffType type, bool beneficial) const;
     void RefreshCounter(CharacterBuffDebuff& counter);
     void DetachStatus(CharacterBuffDebuff& status);
+
+    eng::ShownNumbers<2> healthShown_;  // the health text is formatted only when it changes
 };

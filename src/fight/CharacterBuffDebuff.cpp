@@ -95,8 +95,7 @@ void CharacterBuffDebuff::RefreshText() {
     auto* text = xText.Get(*tree);
     if (!text) return;
     const int shown = ShownNumber();
-    const std::string wanted = shown == 0 ? std::string() : std::to_string(shown);
-    if (text->text != wanted) text->text = wanted;
+    if (numberShown_.Changed(*text, {shown})) text->text = shown == 0 ? std::string() : std::to_string(shown);
 }
 
 void CharacterBuffDebuff::CopyTemplate(const StatusTemplate& from) {

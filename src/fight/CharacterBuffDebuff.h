@@ -18,6 +18,7 @@
 #include "content/BuffDebuffType.h"
 #include "engine/Entity.h"
 #include "engine/ScreenObject.h"
+#include "engine/ShownNumbers.h"
 
 #include <array>
 #include <functional>
@@ -115,6 +116,7 @@ protected:
 
 private:
     bool subscribed_ = false;
+    eng::ShownNumbers<1> numberShown_;  // the icon's number is formatted only when it changes
 };
 
 // Which class implements each status type. The catalogue registers its subclasses from an

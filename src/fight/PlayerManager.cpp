@@ -190,7 +190,7 @@ void PlayerManager::RefillMana() {
 }
 
 void PlayerManager::RefreshManaText() {
-    if (eng::ScreenObject* text = Screen(manaBarText))
+    if (eng::ScreenObject* text = Screen(manaBarText); text && manaShown_.Changed(*text, {currentMana, baseMaxMana}))
         text->text = std::to_string(currentMana) + " / " + std::to_string(baseMaxMana);
 }
 
@@ -221,10 +221,8 @@ int PlayerManager::LoseCoin(int amount) {
 }
 
 void PlayerManager::RefreshCoinText() {
-    if (eng::ScreenObject* text = Screen(coinText)) {
-        const std::string shown = std::to_string(GetCoinAmount());
-        if (text->text != shown) text->text = shown;
-    }
+    if (eng::ScreenObject* text = Screen(coinText); text && coinsShown_.Changed(*text, {GetCoinAmount()}))
+        text->text = std::to_string(GetCoinAmount());
 }
 
 // ---- relics -------------------------------------------------------------------------

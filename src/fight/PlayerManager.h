@@ -146,6 +146,9 @@ private:
 
     std::vector<eng::EntityRef> relicRefs_;  // guards `relics`, index for index
     std::unique_ptr<PlayerRelics> heldRelics_;
+    // The mana and coin texts are formatted only when their numbers change.
+    eng::ShownNumbers<2> manaShown_;
+    eng::ShownNumbers<1> coinsShown_;
 };
 
 // Creates the player's entity ("Player") in the scene with its screen object and widgets and

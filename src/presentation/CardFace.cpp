@@ -51,12 +51,21 @@ eng::ScreenObject& Label(eng::ScreenTree& tree, eng::ScreenObject& parent, const
     return o;
 }
 
-// The live numbers and repeat counts the text is written from.
-std::vector<int> Numbers(const CardObject& card) {
-    std::vector<int> numbers;
-    for (size_t n = 0; n < card.copyOfCard.effects.size(); ++n) numbers.push_back(card.LiveValue(n));
-    for (const CardEffect& line : card.copyOfCard.effects) numbers.push_back(line.GetRepeatCount());
-    return numbers;
+// The live numbers and repeat counts the text is written from, into `numbers` (its storage
+// reused); true when they differ from what was there.
+bool ReadNumbers(const CardObject& card, std::vector<int>& numbers) {
+    const auto& lines = card.copyOfCard.effects;
+    bool changed = numbers.size() != lines.size() * 2;
+    numbers.resize(lines.size() * 2);
+    const auto put = [&](size_t i, int value) {
+        if (numbers[i] != value) {
+            numbers[i] = value;
+            changed = true;
+        }
+    };
+    for (size_t n = 0; n < lines.size(); ++n) put(n, card.LiveValue(n));
+    for (size_t n = 0; n < lines.size(); ++n) put(lines.size() + n, lines[n].GetRepeatCount());
+    return changed;
 }
 
 }  // namespace
@@ -186,10 +195,8 @@ void CardFace::Sync(const CardObject& card, eng::ScreenTree& tree) {
         if (eng::ScreenObject* tier = tiers_[i].Get(tree)) tier->visible = card.levelBadge == static_cast<int>(i);
 
     // The text is written again only when a number in it changed.
-    std::vector<int> numbers = Numbers(card);
-    if (!written_ || numbers != shownNumbers_) {
+    if (ReadNumbers(card, shownNumbers_) || !written_) {
         if (eng::ScreenObject* text = description_.Get(tree)) text->text = Description(card);
-        shownNumbers_ = std::move(numbers);
         written_ = true;
     }
 }

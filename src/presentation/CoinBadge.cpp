@@ -41,7 +41,7 @@ CoinBadge& CoinBadge::Create(const std::string& sceneName) {
 
 void CoinBadge::Update() {
     const PlayerManager* player = PlayerManager::instance;
-    const std::string coins = std::to_string(player ? player->GetCoinAmount() : 0);
+    const int coins = player ? player->GetCoinAmount() : 0;
     eng::ScreenObject& badge = GetEntity().Screen();
-    if (badge.text != coins) badge.text = coins;
+    if (shown_.Changed(badge, {coins})) badge.text = std::to_string(coins);
 }

@@ -4,6 +4,7 @@
 // way; screens drawn over the player's scene (the map) show a badge of their own that follows
 // the player's coins.
 #include "engine/Entity.h"
+#include "engine/ShownNumbers.h"
 
 #include <string>
 
@@ -17,5 +18,8 @@ void StyleCoinBadge(eng::ScreenObject& badge);
 class CoinBadge : public eng::Component {
 public:
     static CoinBadge& Create(const std::string& sceneName);
-    void Update() override;  // the text follows the coins (rewritten only when they change)
+    void Update() override;  // the text follows the coins (formatted only when they change)
+
+private:
+    eng::ShownNumbers<1> shown_;
 };

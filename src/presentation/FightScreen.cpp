@@ -739,12 +739,13 @@ float CrowdScale(const Enemy& enemy) {
 }  // namespace
 
 void FightScreen::SyncCombatants(float dt, float now) {
-    std::set<uint64_t> alive;
+    std::vector<uint64_t>& alive = aliveScratch_;
+    alive.clear();
     for (Character* c : Character::AllCharacters()) {
         if (!c || !eng::Engine::HasCurrent()) continue;
         const uint64_t id = c->GetEntity().Id();
         if (c->GetEntity().IsDestroying()) continue;
-        alive.insert(id);
+        alive.push_back(id);
         auto& view = combatants_[id];
         if (!view) view = std::make_unique<CombatantView>();
         if (!view->styled) StyleCombatant(*c, *view);
@@ -759,7 +760,7 @@ void FightScreen::SyncCombatants(float dt, float now) {
         SyncCombatant(*c, *view, dt, now);
     }
     for (auto it = combatants_.begin(); it != combatants_.end();) {
-        if (alive.count(it->first)) {
+        if (std::find(alive.begin(), alive.end(), it->first) != alive.end()) {
             ++it;
             continue;
         }
@@ -790,7 +791,8 @@ void FightScreen::SyncCombatant(Character& character, CombatantView& view, float
 
     // Status icons in rows of four, centred under the bar.
     if (eng::ScreenObject* container = character.buffDebuffContainer.Get(tree)) {
-        std::vector<eng::ScreenObject*> shown;
+        std::vector<eng::ScreenObject*>& shown = shownIconsScratch_;
+        shown.clear();
         for (eng::ScreenObject* icon : container->Children()) {
             if (!icon->FindChild("Icon")) continue;
             if (icon->size.x == 0.0f) StyleStatusIcon(*icon);
@@ -969,17 +971,21 @@ void FightScreen::SyncCards() {
 }
 
 void FightScreen::SyncScene() {
-    const auto setCount = [&](const eng::ScreenRef& ref, const char* key, const char* fallback, size_t n) {
+    // The words come from the language table: a text is made again only when its number or
+    // the table changes.
+    const auto language = static_cast<int64_t>(reinterpret_cast<intptr_t>(LanguageManager::instance));
+    const auto setCount = [&](const eng::ScreenRef& ref, eng::ShownNumbers<2>& shown, const char* key,
+                              const char* fallback, size_t n) {
         eng::ScreenObject* count = Obj(ref);
-        if (!count) return;
-        const std::string text = Ui(key, fallback) + " " + std::to_string(n);
-        if (count->text != text) count->text = text;
+        if (count && shown.Changed(*count, {static_cast<int64_t>(n), language}))
+            count->text = Ui(key, fallback) + " " + std::to_string(n);
     };
-    setCount(drawCount_, "drawPile", "Draw", DeckManager::Library().size());
-    setCount(discardCount_, "discardPile", "Discard", DeckManager::DiscardPile().size());
+    setCount(drawCount_, drawShown_, "drawPile", "Draw", DeckManager::Library().size());
+    setCount(discardCount_, discardShown_, "discardPile", "Discard", DeckManager::DiscardPile().size());
 
     const GameManager* turns = GameManager::instance;
-    if (eng::ScreenObject* turn = Obj(turnText_))
+    if (eng::ScreenObject* turn = Obj(turnText_);
+        turn && turnShown_.Changed(*turn, {turns ? turns->turnCount + 1 : int64_t{-1}, language}))
         turn->text = turns ? Ui("turn", "Turn") + " " + std::to_string(turns->turnCount + 1) : std::string();
 
     if (const PlayerManager* player = PlayerManager::instance) {
@@ -1001,8 +1007,11 @@ void FightScreen::SyncScene() {
         so.textColor = live ? Color{0.14f, 0.08f, 0.03f, 1.0f} : Color{0.75f, 0.72f, 0.68f, 1.0f};
         const bool over = turns->currentState == GameState::ENDOFCOMBAT ||
                           (PlayerManager::instance && PlayerManager::instance->isDead);
-        const std::string label = live || over ? Ui("endturn", "End Turn") : Ui("enemyTurn", "Enemy Turn");
-        if (so.text != label) so.text = label;
+        // The button is the game's: the label is looked up when it changes, and written back
+        // whenever the text differs.
+        if (endTurnShown_.Changed(so, {live || over ? 1 : 0, language}))
+            endTurnLabel_ = live || over ? Ui("endturn", "End Turn") : Ui("enemyTurn", "Enemy Turn");
+        if (so.text != endTurnLabel_) so.text = endTurnLabel_;
     }
 }
 
@@ -1016,7 +1025,8 @@ void FightScreen::SyncHeldCard(float now) {
         line->visible = selected || aiming;
         line->color.a = aiming ? 1.0f : 0.5f + 0.3f * std::sin(now * 5.0f);
     }
-    const std::string error = player ? player->cardErrorText : std::string();
+    static const std::string kNoError;
+    const std::string& error = player ? player->cardErrorText : kNoError;
     if (eng::ScreenObject* e = Obj(errorText_)) {
         e->visible = !error.empty();
         if (e->text != error) e->text = error;
@@ -1084,9 +1094,16 @@ void FightScreen::SyncHeldCard(float now) {
         eng::ScreenObject* text = Obj(keywordTexts_[i]);
         if (title && title->text != info.title) title->text = info.title;
         // The board leaves the description's placeholders in; a card knows no X nor slime strength.
-        const std::string shown = PanelText(info.text);
-        if (text && text->text != shown) text->text = shown;
-        const int lines = EstimateLines(shown, 300.0f, 22.0f);
+        // Filled in and measured again only when the board's text or the language changes.
+        KeywordPanelText& made = keywordPanelTexts_[i];
+        if (made.source != info.text || made.language != LanguageManager::instance || made.lines < 0) {
+            made.source = info.text;
+            made.language = LanguageManager::instance;
+            made.shown = PanelText(info.text);
+            made.lines = EstimateLines(made.shown, 300.0f, 22.0f);
+        }
+        if (text && text->text != made.shown) text->text = made.shown;
+        const int lines = made.lines;
         const float textHeight = 28.0f * static_cast<float>(lines);
         const float height = 62.0f + textHeight + 16.0f;
         panel->size = {330.0f, height};

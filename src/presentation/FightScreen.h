@@ -30,6 +30,7 @@
 #include "core/GameSession.h"
 #include "engine/Entity.h"
 #include "engine/ScreenObject.h"
+#include "engine/ShownNumbers.h"
 #include "fight/FightCues.h"
 #include "presentation/CardFace.h"
 #include "presentation/EnemyFigure.h"
@@ -166,6 +167,13 @@ private:
     eng::ScreenRef aimLine_, aimArrow_, aimHead_, hint_, errorText_;
     std::array<eng::ScreenRef, 2> keywordPanels_{};
     std::array<eng::ScreenRef, 2> keywordTitles_{}, keywordTexts_{};
+    // A keyword panel's text as made from the board's text, and its estimated lines.
+    struct KeywordPanelText {
+        std::string source, shown;
+        const void* language = nullptr;
+        int lines = -1;  // -1: not made yet
+    };
+    std::array<KeywordPanelText, 2> keywordPanelTexts_{};
     eng::ScreenRef banner_, bannerText_, result_;
     eng::ScreenRef infoGroup_;
     std::vector<eng::ScreenRef> infoEntries_;
@@ -173,6 +181,12 @@ private:
     float bannerTime_ = 0.0f, bannerLife_ = 0.0f;
     int lastGameState_ = -1;
     int lastTurnCount_ = -1;
+    // The scene's texts are made again only when what they show changes.
+    eng::ShownNumbers<2> drawShown_, discardShown_, turnShown_, endTurnShown_;
+    std::string endTurnLabel_;
+    // Lists a frame fills, their storage kept from frame to frame.
+    std::vector<uint64_t> aliveScratch_;
+    std::vector<eng::ScreenObject*> shownIconsScratch_;
     bool deathPopupStyled_ = false;
     std::vector<eng::EntityRef> popupButtons_;
 
