@@ -198,11 +198,7 @@ std::string ScreenObject::StripMarkup(const std::string& marked) {
 // ---------------------------------------------------------------------------------------------
 // ScreenRef
 
-ScreenObject* ScreenRef::Get(const ScreenTree& tree) const {
-    if (id == 0) return nullptr;
-    if (ScreenObject* o = tree.InSlot(slot_, id)) return o;
-    return tree.Find(id);  // gone, or a handle from another tree: answer as a search by id would
-}
+// Get() is inline in the header.
 
 // ---------------------------------------------------------------------------------------------
 // ScreenTree

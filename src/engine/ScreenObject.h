@@ -201,4 +201,10 @@ private:
     uint64_t nextId_ = 1;
 };
 
+inline ScreenObject* ScreenRef::Get(const ScreenTree& tree) const {
+    if (id == 0) return nullptr;
+    if (ScreenObject* o = tree.InSlot(slot_, id)) return o;
+    return tree.Find(id);  // gone, or a handle from another tree: answer as a search by id would
+}
+
 }  // namespace eng

@@ -1,5 +1,8 @@
 #include "support/EngineFixture.h"
 
+#include <string>
+#include <vector>
+
 using testsupport::EngineTest;
 
 namespace {
@@ -72,6 +75,59 @@ TEST_F(EntityTest, UpdatesRunInCreationOrderAndSkipDestroyed) {
     world().Destroy(b);
     Step();
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 1, 3}));
+}
+
+TEST_F(EntityTest, EntitiesMadeOrDestroyedByOthersKeepTheFrameOrder) {
+    std::vector<std::string> log;
+    // Makes an entity from its first update; destroys another from its OnDestroy.
+    struct Maker : eng::Component {
+        std::vector<std::string>* log; eng::EntityRef victim; bool made = false;
+        explicit Maker(std::vector<std::string>* l) : log(l) {}
+        void Update() override {
+            log->push_back("maker");
+            if (made) return;
+            made = true;
+            struct Child : eng::Component {
+                std::vector<std::string>* log;
+                explicit Child(std::vector<std::string>* l) : log(l) {}
+                void Update() override { log->push_back("child"); }
+            };
+            GetEntity().GetWorld().Create("child").Add<Child>(log);
+        }
+        void OnDestroy() override {
+            log->push_back("maker gone");
+            if (eng::Entity* v = victim.Get()) GetEntity().GetWorld().Destroy(*v);
+        }
+    };
+    struct Victim : eng::Component {
+        std::vector<std::string>* log;
+        explicit Victim(std::vector<std::string>* l) : log(l) {}
+        void OnDestroy() override {
+            log->push_back(GetEntity().GetWorld().Find(GetEntity().Id()) ? "victim gone, still found" : "victim lost");
+        }
+    };
+    auto& maker = world().Create("maker");
+    auto& victim = world().Create("victim");
+    victim.Add<Victim>(&log);
+    maker.Add<Maker>(&log).victim = &victim;
+    Step();
+    Step();
+    EXPECT_EQ(log, (std::vector<std::string>{"maker", "maker", "child"})) << "made in an update, it runs from the next frame";
+
+    int visited = 0;
+    world().ForEach([&](eng::Entity& e) {
+        ++visited;
+        if (e.Name() == "maker") world().Create("late");
+    });
+    EXPECT_EQ(visited, 4) << "one made while walking the entities is walked too";
+
+    log.clear();
+    const size_t before = world().Count();
+    world().Destroy(maker);
+    Step();
+    EXPECT_EQ(log, (std::vector<std::string>{"child", "maker gone", "victim gone, still found"}));
+    EXPECT_EQ(world().FindByName("victim"), nullptr);
+    EXPECT_EQ(world().Count(), before - 2);
 }
 
 TEST_F(EntityTest, DestroyingASceneDestroysOnlyItsEntities) {

@@ -1,4 +1,5 @@
 #include "engine/ScreenObject.h"
+#include "engine/ShownNumbers.h"
 #include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>
@@ -193,6 +194,40 @@ TEST(ScreenTreeTest, DestroyTakesTheSubtreeAndIdsAreNeverReused) {
     tree.Destroy(tree.Root());
     EXPECT_EQ(tree.Find(tree.Root().id), &tree.Root());
     EXPECT_TRUE(log.Contains("root"));
+}
+
+TEST(ScreenTreeTest, AHandleStaysGoneWhenItsObjectsPlaceIsReused) {
+    ScreenTree tree;
+    ScreenObject& old = tree.Create("old");
+    const eng::ScreenRef oldRef(&old);
+    tree.Destroy(old);
+    ScreenObject& fresh = tree.Create("fresh");  // takes the freed place
+    const eng::ScreenRef freshRef(&fresh);
+    EXPECT_EQ(oldRef.Get(tree), nullptr);
+    EXPECT_EQ(freshRef.Get(tree), &fresh);
+    EXPECT_EQ(tree.Find(fresh.id), &fresh);
+    EXPECT_EQ(tree.Find(oldRef.id), nullptr);
+    EXPECT_EQ(tree.Count(), 2u);
+
+    // A handle used with another tree answers what that tree holds under the id.
+    ScreenTree other;
+    ScreenObject* sameId = nullptr;
+    while (!sameId || sameId->id < fresh.id) sameId = &other.Create("filler");
+    ASSERT_EQ(sameId->id, fresh.id);
+    EXPECT_EQ(freshRef.Get(other), sameId);
+}
+
+TEST(ScreenTreeTest, ShownNumbersAskForATextOnlyWhenANumberOrTheLabelChanges) {
+    ScreenTree tree;
+    ScreenObject& label = tree.Create("label");
+    eng::ShownNumbers<2> shown;
+    EXPECT_TRUE(shown.Changed(label, {3, 10}));
+    EXPECT_FALSE(shown.Changed(label, {3, 10}));
+    EXPECT_TRUE(shown.Changed(label, {2, 10}));
+    ScreenObject& remade = tree.Create("label");
+    EXPECT_TRUE(shown.Changed(remade, {2, 10})) << "a label made again is written";
+    shown.Forget();
+    EXPECT_TRUE(shown.Changed(remade, {2, 10}));
 }
 
 TEST(ScreenTreeTest, AnotherEntitysObjectOutlivesItsDestroyedParent) {
