@@ -33,7 +33,7 @@ void SkeletonAnimation::Advance(float seconds) {
     float left = seconds;
     // Hand over to queued tracks as long as the time reaches past the end of the current one.
     while (true) {
-        const float duration = Duration(current_.name);
+        const float duration = CurrentDuration();
         if (duration <= 0.0f) {
             // A track without length ends at once when something waits behind it.
             if (queue_.empty()) return;
@@ -54,13 +54,26 @@ void SkeletonAnimation::Advance(float seconds) {
     }
 }
 
+float SkeletonAnimation::CurrentDuration() {
+    // Looked up once per track (and again after SetDuration), not every frame.
+    if (durationOf_ != current_.name || durationStale_) {
+        durationOf_ = current_.name;
+        currentDuration_ = Duration(current_.name);
+        durationStale_ = false;
+    }
+    return currentDuration_;
+}
+
 const std::string& SkeletonAnimation::CurrentName() const { return playing_ ? current_.name : kNothing; }
 
 bool SkeletonAnimation::Finished() const {
     return playing_ && !current_.loop && queue_.empty() && current_.time >= Duration(current_.name);
 }
 
-void SkeletonAnimation::SetDuration(const std::string& name, float seconds) { durations_[name] = seconds; }
+void SkeletonAnimation::SetDuration(const std::string& name, float seconds) {
+    durations_[name] = seconds;
+    durationStale_ = true;
+}
 
 float SkeletonAnimation::Duration(const std::string& name) const {
     auto it = durations_.find(name);

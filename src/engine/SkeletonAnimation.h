@@ -60,6 +60,11 @@ private:
     Track current_;
     std::deque<Track> queue_;
     std::map<std::string, float> durations_;
+    // The current track's length, as CurrentDuration() last looked it up.
+    float CurrentDuration();
+    std::string durationOf_;
+    float currentDuration_ = 0.0f;
+    bool durationStale_ = true;
 };
 
 }  // namespace eng
