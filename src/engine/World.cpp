@@ -53,12 +53,15 @@ void World::FlushDestroyed() {
                 e.screen_ = nullptr;
             }
         }
-        // Only this batch goes: those its OnDestroy handlers destroyed are still to be told.
+        // Only this batch goes: those its OnDestroy handlers destroyed are still to be told. The
+        // list is whole again before any of them is deleted (a destructor may look at the world).
         std::sort(batch.begin(), batch.end());
-        for (uint64_t id : batch) byId_.erase(id);
-        std::erase_if(entities_, [&](const std::unique_ptr<Entity>& e) {
-            return e->destroying_ && std::binary_search(batch.begin(), batch.end(), e->id_);
-        });
+        std::vector<std::unique_ptr<Entity>> gone;
+        for (auto& e : entities_)
+            if (e->destroying_ && std::binary_search(batch.begin(), batch.end(), e->id_)) gone.push_back(std::move(e));
+        std::erase(entities_, nullptr);
+        for (const auto& e : gone) byId_.erase(e->id_);
+        gone.clear();
     }
 }
 
