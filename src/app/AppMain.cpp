@@ -5,6 +5,7 @@
 #include "app/DevFight.h"
 #include "app/GameBoot.h"
 #include "app/GameHost.h"
+#include "app/ParallelSeeds.h"
 #include "app/RunAutoplay.h"
 #include "app/WindowApp.h"
 #include "engine/Game.h"
@@ -42,6 +43,7 @@ int RunApp(const AppOptions& options) {
         a.coverage = options.coverage;
         a.fixtures = options.fixtures;
         a.difficulty = options.difficulty;
+        a.jobs = options.jobs.value_or(ParallelSeeds::DefaultJobs());
         if (options.runs > 0) return RunWholeRuns(a, options.runs, std::cout).failures == 0 ? kExitDone : kExitFailed;
         const AutoplaySummary sum = RunAutoplay(a, std::cout);
         return sum.failures == 0 ? kExitDone : kExitFailed;

@@ -22,6 +22,7 @@ AppOptions ParseCommandLine(int argc, char** argv, std::ostream& out, std::ostre
     app.set_version_flag("--version", std::string("cardmire ") + CARDMIRE_VERSION);
     std::string assets, dataDir;
     int seed = 0;
+    int jobs = 1;
     app.add_option("--assets", assets, "content folder (cards, enemies, languages)");
     app.add_option("--data-dir", dataDir, "folder of the saves and the log");
     app.add_flag("--headless", o.headless, "run without a window");
@@ -37,6 +38,9 @@ AppOptions ParseCommandLine(int argc, char** argv, std::ostream& out, std::ostre
     app.add_option("--encounter", o.encounter, "the encounter to fight, or several fought in turn (A,B,...; default: every encounter in turn)");
     app.add_flag("--check", o.check, "check the fight's invariants after every queue item and frame");
     app.add_option("--fight", o.fight, "open straight into a fight with this encounter (with --class)");
+    auto* jobsOpt = app.add_option("--jobs", jobs, "with --autoplay: play the seeds on this many threads, the output the "
+                                                   "same as on one (default: the number of cores)")
+                        ->check(CLI::Range(1, 1024));
     app.add_flag("--coverage", o.coverage, "with --autoplay: end with how many statuses did something in the fights");
     std::string fixtures;
     auto* fixturesOpt = app.add_option("--fixtures", fixtures,
@@ -58,6 +62,7 @@ AppOptions ParseCommandLine(int argc, char** argv, std::ostream& out, std::ostre
     o.assets = assets.empty() ? eng::AssetStore::DefaultRoot(exe, CARDMIRE_SOURCE_ASSETS) : std::filesystem::path(assets);
     o.dataDir = dataDir.empty() ? eng::DefaultDataDir() : std::filesystem::path(dataDir);
     if (seedOpt->count() > 0) o.seed = seed;
+    if (jobsOpt->count() > 0) o.jobs = jobs;
     if (fixturesOpt->count() > 0) {
         std::filesystem::path assetsDir = o.assets.lexically_normal();
         if (assetsDir.filename().empty()) assetsDir = assetsDir.parent_path();  // "assets/"

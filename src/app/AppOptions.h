@@ -30,6 +30,7 @@ struct AppOptions {
     std::string encounter;          // --encounter NAME ("" = every encounter in turn)
     bool check = false;             // --check: invariant checks after every queue item and frame
     bool coverage = false;          // --coverage: end with what the fights reached (statuses)
+    std::optional<int> jobs;        // --jobs N: threads playing the seeds (default: the cores)
     std::filesystem::path fixtures; // --fixtures [DIR]: play the fixture encounters (default
                                     // DIR: tests/fixtures/statuses beside the assets folder)
     std::string fight;              // --fight NAME: open the window straight into that encounter

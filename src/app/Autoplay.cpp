@@ -3,6 +3,7 @@
 #include "app/BootCheck.h"
 #include "app/FightInvariants.h"
 #include "app/GameHost.h"
+#include "app/ParallelSeeds.h"
 #include "content/CardCatalog.h"
 #include "content/ClassProperties.h"
 #include "core/GameSession.h"
@@ -248,10 +249,27 @@ AutoplaySummary RunAutoplay(const AutoplayOptions& options, std::ostream& out) {
     std::array<bool, kBuffDebuffTypeCount> seen{};
     // The fixture encounters are made to be played together: each at least once.
     const int fights = options.fixtures.empty() ? options.fights : std::max(options.fights, static_cast<int>(encounters.size()));
-    for (int i = 0; i < fights; ++i) {
+    // Each fight keeps its own event log until its turn to be added, so the log is in seed order too.
+    struct Played {
+        FightResult result;
+        std::vector<std::string> log;
+    };
+    auto play = [&](int i) {
         const std::string cls = !options.playerClass.empty() ? options.playerClass : (i % 2 == 0 ? "SLIME" : "KOBOLD");
         const std::string& enc = encounters[static_cast<size_t>(i) % encounters.size()];
-        FightResult r = PlayOneFight(options, options.seed + i, cls, enc);
+        Played p;
+        if (!options.eventLog) {
+            p.result = PlayOneFight(options, options.seed + i, cls, enc);
+            return p;
+        }
+        AutoplayOptions own = options;
+        own.eventLog = &p.log;
+        p.result = PlayOneFight(own, options.seed + i, cls, enc);
+        return p;
+    };
+    ParallelSeeds::Play<Played>(fights, options.jobs, play, [&](int, Played& p) {
+        const FightResult& r = p.result;
+        if (options.eventLog) options.eventLog->insert(options.eventLog->end(), p.log.begin(), p.log.end());
         out << r.Line() << "\n";
         if (r.result == "WIN") ++sum.wins;
         else if (r.result == "LOSS") ++sum.losses;
@@ -260,7 +278,7 @@ AutoplaySummary RunAutoplay(const AutoplayOptions& options, std::ostream& out) {
         sum.cardsPlayed += r.cardsPlayed;
         sum.endTurns += r.endTurns;
         for (size_t t = 0; t < seen.size(); ++t) seen[t] = seen[t] || r.statusesSeen[t];
-    }
+    });
     out << "summary: fights=" << fights << " wins=" << sum.wins << " losses=" << sum.losses
         << " failures=" << sum.failures << " cards=" << sum.cardsPlayed << " endturns=" << sum.endTurns
         << " frames=" << sum.frames << "\n";

@@ -27,6 +27,7 @@ struct AutoplayOptions {
     int stopAfterAct = 0;     // whole runs: end once this act (1 to 3) is done; 0 plays on to the end
     bool clockJump = true;    // skip idle frames (outcomes are unchanged)
     bool coverage = false;    // end with the coverage lines: how many statuses did something
+    int jobs = 1;             // threads playing the fights (or runs), one game each; the output is the same
     // Fixture content (encounters, enemies, cards, class decks) read before the assets; the
     // fights are its encounters. Empty: the shipped content alone.
     std::filesystem::path fixtures;

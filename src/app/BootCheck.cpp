@@ -122,6 +122,7 @@ std::vector<std::string> EncounterList(const std::string& names) {
 std::string Refusal(const AppOptions& options) {
     // Whole runs take their fights from the map; single fights have no run to set a difficulty of.
     if (options.runs > 0 && !options.autoplay) return "cardmire: --runs goes with --autoplay\n";
+    if (options.jobs && !options.autoplay) return "cardmire: --jobs goes with --autoplay\n";
     if (options.runs > 0 && (options.fightsGiven || !options.encounter.empty() || !options.fixtures.empty() ||
                              options.coverage))
         return "cardmire: --runs plays whole runs, whose fights the map chooses: leave out --fights, --encounter, "

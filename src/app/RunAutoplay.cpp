@@ -3,6 +3,7 @@
 #include "app/FightInvariants.h"
 #include "app/GameBoot.h"
 #include "app/GameHost.h"
+#include "app/ParallelSeeds.h"
 #include "app/RunChoices.h"
 #include "core/GameSession.h"
 #include "core/ObserverManager.h"
@@ -232,9 +233,11 @@ RunResult PlayOneRun(const AutoplayOptions& options, int seed, const std::string
 RunSummary RunWholeRuns(const AutoplayOptions& options, int runs, std::ostream& out) {
     RunSummary sum;
     long long acts = 0, fights = 0;
-    for (int i = 0; i < runs; ++i) {
+    auto play = [&](int i) {
         const std::string cls = !options.playerClass.empty() ? options.playerClass : (i % 2 == 0 ? "SLIME" : "KOBOLD");
-        const RunResult r = PlayOneRun(options, options.seed + i, cls);
+        return PlayOneRun(options, options.seed + i, cls);
+    };
+    ParallelSeeds::Play<RunResult>(runs, options.jobs, play, [&](int, const RunResult& r) {
         out << r.Line() << "\n";
         ++sum.runs;
         if (r.result == "WIN") ++sum.wins;
@@ -242,7 +245,7 @@ RunSummary RunWholeRuns(const AutoplayOptions& options, int runs, std::ostream& 
         else ++sum.failures;
         acts += r.act;
         fights += r.fightsWon;
-    }
+    });
     if (sum.runs > 0) {
         sum.meanAct = static_cast<double>(acts) / sum.runs;
         sum.meanFightsWon = static_cast<double>(fights) / sum.runs;

@@ -152,6 +152,9 @@ TEST_F(CommandLineTest, WhatCannotBeDoneIsRefusedWithStatusTwoAndSaysWhy) {
          "--fixtures and --coverage"},
         {{"--assets", kAssets, "--autoplay", "--difficulty", "2"}, 2, "cardmire: --difficulty goes with --runs"},
         {{"--assets", kAssets, "--autoplay", "--runs", "0"}, 2, "--runs: Value 0 not in range 1 to 1000000"},
+        {{"--assets", kAssets, "--autoplay", "--jobs", "0"}, 2, "--jobs: Value 0 not in range 1 to 1024"},
+        {{"--assets", kAssets, "--headless", "--jobs", "2"}, 2, "cardmire: --jobs goes with --autoplay"},
+        {{"--assets", kAssets, "--jobs", "2"}, 2, "cardmire: --jobs goes with --autoplay"},
         {{"--assets", kAssets, "--autoplay", "--runs", "1", "--difficulty", "100"}, 2,
          "--difficulty: Value 100 not in range 0 to 99"},
         // What can be done still is.
@@ -187,6 +190,26 @@ TEST_F(CommandLineTest, TheFixtureFightsReachEveryStatusAndSayWhatTheShippedOnes
     const size_t at = shipped.out.find("\ncoverage: statuses ");
     ASSERT_NE(at, std::string::npos) << shipped.out;
     EXPECT_NE(shipped.out.find("/76\nunseen statuses: ", at), std::string::npos) << shipped.out;
+}
+
+TEST_F(CommandLineTest, SeedsPlayedOnSeveralThreadsPrintWhatOneThreadPrints) {
+    // Fights of both classes on three encounters with the coverage lines; whole runs, one of them lost.
+    const std::vector<std::vector<std::string>> soaks = {
+        {"--autoplay", "--check", "--coverage", "--fights", "14", "--seed", "1000", "--encounter", "Act1_1,Act1_3,Act1_12"},
+        {"--autoplay", "--check", "--runs", "3", "--seed", "4"},
+    };
+    for (std::vector<std::string> args : soaks) {
+        args.insert(args.begin(), {"--assets", kAssets.string()});
+        args.push_back("--jobs");
+        args.push_back("1");
+        const Outcome one = Run(args);
+        args.back() = "3";
+        const Outcome three = Run(args);
+        EXPECT_EQ(one.status, 0) << one.out << one.err;
+        EXPECT_NE(one.out.find("\nsummary: "), std::string::npos) << one.out;
+        EXPECT_EQ(three.status, one.status);
+        EXPECT_EQ(three.out, one.out);
+    }
 }
 
 TEST_F(CommandLineTest, AnUnknownEncounterListsTheOnesThatExist) {
