@@ -17,6 +17,11 @@ if(CARDMIRE_SANITIZE)
   # std::function that are not there.
   target_compile_options(cardmire_settings INTERFACE -Wno-maybe-uninitialized)
 endif()
+if(CARDMIRE_SANITIZE_THREAD)
+  # Games on several threads (--jobs) share only what never changes; this build proves it.
+  target_compile_options(cardmire_settings INTERFACE -O1 -g1 -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(cardmire_settings INTERFACE -fsanitize=thread)
+endif()
 
 # The folder the game reads its content from when --assets is not given.
 set(CARDMIRE_SOURCE_ASSETS "${PROJECT_SOURCE_DIR}/assets")
