@@ -1,6 +1,9 @@
 #include "app/Autoplay.h"
 
 #include "app/BootCheck.h"
+#include "app/BotCommand.h"
+#include "app/EventLogHash.h"
+#include "app/ReplayRecorder.h"
 #include "app/FightInvariants.h"
 #include "app/GameHost.h"
 #include "app/ParallelSeeds.h"
@@ -35,44 +38,6 @@ namespace {
 
 constexpr int kMaxTurns = 500;
 constexpr uint64_t kMaxFrames = 200000;
-
-// FNV-1a over every event key posted during the fight, in order. Numbers in keys are taken
-// relative to the session's id counter when the fight is set up, so the hash names the fight,
-// not how many combatants were made before it.
-struct EventLogHash {
-    uint64_t value = 1469598103934665603ull;
-    int idBase = 0;
-    void Byte(unsigned char ch) {
-        value ^= ch;
-        value *= 1099511628211ull;
-    }
-    std::vector<std::string>* log = nullptr;
-    void Add(const std::string& key) {
-        // key = event name [+ combatant id [+ status name]]; only the id is made relative.
-        size_t nameLength = 0;
-        for (int t = 0; t < ObserverManager::kEventTypeCount; ++t) {
-            const std::string_view name = ObserverManager::Name(static_cast<ObserverManager::EventType>(t));
-            if (name.size() > nameLength && key.compare(0, name.size(), name) == 0) nameLength = name.size();
-        }
-        // Without the heap (it runs at every post): the name, the relative id, the rest.
-        const std::string_view text = key;
-        const std::string_view name = text.substr(0, nameLength);
-        size_t j = nameLength;
-        while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) ++j;
-        std::string_view id = text.substr(nameLength, j - nameLength);
-        char relativeId[24];
-        long number = 0;
-        if (!id.empty() && std::from_chars(id.data(), id.data() + id.size(), number).ec == std::errc()) {
-            const auto written = std::to_chars(relativeId, relativeId + sizeof relativeId, number - idBase);
-            id = std::string_view(relativeId, static_cast<size_t>(written.ptr - relativeId));
-        }
-        const std::string_view rest = text.substr(j);
-        for (const std::string_view part : {name, id, rest})
-            for (char ch : part) Byte(static_cast<unsigned char>(ch));
-        Byte(0xff);
-        if (log) log->push_back(std::string(name).append(id).append(rest));
-    }
-};
 
 void PrintStatusCoverage(const std::array<bool, kBuffDebuffTypeCount>& seen, bool fixtures, std::ostream& out) {
     int count = 0;
@@ -161,10 +126,9 @@ FightResult PlayOneFight(const AutoplayOptions& options, int seed, const std::st
     host.Boot();
 
     // The log is the run's from the press of the new-run button on.
-    EventLogHash hash;
-    hash.idBase = FightSession::Current().idCounter;
-    hash.log = options.eventLog;
-    Session().hooks.onPost = [&hash](const std::string& key) { hash.Add(key); };
+    EventLogHashScope hash(options.eventLog);
+    if (options.record) options.record->Begin(game, {.mode = "fight", .seed = seed, .playerClass = playerClass,
+                                                     .encounter = encounter});
 
     Bot bot(options.policy, static_cast<uint64_t>(seed) * 2654435761ull + 17);
     if (const std::string why = EnterFight(host, playerClass == "SLIME" ? Card::Class::SLIME : Card::Class::KOBOLD);
@@ -188,7 +152,7 @@ FightResult PlayOneFight(const AutoplayOptions& options, int seed, const std::st
                 break;
             }
             if (player.deathPopupOpen) {
-                player.OnGiveUpPressed();
+                BotCommands::Apply(game, BotCommand::GiveUp());
             } else if (bot.Act(game)) {
                 if (options.check)
                     for (auto& f : checker.CheckIdle()) fail(f);
@@ -215,11 +179,11 @@ FightResult PlayOneFight(const AutoplayOptions& options, int seed, const std::st
     r.cardsPlayed = bot.cardsPlayed;
     r.endTurns = bot.endTurns;
     r.frames = game.framesRun;
-    r.eventHash = hash.value;
+    r.eventHash = hash.Value();
+    if (options.record) options.record->Finish(game, r.eventHash);
     r.statusesSeen = statuses::StatusCoverage::Current().seen;
     // The engine goes before the session and may still post while its entities go: nothing
-    // may reach this function's locals then.
-    Session().hooks.onPost = nullptr;
+    // may reach this function's locals then (the hash lets go as it goes).
     FightSession::Current().hooks.onItemFinished = nullptr;
     return r;
 }

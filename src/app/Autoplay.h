@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+class ReplayRecorder;
+
 struct AutoplayOptions {
     std::filesystem::path assets;
     Bot::Policy policy = Bot::Policy::GREEDY;
@@ -32,6 +34,8 @@ struct AutoplayOptions {
     // fights are its encounters. Empty: the shipped content alone.
     std::filesystem::path fixtures;
     std::vector<std::string>* eventLog = nullptr;  // when set, every posted key (ids relative), in order
+    // When set, the fight's (or the run's) inputs with their ticks and its end are recorded here.
+    ReplayRecorder* record = nullptr;
 };
 
 struct FightResult {

@@ -14,7 +14,6 @@
 namespace {
 
 constexpr int kMaxActionsPerTurn = 40;  // a safety net against endless zero-cost loops
-constexpr float kAimY = 700.0f;         // well above the aiming line
 
 using Effect = CardEffect::EffectType;
 using Target = CardEffect::TargetType;
@@ -100,18 +99,32 @@ uint64_t Bot::Next() {
 int Bot::Below(int n) { return n <= 1 ? 0 : static_cast<int>(Next() % static_cast<uint64_t>(n)); }
 
 bool Bot::Act(eng::Game& game) {
-    if (!PlayersMove()) return false;
+    if (BotCommands::InFlight(game)) return false;
     if (game.GetEngine().tweens.AnyRunning()) return false;  // let the hand settle first
+    const std::optional<BotCommand> command = Decide();
+    if (!command) return false;
+    BotCommands::Apply(game, *command);
+    return true;
+}
+
+std::optional<BotCommand> Bot::Decide() {
+    if (!PlayersMove()) return std::nullopt;
     Choice choice;
     if (actionsThisTurn < kMaxActionsPerTurn) choice = policy_ == Policy::RANDOM ? ChooseRandom() : ChooseGreedy();
-    if (choice.card) {
-        PlayCard(game, choice);
-        ++actionsThisTurn;
-    } else {
-        EndTurn(game);
+    if (!choice.card) {
+        ++endTurns;
         actionsThisTurn = 0;
+        return BotCommand::EndTurn();
     }
-    return true;
+    ++cardsPlayed;
+    ++actionsThisTurn;
+    auto indexIn = [](const auto& list, const auto* item) {
+        const auto at = std::find(list.begin(), list.end(), item);
+        return at == list.end() ? -1 : static_cast<int>(at - list.begin());
+    };
+    BoardManager& board = *BoardManager::instance;
+    return BotCommand::PlayCard(indexIn(board.hand, choice.card),
+                                choice.target ? indexIn(board.enemyList, choice.target) : -1);
 }
 
 Bot::Choice Bot::ChooseRandom() {
@@ -163,23 +176,4 @@ Bot::Choice Bot::ChooseGreedy() {
         if (score > best.score) best = {card, weakest, score};
     }
     return best;
-}
-
-void Bot::PlayCard(eng::Game& game, const Choice& choice) {
-    const eng::Vec2 from = choice.card->GetEntity().Screen().WorldPosition();
-    eng::Vec2 to{540.0f, kAimY};
-    if (choice.target) to.x = choice.target->GetEntity().Screen().WorldPosition().x;
-    game.Drag(from.x, from.y, to.x, to.y, 6);
-    ++cardsPlayed;
-}
-
-void Bot::EndTurn(eng::Game& game) {
-    GameManager* gm = GameManager::instance;
-    if (eng::Entity* button = gm->endTurnButton.Get()) {
-        const eng::Vec2 p = button->Screen().WorldPosition();
-        game.Tap(p.x, p.y);
-    } else {
-        gm->OnEndTurnButtonPressed();
-    }
-    ++endTurns;
 }

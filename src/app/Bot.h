@@ -1,8 +1,8 @@
 #pragma once
 // A bot that plays fights through the same input path as a person: it reads what the screen
 // shows (hand cards with their live costs and numbers, enemies with their intentions and
-// health, the player's mana), picks a card and a target, drags the card above the aiming line
-// over the enemy and lets go, or taps the end-turn button.
+// health, the player's mana), decides a command (play hand card i on enemy j, or end the
+// turn), and BotCommands turns it into the drag or the tap a person makes.
 //
 // Policies:
 //   random  any playable card on any living enemy; ends the turn when nothing can be played.
@@ -14,9 +14,11 @@
 //           ends the turn when nothing playable is worth anything.
 // Both choose with their own seeded generator, never the game's streams, so the bot's choices
 // never change what the game draws.
+#include "app/BotCommand.h"
 #include "engine/Game.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class CardObject;
@@ -29,9 +31,12 @@ public:
 
     Bot(Policy policy, uint64_t seed) : policy_(policy), state_(seed ? seed : 0x9E3779B97F4A7C15ull) {}
 
-    // Makes one move if the board waits for the player: a card play or end of turn.
-    // Returns false when it is not the player's move (the caller keeps ticking).
+    // Makes one move if the board waits for the player: queues a card play or the end of the
+    // turn. Returns false when it is not the player's move or the last move's input is still
+    // on its way (the caller keeps ticking).
     bool Act(eng::Game& game);
+    // The move the board waits for now, if any (counts it as made).
+    std::optional<BotCommand> Decide();
 
     int cardsPlayed = 0;
     int endTurns = 0;
@@ -45,8 +50,6 @@ private:
     };
     Choice ChooseRandom();
     Choice ChooseGreedy();
-    void PlayCard(eng::Game& game, const Choice& choice);
-    void EndTurn(eng::Game& game);
     uint64_t Next();
     int Below(int n);  // uniform in [0, n)
 

@@ -1,9 +1,12 @@
 #include "app/RunAutoplay.h"
 
+#include "app/BotCommand.h"
+#include "app/EventLogHash.h"
 #include "app/FightInvariants.h"
 #include "app/GameBoot.h"
 #include "app/GameHost.h"
 #include "app/ParallelSeeds.h"
+#include "app/ReplayRecorder.h"
 #include "app/RunChoices.h"
 #include "core/GameSession.h"
 #include "core/ObserverManager.h"
@@ -118,6 +121,9 @@ RunResult PlayOneRun(const AutoplayOptions& options, int seed, const std::string
         };
     }
     host.Boot();
+    EventLogHashScope hash;
+    if (options.record) options.record->Begin(game, {.mode = "run", .seed = seed, .playerClass = playerClass,
+                                                     .difficulty = options.difficulty});
 
     Progress progress;
     bool lastFightWon = false;
@@ -171,7 +177,7 @@ RunResult PlayOneRun(const AutoplayOptions& options, int seed, const std::string
                 acted = true;
             } else if (fightOn) {
                 if (player->deathPopupOpen) {
-                    player->OnGiveUpPressed();
+                    BotCommands::Apply(game, BotCommand::GiveUp());
                     acted = true;
                 } else if (bot.Act(game)) {
                     acted = true;
@@ -226,6 +232,8 @@ RunResult PlayOneRun(const AutoplayOptions& options, int seed, const std::string
     r.score = RunScore::Calculate(r.result == "WIN", progress.act, progress.elitesKilled, progress.enemiesKilled,
                                   options.difficulty);
     r.frames = game.framesRun;
+    r.eventHash = hash.Value();
+    if (options.record) options.record->Finish(game, r.eventHash);
     FightSession::Current().hooks.onItemFinished = nullptr;
     return r;
 }

@@ -26,6 +26,7 @@ struct RunResult {
     int deckSize = 0;
     int score = 0;  // as the game-over screen reckons it (RunScore)
     uint64_t frames = 0;
+    uint64_t eventHash = 0;  // hash of the run's event log (from the press of the new-run button)
     std::vector<std::string> failures;
     std::string Line() const;
 };

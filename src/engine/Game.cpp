@@ -36,13 +36,20 @@ float Game::NextStep() const {
     if (wake.needsFrames || wake.unscaled || !wake.scaled || e.clock.timeScale <= 0.0f) return step;
     // Land exactly on the earliest wake-up, a whole number of steps ahead.
     const double gap = *wake.scaled - e.clock.time;
-    const double steps = std::max(1.0, std::ceil(gap / step - 1e-6));
+    double steps = std::max(1.0, std::ceil(gap / step - 1e-6));
+    // Never past the tick of the next queued input.
+    if (const auto next = inputs.NextTick())
+        steps = std::min(steps, std::max(1.0, static_cast<double>(*next - e.clock.UnscaledTick())));
     return static_cast<float>(steps * step);
 }
 
-void Game::Tick() { Tick(NextStep()); }
+void Game::Tick() {
+    inputs.FeedDue(engine_->clock.UnscaledTick(), engine_->input);  // before the step is chosen
+    Tick(NextStep());
+}
 
 void Game::Tick(float dt) {
+    inputs.FeedDue(engine_->clock.UnscaledTick(), engine_->input);
     engine_->Tick(dt);
     ++framesRun;
 }
@@ -65,23 +72,31 @@ bool Game::RunUntil(const std::function<bool()>& cond, double maxSeconds) {
     return true;
 }
 
+void Game::QueueTap(float x, float y) {
+    const int64_t now = engine_->clock.UnscaledTick();
+    inputs.Add(now, {InputEvent::Kind::PointerDown, {x, y}});
+    inputs.Add(now + 1, {InputEvent::Kind::PointerUp, {x, y}});
+}
+
+void Game::QueueDrag(float fromX, float fromY, float toX, float toY, int steps) {
+    steps = std::max(0, steps);
+    const int64_t now = engine_->clock.UnscaledTick();
+    inputs.Add(now, {InputEvent::Kind::PointerDown, {fromX, fromY}});
+    for (int i = 1; i <= steps; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(steps);
+        inputs.Add(now + i, {InputEvent::Kind::PointerMove, {fromX + (toX - fromX) * t, fromY + (toY - fromY) * t}});
+    }
+    inputs.Add(now + steps + 1, {InputEvent::Kind::PointerUp, {toX, toY}});
+}
+
 void Game::Tap(float x, float y) {
-    PointerDown(x, y);
-    Tick();
-    PointerUp(x, y);
-    Tick();
+    QueueTap(x, y);
+    RunFrames(2);
 }
 
 void Game::Drag(float fromX, float fromY, float toX, float toY, int steps) {
-    PointerDown(fromX, fromY);
-    Tick();
-    for (int i = 1; i <= steps; ++i) {
-        const float t = static_cast<float>(i) / static_cast<float>(steps);
-        PointerMove(fromX + (toX - fromX) * t, fromY + (toY - fromY) * t);
-        Tick();
-    }
-    PointerUp(toX, toY);
-    Tick();
+    QueueDrag(fromX, fromY, toX, toY, steps);
+    RunFrames(std::max(0, steps) + 2);
 }
 
 }  // namespace eng

@@ -3,6 +3,7 @@
 // fixed clock, injects pointer and key input in canvas coordinates and runs until a condition
 // or a time limit. Tests, benchmarks, the bot and the window all drive the game through it.
 #include "engine/Engine.h"
+#include "engine/InputTimeline.h"
 #include "engine/StoreOpener.h"
 
 #include <filesystem>
@@ -41,10 +42,19 @@ public:
     // Steps until cond() holds or `maxSeconds` of simulated time pass; true if it held.
     bool RunUntil(const std::function<bool()>& cond, double maxSeconds);
 
+    // Input waiting for its tick (the bot's gestures, a replay's inputs): each Tick first hands
+    // over what is due, and the clock never jumps past the next entry's tick.
+    InputTimeline inputs;
+    // A tap or a drag queued on `inputs` from the current tick on, one input a tick: a tap is
+    // a down and an up; a drag a down, `steps` moves and an up. Nothing runs until ticked.
+    void QueueTap(float x, float y);
+    void QueueDrag(float fromX, float fromY, float toX, float toY, int steps = 8);
+
     // Pointer input in canvas coordinates; each is applied at the next frame.
     void PointerDown(float x, float y) { engine_->input.PointerDown(x, y); }
     void PointerMove(float x, float y) { engine_->input.PointerMove(x, y); }
     void PointerUp(float x, float y) { engine_->input.PointerUp(x, y); }
+    // The queued gestures above, ticked until every input of them is applied.
     void Tap(float x, float y);                        // down, a frame, up, a frame
     void Drag(float fromX, float fromY, float toX, float toY, int steps = 8);  // down, moves, up
     void KeyDown(Key key) { engine_->input.KeyDown(key); }

@@ -2,11 +2,16 @@
 
 namespace eng {
 
-void Input::PointerDown(float x, float y) { queue_.push_back({Kind::PointerDown, {x, y}}); }
-void Input::PointerMove(float x, float y) { queue_.push_back({Kind::PointerMove, {x, y}}); }
-void Input::PointerUp(float x, float y) { queue_.push_back({Kind::PointerUp, {x, y}}); }
-void Input::KeyDown(Key key) { queue_.push_back({Kind::KeyDown, {}, key}); }
-void Input::KeyUp(Key key) { queue_.push_back({Kind::KeyUp, {}, key}); }
+void Input::PointerDown(float x, float y) { Inject({Kind::PointerDown, {x, y}}); }
+void Input::PointerMove(float x, float y) { Inject({Kind::PointerMove, {x, y}}); }
+void Input::PointerUp(float x, float y) { Inject({Kind::PointerUp, {x, y}}); }
+void Input::KeyDown(Key key) { Inject({Kind::KeyDown, {}, key}); }
+void Input::KeyUp(Key key) { Inject({Kind::KeyUp, {}, key}); }
+
+void Input::Inject(const InputEvent& event) {
+    queue_.push_back(event);
+    if (onInjected) onInjected(event);
+}
 
 size_t Input::Index(Key key) {
     const auto i = static_cast<size_t>(key);
@@ -21,7 +26,7 @@ void Input::BeginFrame() {
     bool pointerChanged = false;
 
     while (!queue_.empty()) {
-        const Event& e = queue_.front();
+        const InputEvent& e = queue_.front();
         switch (e.kind) {
             case Kind::PointerMove:
                 position_ = e.at;

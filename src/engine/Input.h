@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 
 namespace eng {
 
@@ -28,6 +29,14 @@ enum class Key : int {
     Count  // not a key
 };
 
+// One injected event: what a recording keeps and a replay injects again.
+struct InputEvent {
+    enum class Kind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp };
+    Kind kind = Kind::PointerMove;
+    Vec2 at;  // canvas coordinates (pointer events)
+    Key key = Key::Unknown;
+};
+
 class Input {
 public:
     // Injection, in canvas coordinates (the window maps its pixels through the letterbox first).
@@ -36,6 +45,10 @@ public:
     void PointerUp(float x, float y);
     void KeyDown(Key key);
     void KeyUp(Key key);
+    void Inject(const InputEvent& event);
+
+    // Hears every injected event, in order, as it is queued (a recorder).
+    std::function<void(const InputEvent&)> onInjected;
 
     // The frame loop's input step: forgets last frame's presses and releases, then applies
     // the queued events.
@@ -53,15 +66,10 @@ public:
     void Clear();  // drops queued events and all state (pointer up, no key held)
 
 private:
-    enum class Kind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp };
-    struct Event {
-        Kind kind;
-        Vec2 at;
-        Key key = Key::Unknown;
-    };
+    using Kind = InputEvent::Kind;
     static size_t Index(Key key);
 
-    std::deque<Event> queue_;
+    std::deque<InputEvent> queue_;
     Vec2 position_;
     bool held_ = false;
     bool pressed_ = false;

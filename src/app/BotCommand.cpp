@@ -1,0 +1,68 @@
+#include "app/BotCommand.h"
+
+#include "fight/BoardManager.h"
+#include "fight/CardObject.h"
+#include "fight/Enemy.h"
+#include "fight/GameManager.h"
+#include "fight/PlayerManager.h"
+
+namespace BotCommands {
+
+namespace {
+
+constexpr float kAimY = 700.0f;  // well above the aiming line
+constexpr int kDragMoves = 6;
+
+void PressGiveUp() {
+    if (PlayerManager* player = PlayerManager::instance) player->OnGiveUpPressed();
+}
+
+bool QueuePlayCard(eng::Game& game, int cardIndex, int enemyIndex) {
+    BoardManager* board = BoardManager::instance;
+    if (!board || cardIndex < 0 || static_cast<size_t>(cardIndex) >= board->hand.size()) return false;
+    const eng::Vec2 from = board->hand[static_cast<size_t>(cardIndex)]->GetEntity().Screen().WorldPosition();
+    eng::Vec2 to{540.0f, kAimY};
+    if (enemyIndex >= 0) {
+        if (static_cast<size_t>(enemyIndex) >= board->enemyList.size()) return false;
+        to.x = board->enemyList[static_cast<size_t>(enemyIndex)]->GetEntity().Screen().WorldPosition().x;
+    }
+    game.QueueDrag(from.x, from.y, to.x, to.y, kDragMoves);
+    return true;
+}
+
+bool QueueEndTurn(eng::Game& game) {
+    GameManager* gm = GameManager::instance;
+    if (!gm) return false;
+    if (eng::Entity* button = gm->endTurnButton.Get()) {
+        const eng::Vec2 p = button->Screen().WorldPosition();
+        game.QueueTap(p.x, p.y);
+    } else {
+        gm->OnEndTurnButtonPressed();  // a board built without its button
+    }
+    return true;
+}
+
+}  // namespace
+
+bool Apply(eng::Game& game, const BotCommand& command) {
+    switch (command.kind) {
+        case BotCommand::Kind::PLAYCARD: return QueuePlayCard(game, command.card, command.enemy);
+        case BotCommand::Kind::ENDTURN: return QueueEndTurn(game);
+        case BotCommand::Kind::GIVEUP: {
+            const int64_t now = game.GetEngine().clock.UnscaledTick();
+            game.inputs.AddAction(now, kGiveUp, PressGiveUp);
+            game.inputs.FeedDue(now, game.GetEngine().input);  // at once, as a press between frames
+            return true;
+        }
+    }
+    return false;
+}
+
+bool InFlight(eng::Game& game) { return !game.inputs.Empty() || game.GetEngine().input.HasPendingEvents(); }
+
+std::function<void()> ActionNamed(const std::string& name) {
+    if (name == kGiveUp) return PressGiveUp;
+    return {};
+}
+
+}  // namespace BotCommands

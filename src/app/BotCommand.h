@@ -1,0 +1,40 @@
+#pragma once
+// What the bot asks of a fight, in a player's terms, and the one place that turns it into the
+// input a person gives: a card played is a drag of the hand card from where it sits to above
+// the aiming line over the target (a down, six moves and an up, one tick apart); the end of a
+// turn is a tap on the end-turn button. The gestures are queued on the game's input timeline
+// from the current tick, so nothing runs until the game is ticked, and the clock may jump
+// between the inputs but never past one.
+//
+// Giving up on the death popup has no pointer form headless (the popup's buttons belong to the
+// window's screen): it is a named action ("give-up"), run at once and heard by a recorder like
+// any input, so a replay presses it at the same tick.
+#include "engine/Game.h"
+
+#include <functional>
+#include <string>
+
+struct BotCommand {
+    enum class Kind { PLAYCARD, ENDTURN, GIVEUP };
+    Kind kind = Kind::ENDTURN;
+    int card = -1;   // PLAYCARD: the index in the hand
+    int enemy = -1;  // PLAYCARD: the index in the enemy list; -1 aims at the middle
+    static BotCommand PlayCard(int card, int enemy) { return {Kind::PLAYCARD, card, enemy}; }
+    static BotCommand EndTurn() { return {Kind::ENDTURN}; }
+    static BotCommand GiveUp() { return {Kind::GIVEUP}; }
+};
+
+namespace BotCommands {
+
+inline constexpr const char* kGiveUp = "give-up";
+
+// Queues the command's gesture (or runs its action); false when what it names is not there.
+bool Apply(eng::Game& game, const BotCommand& command);
+
+// True while a command's inputs are still on their way (queued, or given but not yet applied).
+bool InFlight(eng::Game& game);
+
+// The action behind a name a recording holds; empty for a name the game does not know.
+std::function<void()> ActionNamed(const std::string& name);
+
+}  // namespace BotCommands
