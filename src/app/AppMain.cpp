@@ -6,13 +6,14 @@
 #include "app/GameBoot.h"
 #include "app/GameHost.h"
 #include "app/ParallelSeeds.h"
+#include "app/ContentHash.h"
+#include "app/EventLogHash.h"
+#include "app/ReplayPlayer.h"
+#include "app/ReplayRecorder.h"
 #include "app/RunAutoplay.h"
 #include "app/WindowApp.h"
 #include "engine/Game.h"
 #include "engine/Log.h"
-#include "presentation/FightScreen.h"
-#include "presentation/MapNodeAnimations.h"
-#include "presentation/SoundManager.h"
 #include "run/MasterManager.h"
 
 #include <iostream>
@@ -21,7 +22,7 @@
 int RunApp(const AppOptions& options) {
     std::error_code ec;
     std::filesystem::create_directories(options.dataDir, ec);
-    eng::InitLogging(ec ? std::filesystem::path{} : options.dataDir, /*quietStderr=*/options.autoplay);
+    eng::InitLogging(ec ? std::filesystem::path{} : options.dataDir, /*quietStderr=*/options.autoplay || !options.replay.empty());
     // Nothing runs until the request is known to be possible: the message goes to the terminal
     // plainly, and to the log file.
     if (const std::string refusal = BootCheck::Refusal(options); !refusal.empty()) {
@@ -31,6 +32,7 @@ int RunApp(const AppOptions& options) {
     }
     eng::LogInfo("Cardmire starting: assets {}, data {}{}", options.assets.string(), options.dataDir.string(),
                  options.headless ? ", headless" : "");
+    if (!options.replay.empty()) return PlayReplay(options, !options.headless && DisplayAvailable(), std::cout, std::cerr);
     if (options.autoplay) {
         AutoplayOptions a;
         a.assets = options.assets;
@@ -44,11 +46,28 @@ int RunApp(const AppOptions& options) {
         a.fixtures = options.fixtures;
         a.difficulty = options.difficulty;
         a.jobs = options.jobs.value_or(ParallelSeeds::DefaultJobs());
-        if (options.runs > 0) return RunWholeRuns(a, options.runs, std::cout).failures == 0 ? kExitDone : kExitFailed;
-        const AutoplaySummary sum = RunAutoplay(a, std::cout);
-        return sum.failures == 0 ? kExitDone : kExitFailed;
+        ReplayRecorder recorder;
+        if (!options.record.empty()) a.record = &recorder;
+        const bool played = options.runs > 0 ? RunWholeRuns(a, options.runs, std::cout).failures == 0
+                                              : RunAutoplay(a, std::cout).failures == 0;
+        if (!options.record.empty()) {
+            if (!recorder.Finished()) {
+                std::cerr << "cardmire: --record " << options.record.string() << ": nothing was played to record\n";
+                return kExitFailed;
+            }
+            Replay& replay = recorder.Recorded();
+            replay.content = HashText(ContentHash(options.assets));
+            if (const std::string why = WriteReplayFile(replay, options.record); !why.empty()) {
+                std::cerr << "cardmire: --record " << options.record.string() << ": " << why << "\n";
+                return kExitFailed;
+            }
+            std::cout << "recorded " << options.record.string() << ": " << replay.inputs.size() << " inputs, "
+                      << replay.endTick << " ticks, hash " << HashText(replay.eventHash) << "\n";
+        }
+        return played ? kExitDone : kExitFailed;
     }
     if (!options.fight.empty()) return RunDevFight(options);
+    if (!options.record.empty()) return RecordWindowGame(options, std::cout, std::cerr);
 
     GameHost host({.assets = options.assets, .dataDir = options.dataDir, .seed = options.seed,
                    .clockJump = options.headless});
@@ -61,14 +80,10 @@ int RunApp(const AppOptions& options) {
                      game.framesRun);
         return reached ? kExitDone : kExitFailed;
     }
-    // The window draws the fight screen whenever a fight is shown, and plays the sounds.
-    if (!SoundManager::instance) SoundManager::Create(game.GetEngine(), OpenAudio(options.assets));
-    FightScreen::Install(game.GetEngine());
-    MapNodeAnimations::Install(game.GetEngine());
     WindowOptions window;
     window.title = "Cardmire";
     window.screenshotDir = options.dataDir / "screenshots";  // F12
-    const int rc = RunWindowed(game, window);
+    const int rc = RunGameWindow(game, options.assets, window);
     eng::LogInfo("Cardmire stopped after {} frames", game.framesRun);
     return rc;
 }

@@ -42,6 +42,13 @@ AppOptions ParseCommandLine(int argc, char** argv, std::ostream& out, std::ostre
                                                    "same as on one (default: the number of cores)")
                         ->check(CLI::Range(1, 1024));
     app.add_flag("--coverage", o.coverage, "with --autoplay: end with how many statuses did something in the fights");
+    std::string record, replay;
+    app.add_option("--record", record,
+                   "write a replay of the game to FILE: with --autoplay, its one fight or run; else the game played "
+                   "in the window");
+    app.add_option("--replay", replay,
+                   "play back a replay FILE (in the window when there is a display, unless --headless) and say "
+                   "whether its event log matches");
     std::string fixtures;
     auto* fixturesOpt = app.add_option("--fixtures", fixtures,
                                        "with --autoplay: play the fixture encounters made to reach every status, each at "
@@ -63,6 +70,8 @@ AppOptions ParseCommandLine(int argc, char** argv, std::ostream& out, std::ostre
     o.dataDir = dataDir.empty() ? eng::DefaultDataDir() : std::filesystem::path(dataDir);
     if (seedOpt->count() > 0) o.seed = seed;
     if (jobsOpt->count() > 0) o.jobs = jobs;
+    o.record = record;
+    o.replay = replay;
     if (fixturesOpt->count() > 0) {
         std::filesystem::path assetsDir = o.assets.lexically_normal();
         if (assetsDir.filename().empty()) assetsDir = assetsDir.parent_path();  // "assets/"

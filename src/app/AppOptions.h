@@ -34,6 +34,13 @@ struct AppOptions {
     std::filesystem::path fixtures; // --fixtures [DIR]: play the fixture encounters (default
                                     // DIR: tests/fixtures/statuses beside the assets folder)
     std::string fight;              // --fight NAME: open the window straight into that encounter
+    // --record FILE: with --autoplay, the one fight or run the bot plays; else the game played
+    // in the window. The seed, class, difficulty, content hash, every input with its tick and
+    // the event-log hash at the end.
+    std::filesystem::path record;
+    // --replay FILE: plays a recording back (in the window when there is a display and no
+    // --headless) and says whether the event log matches the recorded hash.
+    std::filesystem::path replay;
     bool exitRequested = false;     // --help or --version was answered
     int exitCode = 0;
 };

@@ -77,6 +77,25 @@ std::vector<std::string> EmptyDecks(const eng::AssetStore& store, const std::vec
     return problems;
 }
 
+// A recording is of one game as it starts from the boot; a replay is a game of its own.
+std::string RecordingRefusal(const AppOptions& o) {
+    if (!o.replay.empty()) {
+        if (o.autoplay || !o.record.empty() || !o.fight.empty() || o.runs > 0 || o.seed || o.fightsGiven ||
+            !o.encounter.empty() || !o.playerClass.empty() || !o.fixtures.empty() || o.difficultyGiven)
+            return "cardmire: --replay plays the recorded game as it was set up: leave out --autoplay, --record, "
+                   "--fight, --runs, --fights, --seed, --class, --encounter, --difficulty and --fixtures\n";
+        return "";
+    }
+    if (o.record.empty()) return "";
+    if (o.autoplay && (o.fights != 1 || o.runs > 1))
+        return "cardmire: --record writes one fight or one run: leave --fights and --runs at 1\n";
+    if (!o.fixtures.empty()) return "cardmire: --record plays the game's own content: leave out --fixtures\n";
+    if (!o.fight.empty()) return "cardmire: --record goes with --autoplay, or with the game in the window: leave out --fight\n";
+    if (!o.autoplay && o.headless)
+        return "cardmire: --record without --autoplay records the game played in the window: leave out --headless\n";
+    return "";
+}
+
 }  // namespace
 
 std::string MissingContent(const fs::path& assets, const std::string& playerClass) {
@@ -128,6 +147,7 @@ std::string Refusal(const AppOptions& options) {
         return "cardmire: --runs plays whole runs, whose fights the map chooses: leave out --fights, --encounter, "
                "--fixtures and --coverage\n";
     if (options.difficultyGiven && options.runs == 0) return "cardmire: --difficulty goes with --runs\n";
+    if (std::string m = RecordingRefusal(options); !m.empty()) return m;
     // Autoplay and --fight play one class (or alternate); the menu offers both.
     const bool oneFight = options.autoplay || !options.fight.empty();
     if (std::string m = MissingContent(options.assets, oneFight ? options.playerClass : ""); !m.empty()) return m;
@@ -135,7 +155,8 @@ std::string Refusal(const AppOptions& options) {
         if (std::string m = UnknownEncounter(options.assets, "--encounter", name); !m.empty()) return m;
     if (!options.fight.empty())
         if (std::string m = UnknownEncounter(options.assets, "--fight", options.fight); !m.empty()) return m;
-    const bool windowed = !options.autoplay && (!options.fight.empty() || !options.headless);
+    // A replay without a display plays headless instead.
+    const bool windowed = !options.autoplay && options.replay.empty() && (!options.fight.empty() || !options.headless);
     if (windowed && !DisplayAvailable()) return std::string(kNoDisplay) + "\n";
     return "";
 }

@@ -32,14 +32,24 @@ const char* PointerName(Kind kind) {
     return "";
 }
 
-json InputToJson(const ReplayInput& input) {
-    json j = {{"tick", input.tick}};
+// The shortest text that reads back as the same float ("264.16669", not "264.16668701171875").
+double Shortest(float v) {
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, v).ptr;
+    double out = 0.0;
+    std::from_chars(text, end, out);
+    return out;
+}
+
+// The tick first, then what happened.
+nlohmann::ordered_json InputToJson(const ReplayInput& input) {
+    nlohmann::ordered_json j = {{"tick", input.tick}};
     if (!input.event) {
         j["action"] = input.action;
     } else if (input.event->kind == Kind::KeyDown || input.event->kind == Kind::KeyUp) {
         j[PointerName(input.event->kind)] = static_cast<int>(input.event->key);
     } else {
-        j[PointerName(input.event->kind)] = {input.event->at.x, input.event->at.y};
+        j[PointerName(input.event->kind)] = {Shortest(input.event->at.x), Shortest(input.event->at.y)};
     }
     return j;
 }
@@ -104,8 +114,8 @@ ReplayInput InputFromJson(const json& j) {
             throw Bad("\"action\" names no action the game knows");
         in.action = it->get<std::string>();
     }
-    if (kinds != 1) throw Bad("holds " + std::string(kinds ? "more than one" : "no") +
-                              " of down, move, up, keydown, keyup, action");
+    if (kinds != 1) throw Bad("holds " + std::string(kinds ? "more than one of" : "none of") +
+                              " down, move, up, keydown, keyup, action");
     return in;
 }
 

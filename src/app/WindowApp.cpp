@@ -2,6 +2,9 @@
 
 #include "engine/Game.h"
 #include "engine/Log.h"
+#include "presentation/FightScreen.h"
+#include "presentation/MapNodeAnimations.h"
+#include "presentation/SoundManager.h"
 
 #if defined(CARDMIRE_WITH_WINDOW)
 #include "presentation/sdl/SdlInput.h"
@@ -17,7 +20,7 @@
 
 namespace {
 
-constexpr double kMaxFrameTime = 0.1;
+constexpr double kMaxFrameTime = 0.1;  // the most real time one frame may owe the game
 
 bool EnvSet(const char* name) {
     const char* v = std::getenv(name);
@@ -49,20 +52,29 @@ int RunWindowed(eng::Game& game, const WindowOptions& options) {
 
     eng::Engine& engine = game.GetEngine();
     SdlRenderer renderer(window->Renderer(), engine.assets.Root() / "Images");
-    SdlInput input(*window, engine.input);
+    eng::Input ignored;  // a replay's mouse and keys go here
+    SdlInput input(*window, options.inputFromTimeline ? ignored : engine.input);
     bool screenshotWanted = false;
     input.onKey = [&](eng::Key key) {
         if (key == eng::Key::F12 && !options.screenshotDir.empty()) screenshotWanted = true;
     };
 
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    const float step = game.GetOptions().fixedStep;
     Uint64 last = SDL_GetPerformanceCounter();
-    double dt = 1.0 / 60.0;
+    double owed = step;  // the first frame runs one tick
     int frames = 0;
-    while (!input.QuitRequested()) {
+    bool stopped = false;
+    while (!input.QuitRequested() && !stopped) {
         input.Poll();
         if (input.QuitRequested()) break;
-        game.Tick(static_cast<float>(dt));
+        for (; owed + 1e-9 >= step; owed -= step) {
+            if (options.stopBeforeTick && options.stopBeforeTick()) {
+                stopped = true;
+                break;
+            }
+            game.Tick(step);
+        }
         if (options.onFrame) options.onFrame();
         renderer.Draw(engine.screens, window->CurrentLetterbox());
         if (screenshotWanted) {
@@ -75,10 +87,18 @@ int RunWindowed(eng::Game& game, const WindowOptions& options) {
         if (options.maxFrames > 0 && ++frames >= options.maxFrames) break;
 
         const Uint64 now = SDL_GetPerformanceCounter();
-        dt = std::clamp(static_cast<double>(now - last) / frequency, 0.0, kMaxFrameTime);
+        owed += std::clamp(static_cast<double>(now - last) / frequency, 0.0, kMaxFrameTime);
         last = now;
     }
     return 0;
+}
+
+int RunGameWindow(eng::Game& game, const std::filesystem::path& assets, WindowOptions options) {
+    // The window draws the fight screen whenever a fight is shown, and plays the sounds.
+    if (!SoundManager::instance) SoundManager::Create(game.GetEngine(), OpenAudio(assets));
+    FightScreen::Install(game.GetEngine());
+    MapNodeAnimations::Install(game.GetEngine());
+    return RunWindowed(game, options);
 }
 
 bool DisplayAvailable() {
@@ -95,6 +115,10 @@ std::shared_ptr<IAudioMixer> OpenAudio(const std::filesystem::path& assets) { re
 int RunWindowed(eng::Game&, const WindowOptions&) {
     eng::LogError("This build of Cardmire has no window; run it with --headless");
     return 1;
+}
+
+int RunGameWindow(eng::Game& game, const std::filesystem::path&, WindowOptions options) {
+    return RunWindowed(game, options);
 }
 
 bool DisplayAvailable() { return false; }

@@ -1,8 +1,9 @@
 #pragma once
 // The windowed game: an SDL2 window over a running eng::Game. Each frame polls the window's
-// events into the engine's input, ticks the game with the real frame time (at most 0.1 s, so
-// a stall never becomes a jump), draws the screen-object tree and presents, until the window
-// is closed. Built without the window (CARDMIRE_BUILD_WINDOW off), RunWindowed logs and fails
+// events into the engine's input, runs the game's fixed ticks that the real time since the
+// last frame owes (a slow frame runs several, at most 0.1 s worth, so a stall never becomes a
+// jump; a fast one none), draws the screen-object tree and presents, until the window is
+// closed. So the same inputs at the same ticks give the same game as headless. Built without the window (CARDMIRE_BUILD_WINDOW off), RunWindowed logs and fails
 // and OpenAudio answers a silent mixer.
 #include "presentation/AudioMixer.h"
 
@@ -24,13 +25,22 @@ struct WindowOptions {
     std::filesystem::path screenshotDir;
     // Stop after this many frames (0: run until the window is closed). For smoke runs.
     int maxFrames = 0;
-    // Called after each frame's tick, before drawing.
+    // Called after each frame's ticks, before drawing.
     std::function<void()> onFrame;
+    // A replay: the mouse and the keys reach nothing (the game's input comes from its
+    // timeline); closing the window and the screenshot key still work.
+    bool inputFromTimeline = false;
+    // Asked before each tick; true ends the window there (a replay at its last tick).
+    std::function<bool()> stopBeforeTick;
 };
 
 // Runs the game in a window until it is closed; 0 on a normal close, 1 when no window could
 // be opened (logged).
 int RunWindowed(eng::Game& game, const WindowOptions& options = {});
+
+// The game's own window: the fight screen, the map's animations and the sounds installed on
+// the game, then RunWindowed. `assets` holds the Sounds/ folder.
+int RunGameWindow(eng::Game& game, const std::filesystem::path& assets, WindowOptions options);
 
 // Whether a window can be opened here: a display is named (DISPLAY, WAYLAND_DISPLAY or an
 // explicit SDL_VIDEODRIVER) and SDL's video starts on it.

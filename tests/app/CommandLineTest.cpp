@@ -106,6 +106,7 @@ TEST_F(CommandLineTest, WhatCannotBeDoneIsRefusedWithStatusTwoAndSaysWhy) {
     fs::create_directories(noKobold / "ClassProperties");
     fs::copy_file(kAssets / "ClassProperties" / "SLIME.json", noKobold / "ClassProperties" / "SLIME.json");
     const std::string encounters = (kAssets / "Encounters").string();
+    const std::string recording = (dir_ / "none.replay.json").string();
 
     struct Case {
         std::vector<std::string> args;
@@ -155,6 +156,15 @@ TEST_F(CommandLineTest, WhatCannotBeDoneIsRefusedWithStatusTwoAndSaysWhy) {
         {{"--assets", kAssets, "--autoplay", "--jobs", "0"}, 2, "--jobs: Value 0 not in range 1 to 1024"},
         {{"--assets", kAssets, "--headless", "--jobs", "2"}, 2, "cardmire: --jobs goes with --autoplay"},
         {{"--assets", kAssets, "--jobs", "2"}, 2, "cardmire: --jobs goes with --autoplay"},
+        {{"--assets", kAssets, "--autoplay", "--fights", "3", "--record", recording}, 2,
+         "cardmire: --record writes one fight or one run: leave --fights and --runs at 1"},
+        {{"--assets", kAssets, "--headless", "--record", recording}, 2,
+         "cardmire: --record without --autoplay records the game played in the window: leave out --headless"},
+        {{"--assets", kAssets, "--replay", recording, "--seed", "4"}, 2,
+         "cardmire: --replay plays the recorded game as it was set up: leave out --autoplay, --record, --fight, "
+         "--runs, --fights, --seed, --class, --encounter, --difficulty and --fixtures"},
+        {{"--assets", kAssets, "--replay", recording}, 2,
+         "cardmire: --replay " + recording + ": not a replay the game can read: there is no such file"},
         {{"--assets", kAssets, "--autoplay", "--runs", "1", "--difficulty", "100"}, 2,
          "--difficulty: Value 100 not in range 0 to 99"},
         // What can be done still is.
@@ -233,10 +243,28 @@ TEST_F(CommandLineTest, EveryWindowedModeWithoutADisplaySaysTheSameAndExitsTwo) 
     for (const std::vector<std::string>& args : {std::vector<std::string>{"--assets", kAssets},
                                                  {"--assets", kAssets, "--fight", "Act1_1"},
                                                  {"--assets", kAssets, "--fight", "Act1_3", "--class", "SLIME"},
-                                                 {"--assets", kAssets, "--fight", "Act1_1", "--headless"}}) {
+                                                 {"--assets", kAssets, "--fight", "Act1_1", "--headless"},
+                                                 {"--assets", kAssets, "--record", (dir_ / "r.json").string()}}) {
         const Outcome o = Run(args);
         EXPECT_EQ(o.status, 2) << args.size();
         EXPECT_EQ(o.err, expected) << args.size();
+    }
+}
+
+// Without a display, --replay plays headless rather than refusing.
+TEST_F(CommandLineTest, ARecordedBotFightAndRunReplayAndSayTheyMatch) {
+    const std::string fight = (dir_ / "fight.json").string(), run = (dir_ / "run.json").string();
+    const Outcome recordFight = Run({"--assets", kAssets, "--autoplay", "--seed", "6", "--encounter", "Act1_3",
+                                     "--record", fight});
+    ASSERT_EQ(recordFight.status, 0) << recordFight.err;
+    EXPECT_NE(recordFight.out.find("recorded " + fight + ": "), std::string::npos) << recordFight.out;
+    const Outcome recordRun = Run({"--assets", kAssets, "--autoplay", "--runs", "1", "--seed", "3", "--record", run});
+    ASSERT_EQ(recordRun.status, 0) << recordRun.err;
+    for (const std::string& file : {fight, run}) {
+        const Outcome replay = Run({"--assets", kAssets, "--replay", file});
+        EXPECT_EQ(replay.status, 0) << file << "\n" << replay.out << replay.err;
+        EXPECT_NE(replay.out.find("(headless)\nreplay: the event log matches the recording (hash "), std::string::npos)
+            << replay.out;
     }
 }
 
