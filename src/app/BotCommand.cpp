@@ -5,6 +5,7 @@
 #include "fight/Enemy.h"
 #include "fight/GameManager.h"
 #include "fight/PlayerManager.h"
+#include "run/MapManager.h"
 
 namespace BotCommands {
 
@@ -42,12 +43,27 @@ bool QueueEndTurn(eng::Game& game) {
     return true;
 }
 
+bool QueueTapOn(eng::Game& game, eng::Entity* target) {
+    if (!target) return false;
+    const eng::Vec2 p = target->Screen().WorldPosition();
+    game.QueueTap(p.x, p.y);
+    return true;
+}
+
+bool QueueChooseNode(eng::Game& game, int node) {
+    MapManager* map = MapManager::instance;
+    if (!map || node < 0 || node > 2 || !map->mapButtons[static_cast<size_t>(node)]->Shown()) return false;
+    return QueueTapOn(game, &map->mapButtons[static_cast<size_t>(node)]->GetEntity());
+}
+
 }  // namespace
 
 bool Apply(eng::Game& game, const BotCommand& command) {
     switch (command.kind) {
         case BotCommand::Kind::PLAYCARD: return QueuePlayCard(game, command.card, command.enemy);
         case BotCommand::Kind::ENDTURN: return QueueEndTurn(game);
+        case BotCommand::Kind::CHOOSENODE: return QueueChooseNode(game, command.option);
+        case BotCommand::Kind::CHOOSE: return QueueTapOn(game, game.GetEngine().world.FindByName(command.target));
         case BotCommand::Kind::GIVEUP: {
             const int64_t now = game.GetEngine().clock.UnscaledTick();
             game.inputs.AddAction(now, kGiveUp, PressGiveUp);

@@ -1,5 +1,7 @@
 #include "app/GameBoot.h"
 
+#include "app/BotCommand.h"
+
 #include "content/CardCatalog.h"
 #include "content/LanguageManager.h"
 #include "content/StatusTemplates.h"
@@ -342,21 +344,16 @@ bool RunUntilSettled(eng::Game& game, int state, double maxSeconds) {
         maxSeconds);
 }
 
-bool TapMapNode(eng::Game& game, int index) {
-    MapManager* map = MapManager::instance;
-    if (!map || index < 0 || index > 2 || !map->mapButtons[static_cast<size_t>(index)]->Shown()) return false;
-    const eng::Vec2 p = map->mapButtons[static_cast<size_t>(index)]->GetEntity().Screen().WorldPosition();
-    game.Tap(p.x, p.y);
+// A choice made through the bot's command layer, ticked until its tap is over.
+bool TapThrough(eng::Game& game, const BotCommand& choice) {
+    if (!BotCommands::Apply(game, choice)) return false;
+    game.RunFrames(2);
     return true;
 }
 
-bool TapEntity(eng::Game& game, const std::string& name) {
-    eng::Entity* target = game.GetEngine().world.FindByName(name);
-    if (!target) return false;
-    const eng::Vec2 p = target->Screen().WorldPosition();
-    game.Tap(p.x, p.y);
-    return true;
-}
+bool TapMapNode(eng::Game& game, int index) { return TapThrough(game, BotCommand::ChooseNode(index)); }
+
+bool TapEntity(eng::Game& game, const std::string& name) { return TapThrough(game, BotCommand::Choose(name)); }
 
 bool CollectRewards(eng::Game& game) {
     // Each touch takes one entry; a card entry opens a choice, whose first card is taken once
@@ -376,11 +373,8 @@ bool CollectRewards(eng::Game& game) {
 }
 
 bool TapButton(eng::Game& game, const std::string& label) {
-    eng::Entity* b = PlaceholderScreens::FindButton(game.GetEngine(), label);
-    if (!b) return false;
-    const eng::Vec2 p = b->Screen().WorldPosition();
-    game.Tap(p.x, p.y);
-    return true;
+    eng::Entity* button = PlaceholderScreens::FindButton(game.GetEngine(), label);
+    return button && TapThrough(game, BotCommand::Choose(button->Name()));
 }
 
 }  // namespace GameBoot

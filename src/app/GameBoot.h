@@ -47,6 +47,7 @@ std::string NewRunLabel(Card::Class playerClass);
 // false when that takes longer than maxSeconds of game time.
 bool RunUntilSettled(eng::Game& game, int state, double maxSeconds = 30.0);
 
+// The taps below are the bot's choices (BotCommands), each ticked until it is over (two frames).
 // Taps the map's node button 0 to 2; false when it is not shown.
 bool TapMapNode(eng::Game& game, int index);
 
