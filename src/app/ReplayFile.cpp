@@ -20,6 +20,8 @@ constexpr const char* kFormat = "cardmire-replay";
 constexpr int kVersion = 1;
 // A game in the window records every mouse move: hours of play, far beyond a content file.
 constexpr std::uintmax_t kMaxReplayBytes = std::uintmax_t{256} << 20;
+// A headless replay steps to its end: a forged end far in the future would never finish.
+constexpr int64_t kMaxEndTick = int64_t{100} * 3600 * 60;  // 100 hours of play
 
 const char* PointerName(Kind kind) {
     switch (kind) {
@@ -151,6 +153,7 @@ Replay ReplayFromValue(const json& j) {
     r.content = Need(j, "content", json::value_t::string, "text").get<std::string>();
     if (!ParseHash(r.content)) throw Bad("\"content\" is not a hash (hex digits)");
     r.endTick = NeedTick(j, "end");
+    if (r.endTick > kMaxEndTick) throw Bad("\"end\" is past 100 hours of play");
     const auto hash = ParseHash(Need(j, "hash", json::value_t::string, "text").get<std::string>());
     if (!hash) throw Bad("\"hash\" is not a hash (hex digits)");
     r.eventHash = *hash;

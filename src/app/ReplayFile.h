@@ -21,7 +21,7 @@
 // Ticks are the clock's unscaled ticks (sixtieths of a second from the boot), never falling.
 // Reading refuses, with a message that says what is wrong where, anything else: not JSON, an
 // unknown format or version, a missing or mistyped key, a tick out of order or past the end,
-// an unknown key number or action.
+// an end past 100 hours of play, an unknown key number or action.
 #include "engine/Input.h"
 
 #include <cstdint>

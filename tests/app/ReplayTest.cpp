@@ -185,6 +185,7 @@ TEST_F(ReplayTest, AFileThatIsNotAReplayIsRefusedWithWhatIsWrong) {
         {replaced("\"feed\"", "\"\""), "\"hash\" is not a hash"},
         {replaced("{\"tick\":12,\"keydown\"", "{\"tick\":9,\"keydown\""), "input 2 comes before the input above it"},
         {replaced("\"end\": 50", "\"end\": 11"), "input 2 is past the end"},
+        {replaced("\"end\": 50", "\"end\": 99999999999"), "\"end\" is past 100 hours of play"},
         {replaced("\"tick\":10,", "\"tick\":-1,"), "input 1 \"tick\" is negative"},
         {replaced("\"keydown\":", "\"keydown\":9999,\"x\":"), "input 2 \"keydown\" is not a key number"},
         {replaced("\"give-up\"", "\"win-now\""), "input 3 \"action\" names no action the game knows"},
