@@ -100,7 +100,7 @@ int PlayReplay(const AppOptions& options, bool windowed, std::ostream& out, std:
     return kExitDone;
 }
 
-int RecordWindowGame(const AppOptions& options, std::ostream& out, std::ostream& err) {
+int RecordWindowGame(const AppOptions& options, std::ostream& out, std::ostream& err, WindowOptions window) {
     // Without a seed the map would draw one of its own that no recording could name.
     const int seed = options.seed.value_or(static_cast<int>(
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count() %
@@ -113,9 +113,8 @@ int RecordWindowGame(const AppOptions& options, std::ostream& out, std::ostream&
     {
         EventLogHashScope hash;
         recorder.Begin(game, {.mode = "game", .seed = seed});
-        WindowOptions window;
         window.title = "Cardmire (recording)";
-        window.screenshotDir = options.dataDir / "screenshots";
+        if (window.screenshotDir.empty()) window.screenshotDir = options.dataDir / "screenshots";
         rc = RunGameWindow(game, options.assets, window);
         recorder.Finish(game, hash.Value());
     }

@@ -8,6 +8,7 @@
 // and stops at the recorded end tick. It then says whether the event log matches the recorded
 // hash. A recording made on other content says so with both content hashes and is not played.
 #include "app/AppOptions.h"
+#include "app/WindowApp.h"
 
 #include <iosfwd>
 
@@ -18,5 +19,5 @@ int PlayReplay(const AppOptions& options, bool windowed, std::ostream& out, std:
 // A person's game in the window, recorded to options.record: a fresh install (nothing is read
 // from or saved to the data folder, so the replay starts where the recording did), on the
 // given seed or one drawn now. Returns the window's status, or kExitFailed when the file
-// cannot be written.
-int RecordWindowGame(const AppOptions& options, std::ostream& out, std::ostream& err);
+// cannot be written. `window` may add a frame hook (tests drive the window through it).
+int RecordWindowGame(const AppOptions& options, std::ostream& out, std::ostream& err, WindowOptions window = {});
