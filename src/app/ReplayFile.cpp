@@ -198,7 +198,7 @@ ReplayRead ReplayFromJson(const std::string& text) {
     json value;
     try {
         value = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {  // a syntax error, or a number too large for any type
         return {std::nullopt, std::string("it is not JSON: ") + e.what()};
     }
     try {

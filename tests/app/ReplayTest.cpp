@@ -174,6 +174,7 @@ TEST_F(ReplayTest, AFileThatIsNotAReplayIsRefusedWithWhatIsWrong) {
         {"", "it is not JSON"},
         {good.substr(0, good.size() / 2), "it is not JSON"},
         {"[1, 2]", "it is not a JSON object"},
+        {replaced("\"seed\": 3", "\"seed\": 2e623"), "it is not JSON"},  // too large for any number
         {replaced("cardmire-replay", "something-else"), "\"format\" is not \"cardmire-replay\""},
         {replaced("\"version\": 1", "\"version\": 2"), "\"version\" is not 1"},
         {replaced("\"mode\": \"fight\"", "\"mode\": \"duel\""), "\"mode\" is not fight, run or game"},
