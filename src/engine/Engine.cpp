@@ -30,7 +30,21 @@ bool Engine::HasCurrent() { return g_current != nullptr; }
 
 void Engine::Tick(float dt) {
     clock.Advance(dt);
+    RunFrame();
+}
+
+void Engine::TickTicks(int64_t ticks) {
+    clock.AdvanceTicks(ticks);
+    // A jump: what this frame reads of a tween before the tween step is its value of the
+    // frame before, as if that frame had run.
+    if (ticks > 1)
+        tweens.CatchUp(clock.scaledSubticks - clock.OneTickScaledSubticks(), clock.unscaledSubticks - Clock::kSubticksPerTick);
+    RunFrame();
+}
+
+void Engine::RunFrame() {
     input.BeginFrame();
+    updatedBelow_ = world.NextId();
     world.RunUpdates();
     world.RunLateUpdates();
     routines.RunFrame();
@@ -38,6 +52,24 @@ void Engine::Tick(float dt) {
     world.FlushDestroyed();
     scenes.ProcessFrame();
     if (onRender) onRender();
+}
+
+void Engine::WakeWhenTween(uint64_t tweenId, const std::function<bool(Vec2)>& holds) {
+    const bool unscaled = tweens.IsUnscaled(tweenId);
+    const int64_t now = unscaled ? clock.unscaledSubticks : clock.scaledSubticks;
+    const int64_t perFrame = unscaled ? Clock::kSubticksPerTick : clock.OneTickScaledSubticks();
+    if (const auto at = tweens.FirstFrameWhere(tweenId, now, perFrame, holds))
+        timers.Add(unscaled ? TimeAxis::Unscaled : TimeAxis::Scaled, {.due = *at, .kind = TimerEntry::Kind::WakeUp});
+}
+
+bool Engine::IsLiveTimer(TimeAxis axis, const TimerEntry& entry) const {
+    switch (entry.kind) {
+        case TimerEntry::Kind::Routine: return routines.IsLiveTimer(entry);
+        case TimerEntry::Kind::Tween: return tweens.IsLiveTimer(entry);
+        case TimerEntry::Kind::WakeUp:
+            return entry.due > (axis == TimeAxis::Scaled ? clock.scaledSubticks : clock.unscaledSubticks);
+    }
+    return false;
 }
 
 }  // namespace eng

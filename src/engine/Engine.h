@@ -9,6 +9,7 @@
 #include "engine/PreferenceStore.h"
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"
+#include "engine/Timers.h"
 #include "engine/ScreenObject.h"
 #include "engine/Tween.h"
 #include "engine/World.h"
@@ -28,26 +29,42 @@ public:
     static Engine& Current();
     static bool HasCurrent();
 
-    // One frame of `dt` real seconds.
+    // One frame of `dt` real seconds (the window's measured frame).
     void Tick(float dt);
+    // One frame of a whole number of ticks: the fixed step, or a jump over frames in which
+    // nothing can happen.
+    void TickTicks(int64_t ticks);
 
     // Hook for the renderer: called at the end of each frame (the window draws the tree).
     std::function<void()> onRender;
 
     Clock clock;
+    Timers timers;  // every routine's wait and every tween's end
     World world{*this};
-    Scheduler routines{clock};
+    Scheduler routines{clock, &timers};
     ScreenTree screens;
-    Tweens tweens;
+    Tweens tweens{&timers};
     SceneManager scenes{*this};
     Input input;
     AssetStore assets;
     std::unique_ptr<PreferenceStore> prefs;
 
+    // True while some entity has not had its first Update (its set-up runs on the next frame).
+    bool HasEntitiesNotYetUpdated() const { return world.NextId() > updatedBelow_; }
+    // Makes sure a frame runs at the first tween step at which the tween's value satisfies
+    // `holds`, for a per-frame check that reads it (the frame after sees the value).
+    void WakeWhenTween(uint64_t tweenId, const std::function<bool(Vec2)>& holds);
+    // Whether a timer entry still stands for something that will happen.
+    bool IsLiveTimer(TimeAxis axis, const TimerEntry& entry) const;
+
     // Convenience: start a routine owned by an entity.
     uint64_t StartRoutine(Entity& owner, Routine r, std::string name = {}) {
         return routines.Start(std::move(r), owner.Id(), std::move(name));
     }
+
+private:
+    void RunFrame();  // the frame loop's steps, once the clock has advanced
+    uint64_t updatedBelow_ = 1;  // entities with a smaller id have had an Update
 };
 
 // Shorthands for code that runs inside the current game.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace eng {
 
@@ -26,26 +27,41 @@ Game::Game(Options options) : options_(std::move(options)) {
 
 Game::~Game() = default;
 
-float Game::NextStep() const {
-    const float step = options_.fixedStep;
+int64_t Game::StepTicks() const {
+    return std::max<int64_t>(1, std::llround(static_cast<double>(options_.fixedStep) * Clock::kTicksPerSecond));
+}
+
+int64_t Game::NextStep() {
+    const int64_t step = StepTicks();
     if (!options_.clockJump) return step;
-    const Engine& e = *engine_;
-    if (e.input.HasPendingEvents() || e.tweens.AnyRunning() || e.scenes.Busy()) return step;
-    if (needsFrames && needsFrames()) return step;
-    const auto wake = e.routines.NextWakeUp();
-    if (wake.needsFrames || wake.unscaled || !wake.scaled || e.clock.timeScale <= 0.0f) return step;
-    // Land exactly on the earliest wake-up, a whole number of steps ahead.
-    const double gap = *wake.scaled - e.clock.time;
-    double steps = std::max(1.0, std::ceil(gap / step - 1e-6));
+    Engine& e = *engine_;
+    if (e.input.HasPendingEvents() || e.scenes.Busy() || e.routines.PollsEveryFrame()) return step;
+    // A new entity sets itself up in its first Update; a per-frame check of the game holds.
+    if (e.HasEntitiesNotYetUpdated() || (needsFrames && needsFrames())) return step;
+    // Straight to the earliest timer, a whole number of steps ahead, on whichever axis it is.
+    std::optional<int64_t> frames;
+    auto consider = [&](TimeAxis axis, int64_t now, double perFrame) {
+        const auto due = e.timers.Earliest(axis, [&](const TimerEntry& t) { return e.IsLiveTimer(axis, t); });
+        if (!due || perFrame <= 0.0) return;
+        const int64_t n = std::max<int64_t>(1, static_cast<int64_t>(std::ceil(static_cast<double>(*due - now) / perFrame)));
+        if (!frames || n < *frames) frames = n;
+    };
+    const double stepSubticks = static_cast<double>(step * Clock::kSubticksPerTick);
+    consider(TimeAxis::Scaled, e.clock.scaledSubticks, stepSubticks * e.clock.ScalePerSubtick());
+    consider(TimeAxis::Unscaled, e.clock.unscaledSubticks, stepSubticks);
     // Never past the tick of the next queued input.
-    if (const auto next = inputs.NextTick())
-        steps = std::min(steps, std::max(1.0, static_cast<double>(*next - e.clock.UnscaledTick())));
-    return static_cast<float>(steps * step);
+    if (const auto next = inputs.NextTick()) {
+        const int64_t n = std::max<int64_t>(1, (*next - e.clock.UnscaledTick() + step - 1) / step);
+        if (!frames || n < *frames) frames = n;
+    }
+    // Nothing is scheduled: one step, whatever comes next comes from outside.
+    return frames ? *frames * step : step;
 }
 
 void Game::Tick() {
     inputs.FeedDue(engine_->clock.UnscaledTick(), engine_->input);  // before the step is chosen
-    Tick(NextStep());
+    engine_->TickTicks(NextStep());
+    ++framesRun;
 }
 
 void Game::Tick(float dt) {

@@ -24,8 +24,10 @@ public:
         std::shared_ptr<ContentCache> content = {};
         std::filesystem::path dataDir = {};  // empty: an in-memory store (a fresh install), no log file
         float fixedStep = 1.0f / 60.0f;
-        // Jump the clock over frames in which nothing can happen (no input, no tween, every
-        // routine waiting on time). Outcomes are unchanged; only idle frames are skipped.
+        // Jump the clock straight to the next timer (a routine's wait, a tween's end) over the
+        // frames in which nothing can happen: no input pending, no routine waiting for a
+        // frame or a condition, no scene operation, and the game layer's needsFrames says no.
+        // Outcomes are unchanged; only idle frames are skipped.
         bool clockJump = false;
     };
 
@@ -35,7 +37,7 @@ public:
     Engine& GetEngine() { return *engine_; }
     const Options& GetOptions() const { return options_; }
 
-    void Tick();             // one fixed step (or a jump, when allowed)
+    void Tick();             // one fixed step (or a jump to the next timer, when allowed)
     void Tick(float dt);     // one frame of dt seconds
     void RunFrames(int frames);
     void RunFor(double seconds);  // simulated scaled seconds
@@ -59,8 +61,8 @@ public:
     void Drag(float fromX, float fromY, float toX, float toY, int steps = 8);  // down, moves, up
     void KeyDown(Key key) { engine_->input.KeyDown(key); }
 
-    // The game layer's answer to "does anything run frame by frame right now"; while it says
-    // yes the clock never jumps.
+    // The game layer's answer to "would the next frame change anything" (a per-frame check of
+    // the game whose condition holds now); while it says yes the clock never jumps.
     std::function<bool()> needsFrames;
 
     // The game's answer to "is the board idle" (installed by the game layer).
@@ -72,7 +74,8 @@ public:
     StoreOpening storeOpening;
 
 private:
-    float NextStep() const;
+    int64_t StepTicks() const;  // the fixed step in ticks
+    int64_t NextStep();         // ticks to the next frame that can change something
     Options options_;
     std::unique_ptr<Engine> engine_;
 };

@@ -1,5 +1,6 @@
 #pragma once
-// Timed actions as C++20 coroutines, driven by the frame loop:
+// Timed actions as C++20 coroutines, driven by the frame loop (waits for time are timers; a
+// wait for a frame or a condition keeps the clock from jumping, so prefer the timers):
 //   eng::Routine Flash(...) { co_await eng::Seconds{0.15f}; ...; co_await eng::NextFrame{}; }
 // A routine belongs to an entity and ends with it; it can be stopped by name. A routine
 // may co_await another Routine: the inner one runs to its end first.
@@ -72,8 +73,19 @@ struct RealSeconds {
     void await_suspend(std::coroutine_handle<> h);
     void await_resume() const noexcept {}
 };
-// Resume on the next frame.
+// Wait a whole number of ticks of scaled time (a loop that used to run once a frame, turned
+// into one wait of the same length).
+struct Ticks {
+    int64_t ticks;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> h);
+    void await_resume() const noexcept {}
+};
+// Resume on the next frame. A routine that only animates the view (a shake, a fade of the
+// sound) sets viewOnly: the clock may jump over its frames, and it resumes on the next frame
+// that runs. Nothing a rule reads may depend on such a routine.
 struct NextFrame {
+    bool viewOnly = false;
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> h);
     void await_resume() const noexcept {}
@@ -85,5 +97,12 @@ struct Until {
     void await_suspend(std::coroutine_handle<> h);
     void await_resume() const noexcept {}
 };
+
+// A timer of `ticks` ticks of scaled time that the view may animate: `each(elapsedTicks)` runs
+// on every frame that runs before the end (frames the clock jumps over are not seen), and the
+// routine returns on the frame the time is up, exactly as `co_await Ticks{ticks}` would. A
+// loop that used to move something a frame's worth at a time becomes this, with its frame
+// count worked out beforehand.
+Routine AnimateFor(int64_t ticks, std::function<void(int64_t elapsedTicks)> each);
 
 }  // namespace eng

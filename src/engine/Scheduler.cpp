@@ -3,12 +3,13 @@
 #include "engine/Clock.h"
 #include "engine/Log.h"
 
+#include <algorithm>
+
 namespace eng {
 
 namespace {
 thread_local Scheduler* g_scheduler = nullptr;
 thread_local RoutineSlot* g_slot = nullptr;
-constexpr double kTimeEpsilon = 1e-6;
 
 struct CurrentGuard {
     Scheduler* prevScheduler;
@@ -49,24 +50,21 @@ void Routine::await_resume() {
 // --- waits: each records what the running routine waits for and where to resume it
 
 void Seconds::await_suspend(std::coroutine_handle<> h) {
-    if (auto* slot = SlotForWait()) {
-        slot->wait = RoutineSlot::Wait::Scaled;
-        slot->wakeAt = g_scheduler->Now(false) + seconds;
-        slot->resumePoint = h;
-    }
+    if (auto* slot = SlotForWait()) g_scheduler->WaitFor(*slot, TimeAxis::Scaled, Clock::DurationSubticks(seconds), h);
 }
 
 void RealSeconds::await_suspend(std::coroutine_handle<> h) {
-    if (auto* slot = SlotForWait()) {
-        slot->wait = RoutineSlot::Wait::Unscaled;
-        slot->wakeAt = g_scheduler->Now(true) + seconds;
-        slot->resumePoint = h;
-    }
+    if (auto* slot = SlotForWait()) g_scheduler->WaitFor(*slot, TimeAxis::Unscaled, Clock::DurationSubticks(seconds), h);
+}
+
+void Ticks::await_suspend(std::coroutine_handle<> h) {
+    if (auto* slot = SlotForWait())
+        g_scheduler->WaitFor(*slot, TimeAxis::Scaled, std::max<int64_t>(0, ticks) * Clock::kSubticksPerTick, h);
 }
 
 void NextFrame::await_suspend(std::coroutine_handle<> h) {
     if (auto* slot = SlotForWait()) {
-        slot->wait = RoutineSlot::Wait::Frame;
+        slot->wait = viewOnly ? RoutineSlot::Wait::ViewFrame : RoutineSlot::Wait::Frame;
         slot->resumePoint = h;
     }
 }
@@ -76,6 +74,19 @@ void Until::await_suspend(std::coroutine_handle<> h) {
         slot->wait = RoutineSlot::Wait::Predicate;
         slot->pred = std::move(pred);
         slot->resumePoint = h;
+    }
+}
+
+Routine AnimateFor(int64_t ticks, std::function<void(int64_t elapsedTicks)> each) {
+    Scheduler* scheduler = Scheduler::Current();
+    if (!scheduler || ticks <= 0) co_return;
+    const Clock& clock = scheduler->GetClock();
+    const int64_t start = clock.scaledSubticks;
+    const int64_t end = start + ticks * Clock::kSubticksPerTick;
+    scheduler->WakeAt(TimeAxis::Scaled, end);
+    while (clock.scaledSubticks < end) {
+        if (each) each((clock.scaledSubticks - start) / Clock::kSubticksPerTick);
+        co_await NextFrame{.viewOnly = true};
     }
 }
 
@@ -89,7 +100,19 @@ Scheduler::~Scheduler() {
 Scheduler* Scheduler::Current() { return g_scheduler; }
 RoutineSlot* Scheduler::CurrentSlot() { return g_slot; }
 
-double Scheduler::Now(bool unscaled) const { return unscaled ? clock_.unscaledTime : clock_.time; }
+void Scheduler::WakeAt(TimeAxis axis, int64_t subticks) {
+    if (timers_) timers_->Add(axis, {.due = subticks, .kind = TimerEntry::Kind::WakeUp});
+}
+
+void Scheduler::WaitFor(RoutineSlot& slot, TimeAxis axis, int64_t subticks, std::coroutine_handle<> resumeAt) {
+    const bool scaled = axis == TimeAxis::Scaled;
+    slot.wait = scaled ? RoutineSlot::Wait::Scaled : RoutineSlot::Wait::Unscaled;
+    slot.wakeAt = (scaled ? clock_.scaledSubticks : clock_.unscaledSubticks) + subticks;
+    slot.resumePoint = resumeAt;
+    ++slot.waitSerial;
+    if (timers_)
+        timers_->Add(axis, {.due = slot.wakeAt, .kind = TimerEntry::Kind::Routine, .id = slot.id, .serial = slot.waitSerial});
+}
 
 uint64_t Scheduler::Start(Routine routine, uint64_t owner, std::string name) {
     if (!routine.Valid()) return 0;
@@ -197,9 +220,10 @@ bool Scheduler::IsDue(const RoutineSlot& slot) const {
     // A wait always lasts at least until the next frame.
     if (clock_.frameCount <= slot.suspendedFrame) return false;
     switch (slot.wait) {
-        case RoutineSlot::Wait::Scaled: return clock_.time + kTimeEpsilon >= slot.wakeAt;
-        case RoutineSlot::Wait::Unscaled: return clock_.unscaledTime + kTimeEpsilon >= slot.wakeAt;
-        case RoutineSlot::Wait::Frame: return true;
+        case RoutineSlot::Wait::Scaled: return clock_.scaledSubticks >= slot.wakeAt;
+        case RoutineSlot::Wait::Unscaled: return clock_.unscaledSubticks >= slot.wakeAt;
+        case RoutineSlot::Wait::Frame:
+        case RoutineSlot::Wait::ViewFrame: return true;
         case RoutineSlot::Wait::Predicate: return !slot.pred || slot.pred();
         case RoutineSlot::Wait::None: return false;
     }
@@ -218,25 +242,21 @@ void Scheduler::RunFrame() {
     Cleanup();
 }
 
-Scheduler::WakeUp Scheduler::NextWakeUp() const {
-    WakeUp w;
-    for (auto& slot : slots_) {
+bool Scheduler::PollsEveryFrame() const {
+    for (const auto& slot : slots_) {
         if (slot->finished || slot->stopped) continue;
-        switch (slot->wait) {
-            case RoutineSlot::Wait::Scaled:
-                if (!w.scaled || slot->wakeAt < *w.scaled) w.scaled = slot->wakeAt;
-                break;
-            case RoutineSlot::Wait::Unscaled:
-                if (!w.unscaled || slot->wakeAt < *w.unscaled) w.unscaled = slot->wakeAt;
-                break;
-            case RoutineSlot::Wait::Frame:
-            case RoutineSlot::Wait::Predicate:
-                w.needsFrames = true;
-                break;
-            case RoutineSlot::Wait::None: break;
-        }
+        if (slot->wait == RoutineSlot::Wait::Frame || slot->wait == RoutineSlot::Wait::Predicate) return true;
     }
-    return w;
+    return false;
+}
+
+bool Scheduler::IsLiveTimer(const TimerEntry& entry) const {
+    for (const auto& slot : slots_) {
+        if (slot->id != entry.id) continue;
+        const bool timed = slot->wait == RoutineSlot::Wait::Scaled || slot->wait == RoutineSlot::Wait::Unscaled;
+        return timed && !slot->finished && !slot->stopped && slot->waitSerial == entry.serial;
+    }
+    return false;
 }
 
 }  // namespace eng

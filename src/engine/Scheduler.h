@@ -1,7 +1,10 @@
 #pragma once
 // Runs routines once per frame in the order they were started. Each routine has an owner
-// entity (it ends with it) and an optional name (StopRoutines(owner, name)).
+// entity (it ends with it) and an optional name (StopRoutines(owner, name)). A wait for
+// seconds is a timer in the engine's timer heap, at the subtick it is over; a wait for the
+// next frame or for a condition has to be looked at every frame (PollsEveryFrame).
 #include "engine/Routine.h"
+#include "engine/Timers.h"
 
 #include <cstdint>
 #include <list>
@@ -14,14 +17,15 @@ namespace eng {
 class Clock;
 
 struct RoutineSlot {
-    enum class Wait { None, Scaled, Unscaled, Frame, Predicate };
+    enum class Wait { None, Scaled, Unscaled, Frame, ViewFrame, Predicate };
     uint64_t id = 0;
     uint64_t owner = 0;  // entity id, 0 = owned by the engine
     std::string name;
     Routine::Handle root;
     std::coroutine_handle<> resumePoint;  // innermost awaiting frame
     Wait wait = Wait::None;
-    double wakeAt = 0.0;
+    int64_t wakeAt = 0;        // subticks on the wait's axis
+    uint64_t waitSerial = 0;   // numbers the waits, so that an old timer entry is known as such
     std::function<bool()> pred;
     uint64_t suspendedFrame = 0;
     bool finished = false;
@@ -31,7 +35,7 @@ struct RoutineSlot {
 
 class Scheduler {
 public:
-    explicit Scheduler(const Clock& clock) : clock_(clock) {}
+    explicit Scheduler(const Clock& clock, Timers* timers = nullptr) : clock_(clock), timers_(timers) {}
     ~Scheduler();
 
     // Starts the routine at once: it runs until its first wait before Start returns.
@@ -45,14 +49,19 @@ public:
     void RunFrame();  // resumes every routine whose wait is over
     size_t Count() const;
 
-    // Earliest scaled/unscaled wake-up among time waits, for the headless clock jump.
-    // nullopt when some routine waits for a frame or a predicate (it must be polled).
-    struct WakeUp { std::optional<double> scaled; std::optional<double> unscaled; bool needsFrames = false; };
-    WakeUp NextWakeUp() const;
+    // True while some routine waits for the next frame or for a condition: the clock may
+    // not jump over a frame then.
+    bool PollsEveryFrame() const;
+    // Whether a timer entry is still the wait of a routine (the heap drops the others).
+    bool IsLiveTimer(const TimerEntry& entry) const;
 
     static Scheduler* Current();  // the scheduler resuming a routine right now
     static RoutineSlot* CurrentSlot();
-    double Now(bool unscaled) const;
+    // Makes sure a frame runs at that subtick (a view loop's end, a per-frame check's moment).
+    void WakeAt(TimeAxis axis, int64_t subticks);
+    const Clock& GetClock() const { return clock_; }
+    // Suspends the current routine for `subticks` of scaled or real time.
+    void WaitFor(RoutineSlot& slot, TimeAxis axis, int64_t subticks, std::coroutine_handle<> resumeAt);
 
 private:
     void Resume(RoutineSlot& slot);
@@ -60,6 +69,7 @@ private:
     bool IsDue(const RoutineSlot& slot) const;
     void Cleanup();
     const Clock& clock_;
+    Timers* timers_;
     std::list<std::unique_ptr<RoutineSlot>> slots_;
     uint64_t nextId_ = 1;
     bool running_ = false;

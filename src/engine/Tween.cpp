@@ -11,9 +11,9 @@
 namespace eng {
 namespace {
 
-// Frame times are floats added up in doubles; this absorbs their last-bit error so that a
-// tween ends on the frame its time is reached, never one frame late.
-constexpr double kTimeEpsilon = 1e-6;
+// Half a microsecond in subticks: a tween in its delay moves from the frame its delay is
+// reached (within this slack), as the end does.
+constexpr int64_t kDelaySlack = 4;
 
 Vec2 Read(const ScreenObject& o, TweenProperty p) {
     switch (p) {
@@ -105,7 +105,12 @@ uint64_t Tweens::Start(ScreenObject& object, TweenProperty property, Vec2 to, fl
     t.delay = std::max(0.0f, options.delay);
     t.ease = ease;
     t.unscaled = options.unscaled;
+    t.start = t.unscaled ? steppedUnscaled_ : steppedScaled_;
+    t.end = t.start + Clock::DurationSubticks(t.delay + t.duration);
     t.onComplete = std::move(options.onComplete);
+    if (timers_)
+        timers_->Add(t.unscaled ? TimeAxis::Unscaled : TimeAxis::Scaled,
+                     {.due = t.end, .kind = TimerEntry::Kind::Tween, .id = t.id});
     tweens_.push_back(std::move(t));
     return tweens_.back().id;
 }
@@ -124,6 +129,9 @@ void Tweens::Finish(size_t index) {
 
 void Tweens::Update(const Clock& clock) {
     ++busy_;
+    // Tweens made from here on (by callbacks, or after this frame's step) count from now.
+    steppedScaled_ = clock.scaledSubticks;
+    steppedUnscaled_ = clock.unscaledSubticks;
     // Tweens started during this step (by callbacks) first move on the next frame.
     const size_t count = tweens_.size();
     for (size_t i = 0; i < count; ++i) {
@@ -134,18 +142,55 @@ void Tweens::Update(const Clock& clock) {
             t.dead = true;
             continue;
         }
-        t.elapsed += t.unscaled ? clock.unscaledDeltaTime : clock.deltaTime;
-        const double active = t.elapsed - t.delay;
-        if (active + kTimeEpsilon < 0.0) continue;  // still in its delay
-        if (active + kTimeEpsilon >= t.duration) {
+        const int64_t now = t.unscaled ? clock.unscaledSubticks : clock.scaledSubticks;
+        if (now >= t.end) {
             Finish(i);
             continue;
         }
-        const float f = Evaluate(t.ease, static_cast<float>(active / t.duration));
-        Write(*o, t.property, t.from + (t.to - t.from) * f);
+        if (const auto v = ValueAt(t, now)) Write(*o, t.property, *v);
     }
     --busy_;
     if (busy_ == 0) Compact();
+}
+
+std::optional<Vec2> Tweens::ValueAt(const Tween& t, int64_t now) {
+    if (now >= t.end) return t.to;
+    const int64_t elapsed = now - t.start;
+    const int64_t delay = std::llround(t.delay * Clock::kSubticksPerSecond);
+    if (elapsed + kDelaySlack < delay) return std::nullopt;  // still in its delay
+    const double active = Clock::SubticksToSeconds(elapsed) - t.delay;
+    const float f = t.duration > 0.0 ? Evaluate(t.ease, static_cast<float>(std::max(0.0, active) / t.duration)) : 1.0f;
+    return t.from + (t.to - t.from) * f;
+}
+
+void Tweens::CatchUp(int64_t scaledSubticks, int64_t unscaledSubticks) {
+    for (const Tween& t : tweens_) {
+        if (t.dead) continue;
+        ScreenObject* o = t.tree->Find(t.objectId);
+        if (!o) continue;
+        const int64_t at = t.unscaled ? unscaledSubticks : scaledSubticks;
+        if (at <= (t.unscaled ? steppedUnscaled_ : steppedScaled_) || at >= t.end) continue;
+        if (const auto v = ValueAt(t, at)) Write(*o, t.property, *v);
+    }
+}
+
+std::optional<int64_t> Tweens::FirstFrameWhere(uint64_t tweenId, int64_t now, int64_t perFrame,
+                                               const std::function<bool(Vec2)>& holds) const {
+    for (const Tween& t : tweens_) {
+        if (t.id != tweenId) continue;
+        if (!Alive(t) || perFrame <= 0) return std::nullopt;
+        for (int64_t at = now;; at += perFrame) {
+            if (const auto v = ValueAt(t, at); v && holds(*v)) return at;
+            if (at >= t.end) return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+bool Tweens::IsUnscaled(uint64_t tweenId) const {
+    for (const Tween& t : tweens_)
+        if (t.id == tweenId) return t.unscaled;
+    return false;
 }
 
 void Tweens::Kill(uint64_t objectId, bool complete) {
@@ -185,6 +230,12 @@ void Tweens::KillAll() {
 bool Tweens::IsRunning(uint64_t tweenId) const {
     for (const Tween& t : tweens_)
         if (t.id == tweenId) return Alive(t);
+    return false;
+}
+
+bool Tweens::IsLiveTimer(const TimerEntry& entry) const {
+    for (const Tween& t : tweens_)
+        if (t.id == entry.id) return Alive(t) && t.end == entry.due;
     return false;
 }
 

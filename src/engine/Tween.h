@@ -7,8 +7,11 @@
 // Rules:
 // - A tween starts from the object's value at the moment it is created and ends by setting
 //   the exact target value, on the first frame at which its time (delay plus duration) has
-//   elapsed; then its callback runs. Progress comes from the accumulated time, so a 0.3 s
-//   move at 60 frames per second lands on its target on the 18th frame.
+//   elapsed; then its callback runs. Its time counts from the last tween step before it was
+//   made (a tween made before this frame's step has already lived this frame), in subticks,
+//   so a 0.3 s move at 60 frames per second lands on its target on the 18th frame.
+// - Its end is a timer in the engine's heap: the clock may jump straight to it. A frame that
+//   runs sets every running tween to its value at that frame, as if each frame had run.
 // - Scaled time by default (nothing moves while the time scale is 0); `unscaled` uses real time.
 // - One tween per object and property: a new one replaces (kills) the one running. A killed
 //   tween stops where it is and its callback never runs, unless killed with complete = true,
@@ -16,9 +19,11 @@
 // - A tween whose object has been destroyed is dropped silently (no callback).
 // - Rotation is interpolated in plain degrees (no wrap to the shortest way round).
 #include "engine/ScreenObject.h"
+#include "engine/Timers.h"
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace eng {
@@ -40,6 +45,8 @@ enum class TweenProperty { Position, Scale, Rotation, Alpha };
 
 class Tweens {
 public:
+    explicit Tweens(Timers* timers = nullptr) : timers_(timers) {}
+
     // Each returns the new tween's id (never 0, never reused).
     uint64_t Move(ScreenObject& object, Vec2 to, float duration, Ease ease = Ease::OutQuad, TweenOptions options = {});
     uint64_t Scale(ScreenObject& object, Vec2 to, float duration, Ease ease = Ease::OutQuad, TweenOptions options = {});
@@ -48,6 +55,16 @@ public:
 
     // The frame loop's tween step.
     void Update(const Clock& clock);
+    // Before a frame the clock jumped to: sets every running tween to its value at the frame
+    // before (the last one skipped), so that what this frame reads before its tween step is
+    // what it would read had every frame run. Nothing ends here: no end lies before the jump.
+    void CatchUp(int64_t scaledSubticks, int64_t unscaledSubticks);
+    // The subtick of the first frame, counting frames of `perFrame` subticks on from `now`
+    // (this frame's tween step included), at which the tween's value satisfies `holds`; its
+    // end value counts. Nothing when it never does or the tween is not running.
+    std::optional<int64_t> FirstFrameWhere(uint64_t tweenId, int64_t now, int64_t perFrame,
+                                           const std::function<bool(Vec2)>& holds) const;
+    bool IsUnscaled(uint64_t tweenId) const;
 
     void Kill(uint64_t objectId, bool complete = false);       // every tween of the object
     void Kill(const ScreenObject& object, bool complete = false) { Kill(object.id, complete); }
@@ -58,6 +75,8 @@ public:
     bool IsTweening(uint64_t objectId) const;
     size_t Count() const;
     bool AnyRunning() const { return Count() > 0; }
+    // Whether a timer entry is still the end of a running tween (the heap drops the others).
+    bool IsLiveTimer(const TimerEntry& entry) const;
 
 private:
     struct Tween {
@@ -69,7 +88,8 @@ private:
         Vec2 to;
         double duration = 0.0;
         double delay = 0.0;
-        double elapsed = 0.0;
+        int64_t start = 0;  // subticks on its axis: the tween step it counts from
+        int64_t end = 0;    // subticks on its axis: the first frame at or after it is the end
         Ease ease = Ease::Linear;
         bool unscaled = false;
         bool dead = false;
@@ -78,10 +98,15 @@ private:
 
     uint64_t Start(ScreenObject& object, TweenProperty property, Vec2 to, float duration, Ease ease, TweenOptions&& options);
     bool Alive(const Tween& t) const;
+    // The value the tween has at `now` on its axis; nothing while in its delay.
+    static std::optional<Vec2> ValueAt(const Tween& t, int64_t now);
     void Finish(size_t index);  // sets the end value, marks it dead, runs the callback
     void Compact();
 
+    Timers* timers_;
     std::vector<Tween> tweens_;  // creation order, which is also the update order
+    int64_t steppedScaled_ = 0;    // the clock at the last tween step
+    int64_t steppedUnscaled_ = 0;
     uint64_t nextId_ = 1;
     int busy_ = 0;  // inside Update or a completing Kill: the list is only compacted at depth 0
 };

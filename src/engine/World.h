@@ -29,6 +29,7 @@ public:
     Entity* Find(uint64_t id) const;
     Entity* FindByName(const std::string& name) const;  // first in creation order
     size_t Count() const { return entities_.size(); }
+    uint64_t NextId() const { return nextId_; }  // the id the next entity gets
     // fn may create entities: they are visited too, after the others.
     template <class Fn> void ForEach(Fn&& fn) const {
         for (size_t i = 0; i < entities_.size(); ++i) fn(*entities_[i]);

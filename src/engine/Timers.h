@@ -1,0 +1,55 @@
+#pragma once
+// The engine's one timer heap: every routine wait (scaled or real seconds) and every tween
+// end is an entry at the subtick it falls due. The scheduler and the tweens push entries
+// and still decide for themselves, in their own order, what is due in a frame; the heap
+// tells the frame loop how far it may jump. Entries are never removed early: an entry whose
+// wait or tween has gone (resumed, stopped, replaced, killed) is dropped when it reaches the
+// top and its owner says it is no longer live.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <queue>
+#include <vector>
+
+namespace eng {
+
+enum class TimeAxis : uint8_t { Scaled, Unscaled };
+
+struct TimerEntry {
+    // A wake-up has no owner: the frame at its subtick runs (a per-frame check of the game
+    // becomes true then, such as a tween's value crossing a threshold).
+    enum class Kind : uint8_t { Routine, Tween, WakeUp };
+    int64_t due = 0;      // subticks on its axis
+    Kind kind = Kind::Routine;
+    uint64_t id = 0;      // the routine's slot id or the tween's id
+    uint64_t serial = 0;  // the routine's wait number (a routine waits many times)
+};
+
+class Timers {
+public:
+    void Add(TimeAxis axis, const TimerEntry& entry) { Heap(axis).push(entry); }
+
+    // The earliest entry on the axis that is still live; dead ones on top are dropped.
+    std::optional<int64_t> Earliest(TimeAxis axis, const std::function<bool(const TimerEntry&)>& live) {
+        auto& heap = Heap(axis);
+        while (!heap.empty()) {
+            if (live(heap.top())) return heap.top().due;
+            heap.pop();
+        }
+        return std::nullopt;
+    }
+
+    size_t Size() const { return scaled_.size() + unscaled_.size(); }
+    void Clear() { scaled_ = {}; unscaled_ = {}; }
+
+private:
+    struct Later {
+        bool operator()(const TimerEntry& a, const TimerEntry& b) const { return a.due > b.due; }
+    };
+    using Heap_ = std::priority_queue<TimerEntry, std::vector<TimerEntry>, Later>;
+    Heap_& Heap(TimeAxis axis) { return axis == TimeAxis::Scaled ? scaled_ : unscaled_; }
+    Heap_ scaled_;
+    Heap_ unscaled_;
+};
+
+}  // namespace eng
