@@ -97,13 +97,26 @@ void BoardManager::LateUpdate() {
     // 2. The aimed enemy is released unless a targeting card is held above the line.
     if (!AimingHeldCard()) ResetTarget();
     // 3. Hand upkeep.
-    HandUpkeep();
+    if (HandNeedsUpkeep()) HandUpkeep();
     // 4. A played card has resolved once the queue is empty and unlocked.
-    if (currentState == BoardState::PLAYINGCARDS && effectQueue.empty() && Session().lockCount == 0)
-        ChangeState(BoardState::WAITING);
+    if (PlayedCardHasResolved()) ChangeState(BoardState::WAITING);
     // 5. Automatic end of turn.
-    PlayerManager* player = PlayerManager::instance;
-    if (FightSession::Current().isAutoEndTurnOn && currentState == BoardState::WAITING && hand.size() == 4 && player &&
-        !CheckIfAnyCardIsPlayable() && GameManager::instance && player->currentMana < 3)
-        GameManager::instance->OnEndTurnButtonPressed();
+    if (WantsAutoEndTurn()) GameManager::instance->OnEndTurnButtonPressed();
+}
+
+bool BoardManager::PlayedCardHasResolved() const {
+    return currentState == BoardState::PLAYINGCARDS && effectQueue.empty() && Session().lockCount == 0;
+}
+
+bool BoardManager::WantsAutoEndTurn() {
+    const PlayerManager* player = PlayerManager::instance;
+    return FightSession::Current().isAutoEndTurnOn && currentState == BoardState::WAITING && hand.size() == 4 && player &&
+           !CheckIfAnyCardIsPlayable() && GameManager::instance && player->currentMana < 3;
+}
+
+bool BoardManager::HasFrameWork() {
+    if (CanPumpQueue() || HandNeedsUpkeep() || PlayedCardHasResolved()) return true;
+    if (selectedCard) return true;                         // a held card follows the pointer
+    if (hoveredCharacter && !AimingHeldCard()) return true;  // the aimed enemy is let go
+    return WantsAutoEndTurn();
 }

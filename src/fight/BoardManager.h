@@ -144,6 +144,9 @@ public:
 
     void Update() override;      // queue pump and aiming
     void LateUpdate() override;  // the duties after every other update: upkeep, auto end of turn
+    // Whether this frame's Update or LateUpdate would change anything: the clock does not
+    // jump while it would. Each per-frame duty is written as a condition for this reason.
+    bool HasFrameWork();
     static bool PointerAboveAimingLine();
     void PumpQueue();        // starts the next item when the lock is free
 
@@ -154,6 +157,10 @@ private:
     void InsertAtFront(EffectResolver item);
     void InsertFollowUp(EffectResolver item);
     bool AimingHeldCard() const;
+    bool CanPumpQueue() const;
+    bool HandNeedsUpkeep() const;
+    bool PlayedCardHasResolved() const;
+    bool WantsAutoEndTurn();
     void ApplyLine(const CardEffect& line, int lineIndex, Character* target, EffectResolver& item,
                    bool targetHadGoop, int goopAmount);
     eng::Routine ExtraCasts(CardObject& source, EffectResolver& item);

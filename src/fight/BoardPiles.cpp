@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -93,19 +94,57 @@ eng::Routine ShowCardInfoAfterDelay(BoardManager* board, eng::EntityRef cardRef,
     }
 }
 
+// One frame's step of a new card on its way: it grows and moves a share of what is left.
+struct Flight {
+    eng::Vec2 position;
+    eng::Vec2 scale;
+};
+
+void FlyStep(Flight& f, eng::Vec2 target, float dt) {
+    const float scaleStep = std::min(1.0f, kNewCardScaleRate * dt);
+    const float moveStep = std::min(1.0f, kNewCardMoveRate * dt);
+    const float s = f.scale.x + (kNewCardEndScale - f.scale.x) * scaleStep;
+    f.scale = {s, s};
+    f.position = f.position + (target - f.position) * moveStep;
+}
+
+bool Arrived(const Flight& f, eng::Vec2 target) { return std::fabs(f.position.y - target.y) < kNewCardArrivedWithin; }
+
 eng::Routine FlyToDiscard(eng::EntityRef cardRef, eng::Vec2 target) {
     QueueLock lock;
-    for (;;) {
+    // A step a frame, this frame first, until it has arrived: a timer of as many ticks as the
+    // further frames take, the card shown on its way.
+    if (const float dt = eng::E().clock.OneTickDeltaTime(); dt > 0.0f && cardRef.Get()) {
+        const eng::ScreenObject& start = cardRef.Get()->Screen();
+        std::vector<Flight> path;  // where each step leaves the card
+        for (Flight f{start.position, start.scale};;) {
+            FlyStep(f, target, dt);
+            path.push_back(f);
+            if (Arrived(f, target)) break;
+        }
+        auto show = [cardRef, &path](int64_t elapsed) {
+            if (eng::Entity* e = cardRef.Get()) {
+                const Flight& f = path[std::min(path.size() - 1, static_cast<size_t>(elapsed))];
+                e->Screen().position = f.position;
+                e->Screen().scale = f.scale;
+            }
+        };
+        co_await eng::AnimateFor(static_cast<int64_t>(path.size()) - 1, show);
+        show(static_cast<int64_t>(path.size()) - 1);
+        co_await eng::Seconds{kNewCardRestSeconds};
+        if (eng::Entity* entity = cardRef.Get())
+            if (CardObject* cardObject = entity->Get<CardObject>()) cardObject->Discard();
+        co_return;
+    }
+    for (;;) {  // a paused clock: frame by frame, until it runs again
         eng::Entity* entity = cardRef.Get();
         if (!entity) co_return;
         eng::ScreenObject& so = entity->Screen();
-        const float dt = eng::E().clock.deltaTime;
-        const float scaleStep = std::min(1.0f, kNewCardScaleRate * dt);
-        const float moveStep = std::min(1.0f, kNewCardMoveRate * dt);
-        const float s = so.scale.x + (kNewCardEndScale - so.scale.x) * scaleStep;
-        so.scale = {s, s};
-        so.position = so.position + (target - so.position) * moveStep;
-        if (std::fabs(so.position.y - target.y) < kNewCardArrivedWithin) break;
+        Flight f{so.position, so.scale};
+        FlyStep(f, target, eng::E().clock.deltaTime);
+        so.position = f.position;
+        so.scale = f.scale;
+        if (Arrived(f, target)) break;
         co_await eng::NextFrame{};
     }
     co_await eng::Seconds{kNewCardRestSeconds};
@@ -261,6 +300,16 @@ bool BoardManager::CheckIfAnyCardIsPlayable() {
         if (c->CanBePlayed(false)) return true;
     }
     return false;
+}
+
+bool BoardManager::HandNeedsUpkeep() const {
+    if (GameManager::instance && !firstDealDone) return false;
+    if (GameManager::instance && GameManager::instance->currentState == GameState::ENDOFCOMBAT) return false;
+    if (currentState != BoardState::WAITING) return false;
+    const size_t limit = static_cast<size_t>(CardObject::kHandLimit);
+    // Short of cards, it draws (when there is one to draw); over the limit, it lets one go.
+    if (hand.size() < limit) return !DeckManager::Library().empty() || !DeckManager::DiscardPile().empty();
+    return hand.size() > limit;
 }
 
 void BoardManager::HandUpkeep() {

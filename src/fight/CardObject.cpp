@@ -275,7 +275,9 @@ void CardObject::FlyToDiscardSpot() {
         if (const eng::ScreenObject* parent = so.Parent()) local = parent->WorldToLocal(world).value_or(world);
         tweens.Move(so, local, kMoveSeconds);
     }
-    tweens.Scale(so, {0.0f, 0.0f}, kMoveSeconds);
+    const uint64_t shrink = tweens.Scale(so, {0.0f, 0.0f}, kMoveSeconds);
+    // The card goes the frame after it has shrunk below the threshold: that frame must run.
+    eng::E().WakeWhenTween(shrink, [](eng::Vec2 scale) { return scale.x < kDestroyBelowScale; });
     SpinOnce();
 }
 
@@ -297,6 +299,23 @@ void CardObject::Update() {
     FightSession::Current().currentHandSize = LaidOutCount();
     if (Session().isSceneUnloading || blockPlayerInput) return;
     HandleInput();
+}
+
+bool CardObject::HasFrameWork() const {
+    if (FightSession::Current().currentHandSize != LaidOutCount()) return true;
+    if (Session().isSceneUnloading || blockPlayerInput) return false;
+    const BoardManager* board = BoardManager::instance;
+    if ((board ? board->hoveredCharacter : nullptr) != hoveredCharacter) return true;
+    switch (currentState) {
+        case S::INDISCARDPILE: return GetEntity().Screen().scale.x < kDestroyBelowScale;
+        case S::READYTOPLAY:
+        case S::SELECTED: return true;  // held: it follows the pointer
+        default: break;
+    }
+    // The working cost follows SWALLOW from one frame to the next.
+    const bool swallowed = board && board->isSwallowActive && isSlamCard();
+    if (card.unPlayable) return false;
+    return swallowed ? (beforeSwallowCost == "-5" || copyOfCard.manaCost != "0") : (beforeSwallowCost != "-5" && !isPlayed);
 }
 
 void CardObject::HandleInput() {
@@ -531,7 +550,20 @@ eng::Routine CardObject::FadeOutAndDestroy(bool countAsDepleted, bool holdQueue)
     if (holdQueue) lock.emplace();
     auto& engine = eng::E();
     engine.tweens.Kill(GetEntity().Screen());  // stops where it is and fades there
-    for (;;) {
+    // The card loses a frame's worth of alpha a frame, this frame first, until none is left:
+    // a timer of as many ticks as the further frames that takes.
+    const float step = kFadePerSecond * engine.clock.OneTickDeltaTime();
+    if (step > 0.0f) {
+        const float from = GetEntity().Screen().color.a;
+        int64_t frames = 0;
+        for (float a = from - step; a > 0.0f; a -= step) ++frames;
+        const eng::EntityRef self(&GetEntity());
+        co_await eng::AnimateFor(frames, [self, from, step](int64_t elapsed) {
+            if (eng::Entity* e = self.Get()) e->Screen().color.a = from - step * static_cast<float>(elapsed + 1);
+        });
+        GetEntity().Screen().color.a = 0.0f;
+    }
+    for (;;) {  // a paused clock: frame by frame, until it runs again
         eng::ScreenObject& so = GetEntity().Screen();
         so.color.a -= kFadePerSecond * engine.clock.deltaTime;
         if (so.color.a <= 0.0f) {

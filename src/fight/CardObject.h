@@ -120,6 +120,10 @@ public:
 
     // ---- engine
     void Update() override;  // per-frame input handling
+    // Whether the next Update would change anything (the laid-out count, the aimed enemy's
+    // numbers, a held card, a shrunk discarded card, the cost under SWALLOW): while it would,
+    // the clock does not jump.
+    bool HasFrameWork() const;
     void OnDestroy() override;
     const eng::HandlerTable& Handlers() const override;
 

@@ -154,9 +154,12 @@ void BoardManager::ResolveObserverMessage(std::string key) {
 
 // ---------------------------------------------------------------- the pump
 
+bool BoardManager::CanPumpQueue() const {
+    return !Session().isSceneUnloading && isInitialized && Session().lockCount == 0 && !effectQueue.empty();
+}
+
 void BoardManager::PumpQueue() {
-    if (Session().isSceneUnloading || !isInitialized) return;
-    if (Session().lockCount != 0 || effectQueue.empty()) return;
+    if (!CanPumpQueue()) return;
     EffectResolver item = std::move(effectQueue.front());
     effectQueue.pop_front();
     eng::E().StartRoutine(GetEntity(), ProcessEffect(std::move(item)), "ProcessEffect");

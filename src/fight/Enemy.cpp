@@ -383,19 +383,20 @@ eng::Routine Enemy::HitShake() {
     auto moveToward = [this](const std::array<float, 3>& goal, float fraction) {
         for (size_t i = 0; i < 3; ++i) figure->position[i] += (goal[i] - figure->position[i]) * fraction;
     };
-    // Left, then right, then back to rest.
+    // Left, then right, then back to rest. Only the figure moves: no rule waits for the shake,
+    // so the clock may jump over it.
     pingPong = false;
     while (figure && figure->position[0] >= rest[0] - 0.3f) {
-        co_await eng::NextFrame{};
+        co_await eng::NextFrame{.viewOnly = true};
         moveToward({rest[0] - 2.0f, rest[1], rest[2]}, std::clamp(3.0f * DeltaTime(), 0.0f, 1.0f));
     }
     pingPong = true;
     while (figure && figure->position[0] <= rest[0] + 0.3f) {
-        co_await eng::NextFrame{};
+        co_await eng::NextFrame{.viewOnly = true};
         moveToward({rest[0] + 2.0f, rest[1], rest[2]}, std::clamp(3.0f * DeltaTime(), 0.0f, 1.0f));
     }
     while (figure) {
-        co_await eng::NextFrame{};
+        co_await eng::NextFrame{.viewOnly = true};
         moveToward(rest, std::clamp(9.0f * DeltaTime(), 0.0f, 1.0f));
         const float dx = figure->position[0] - rest[0];
         const float dy = figure->position[1] - rest[1];
@@ -527,7 +528,7 @@ void Enemy::Update() {
             GetEntity().Screen().color.a = figureAlpha;
     };
     if (isDead) {
-        figureAlpha = std::max(0.0f, figureAlpha - dt);
+        FadeAfterDeath(dt);
         applyAlpha();
         if (figureAlpha <= 0.0f) {
             if (eng::ScreenObject* container = Widget(buffDebuffContainer)) container->visible = false;
@@ -539,6 +540,31 @@ void Enemy::Update() {
         if (figureAlpha >= 1.0f) fadingIn_ = false;
     }
 }
+
+void Enemy::FadeAfterDeath(float dt) {
+    auto& clock = eng::E().clock;
+    // The figure loses a frame's worth of alpha a frame, this frame first, and the enemy goes
+    // on the frame none is left: a timer that far ahead, the fade shown on the frames that run.
+    if (!deathFade_) {
+        const float step = clock.OneTickDeltaTime();
+        if (step <= 0.0f) {  // a paused clock: frame by frame, until it runs again
+            figureAlpha = std::max(0.0f, figureAlpha - dt);
+            return;
+        }
+        int64_t frames = 0;
+        for (float a = std::max(0.0f, figureAlpha - step); a > 0.0f; a = std::max(0.0f, a - step)) ++frames;
+        deathFade_ = DeathFade{figureAlpha, step, clock.scaledSubticks, clock.scaledSubticks + frames * clock.OneTickScaledSubticks()};
+        if (frames > 0) eng::E().routines.WakeAt(eng::TimeAxis::Scaled, deathFade_->end);
+    }
+    if (clock.scaledSubticks >= deathFade_->end) {
+        figureAlpha = 0.0f;
+        return;
+    }
+    const float frames = static_cast<float>((clock.scaledSubticks - deathFade_->start) / clock.OneTickScaledSubticks());
+    figureAlpha = std::max(0.01f, deathFade_->from - deathFade_->step * (frames + 1.0f));
+}
+
+bool Enemy::HasFrameWork() const { return !setUpDone_ || (fadingIn_ && !isDead) || (isDead && !deathFade_); }
 
 const eng::HandlerTable& Enemy::Handlers() const {
     static const eng::HandlerTable table =

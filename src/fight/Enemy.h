@@ -149,6 +149,9 @@ public:
 
     // ---- engine
     void Update() override;  // set-up on the first frame, bars, pulse, fades
+    // Whether the next Update would change what the rules see (its set-up, a fade that ends
+    // the enemy): while it does the clock does not jump.
+    bool HasFrameWork() const;
     const eng::HandlerTable& Handlers() const override;
 
     // The move being made or shown is this field (extras test which move it is).
@@ -173,6 +176,15 @@ protected:
 
 private:
     bool setUpDone_ = false;
+    // The fade after death, worked out on its first frame: the enemy goes at `end`.
+    struct DeathFade {
+        float from = 1.0f;
+        float step = 0.0f;
+        int64_t start = 0;
+        int64_t end = 0;
+    };
+    std::optional<DeathFade> deathFade_;
+    void FadeAfterDeath(float dt);
     bool initialized_ = false;
     bool dying_ = false;
     bool fadingIn_ = false;

@@ -9,6 +9,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "fight/BoardManager.h"
+#include "fight/CardObject.h"
 #include "fight/DeckManager.h"
 #include "fight/Enemy.h"
 #include "fight/GameManager.h"
@@ -108,16 +109,19 @@ void StartFight() {
 }
 
 bool NeedsFrames() {
+    // The flow's own per-frame step: a scene operation it may start now.
+    if (const MasterManager* flow = MasterManager::instance; flow && flow->HasFrameWork()) return true;
     BoardManager* board = BoardManager::instance;
     if (!board) return false;
-    if (!board->effectQueue.empty() && Session().lockCount == 0) return true;
-    if (board->currentState == BoardState::WAITING || board->currentState == BoardState::PLAYINGCARDS) return true;
-    for (Character* c : Character::AllCharacters()) {
-        if (c->isPlayer) continue;
-        const bool inList = std::find(board->enemyList.begin(), board->enemyList.end(), c) != board->enemyList.end();
-        if (c->isDead || !inList) return true;  // fading out, or not set up yet
-    }
-    return false;
+    if (board->HasFrameWork()) return true;
+    for (Character* c : Character::AllCharacters())
+        if (const auto* enemy = dynamic_cast<const Enemy*>(c); enemy && enemy->HasFrameWork()) return true;
+    bool cardWork = false;
+    eng::E().world.ForEach([&](const eng::Entity& e) {
+        if (cardWork) return;
+        if (const CardObject* card = e.Get<CardObject>()) cardWork = card->HasFrameWork();
+    });
+    return cardWork;
 }
 
 std::vector<std::string> EncounterNames(eng::Engine& engine) { return engine.assets.List(EncounterData::kFolder); }

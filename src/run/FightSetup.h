@@ -41,9 +41,10 @@ EncounterData MakeEncounter(const std::vector<std::string>& enemyClasses, const 
 // The fight begins: the piles are built from the run deck, the board and the turn flow start.
 void StartFight();
 
-// True while the fight has work that runs frame by frame rather than on timed waits (the queue
-// pump about to start an item, the hand upkeep and the player's move, enemies setting up or
-// fading out); the headless clock must not jump over such frames.
+// True while the next frame would change something through a per-frame check rather than a
+// timer: the flow about to start a scene operation, the board's duties (the queue pump, the
+// hand upkeep, a played card resolved, the automatic end of turn, a held card), an enemy's
+// set-up or the first frame of its fade, a card's per-frame check. The clock jumps otherwise.
 bool NeedsFrames();
 
 // Every encounter the assets hold ("Act1_1", ...), sorted.

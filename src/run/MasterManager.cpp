@@ -105,6 +105,11 @@ void MasterManager::Update() {
     }
 }
 
+bool MasterManager::HasFrameWork() const {
+    if (currentState == State::EMPTY && !startedUp_) return true;
+    return Session().lockCount == 0 && (!sceneUnloadQueue.empty() || !sceneLoadQueue.empty());
+}
+
 // ---------------------------------------------------------------- one scene operation
 
 void MasterManager::StartLoad(const std::string& name) {
@@ -155,26 +160,41 @@ void MasterManager::FadeOut() {
     eng::E().StartRoutine(GetEntity(), OpenWipe(), "Wipe");
 }
 
+// The mask moves kWipeSpeed units a second, one frame's worth at a time, until it is shut
+// (or open). That is one timer: as many ticks as the frames the steps take, after which the
+// mask has the size the last step gives. Under a paused clock it waits frame by frame.
+eng::Routine MasterManager::MoveWipe(float direction) {
+    auto& clock = eng::E().clock;
+    auto done = [&] { return direction < 0.0f ? maskHeight < 0.0f : maskHeight >= kWipeOpen; };
+    if (const float step = kWipeSpeed * clock.OneTickDeltaTime(); step > 0.0f) {
+        float width = maskWidth, height = maskHeight;
+        int64_t frames = 0;
+        for (; direction < 0.0f ? height >= 0.0f : height < kWipeOpen; ++frames) {
+            width += direction * step;
+            height += direction * step;
+        }
+        if (frames > 0) co_await eng::Ticks{frames};
+        maskWidth = width;
+        maskHeight = height;
+    }
+    while (!done()) {
+        co_await eng::NextFrame{};
+        const float step = kWipeSpeed * clock.deltaTime;
+        maskWidth += direction * step;
+        maskHeight += direction * step;
+    }
+}
+
 eng::Routine MasterManager::CloseWipe() {
     ++wipesInFlight_;
-    while (maskHeight >= 0.0f) {
-        co_await eng::NextFrame{};
-        const float step = kWipeSpeed * eng::E().clock.deltaTime;
-        maskWidth -= step;
-        maskHeight -= step;
-    }
+    co_await MoveWipe(-1.0f);
     --wipesInFlight_;
     Unlock();
 }
 
 eng::Routine MasterManager::OpenWipe() {
     ++wipesInFlight_;
-    while (maskHeight < kWipeOpen) {
-        co_await eng::NextFrame{};
-        const float step = kWipeSpeed * eng::E().clock.deltaTime;
-        maskWidth += step;
-        maskHeight += step;
-    }
+    co_await MoveWipe(1.0f);
     --wipesInFlight_;
     Unlock();
     inputBlocked = false;

@@ -93,6 +93,9 @@ public:
 
     // True while a scene operation or the wipe is in flight (for tests and the headless bot).
     bool IsBusy() const;
+    // Whether the next Update would start something (the start-up, a queued scene operation):
+    // the clock does not jump while it would.
+    bool HasFrameWork() const;
 
 private:
     bool Accept(bool guardDeadPlayer);
@@ -103,6 +106,7 @@ private:
     eng::Routine PollUnload(std::shared_ptr<eng::SceneOp> op, std::string name);
     eng::Routine CloseWipe();
     eng::Routine OpenWipe();
+    eng::Routine MoveWipe(float direction);  // -1 shuts the mask, +1 opens it
     eng::Routine Startup();
     bool startedUp_ = false;
     int operationsInFlight_ = 0;
