@@ -42,6 +42,7 @@ int RunApp(const AppOptions& options) {
         a.playerClass = options.playerClass;
         a.encounter = options.encounter;
         a.check = options.check;
+        a.clockJump = !options.everyTick;
         a.coverage = options.coverage;
         a.fixtures = options.fixtures;
         a.difficulty = options.difficulty;

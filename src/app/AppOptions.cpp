@@ -37,6 +37,8 @@ AppOptions ParseCommandLine(int argc, char** argv, std::ostream& out, std::ostre
         ->check(CLI::IsMember({"SLIME", "KOBOLD"}));
     app.add_option("--encounter", o.encounter, "the encounter to fight, or several fought in turn (A,B,...; default: every encounter in turn)");
     app.add_flag("--check", o.check, "check the fight's invariants after every queue item and frame");
+    app.add_flag("--every-tick", o.everyTick,
+                 "with --autoplay: step the clock every tick instead of jumping to the next timer (same games, slower)");
     app.add_option("--fight", o.fight, "open straight into a fight with this encounter (with --class)");
     auto* jobsOpt = app.add_option("--jobs", jobs, "with --autoplay: play the seeds on this many threads, the output the "
                                                    "same as on one (default: the number of cores)")

@@ -29,6 +29,7 @@ struct AppOptions {
     std::string playerClass;        // --class SLIME|KOBOLD ("" = alternate)
     std::string encounter;          // --encounter NAME ("" = every encounter in turn)
     bool check = false;             // --check: invariant checks after every queue item and frame
+    bool everyTick = false;         // --every-tick: the bot's clock steps every tick instead of jumping
     bool coverage = false;          // --coverage: end with what the fights reached (statuses)
     std::optional<int> jobs;        // --jobs N: threads playing the seeds (default: the cores)
     std::filesystem::path fixtures; // --fixtures [DIR]: play the fixture encounters (default
