@@ -52,6 +52,10 @@ void Engine::RunFrame() {
     world.FlushDestroyed();
     scenes.ProcessFrame();
     if (onRender) onRender();
+    // Entries that no longer stand for anything leave the heap as they come to its top, also
+    // in a clock that never jumps (the window), so that it does not grow for ever.
+    for (TimeAxis axis : {TimeAxis::Scaled, TimeAxis::Unscaled})
+        timers.Earliest(axis, [&](const TimerEntry& t) { return IsLiveTimer(axis, t); });
 }
 
 void Engine::WakeWhenTween(uint64_t tweenId, const std::function<bool(Vec2)>& holds) {

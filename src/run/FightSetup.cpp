@@ -15,6 +15,7 @@
 #include "fight/GameManager.h"
 #include "fight/LiveValues.h"
 #include "fight/PlayerManager.h"
+#include "run/LootManager.h"
 #include "run/MasterManager.h"
 
 #include <algorithm>
@@ -111,6 +112,7 @@ void StartFight() {
 bool NeedsFrames() {
     // The flow's own per-frame step: a scene operation it may start now.
     if (const MasterManager* flow = MasterManager::instance; flow && flow->HasFrameWork()) return true;
+    if (const LootManager* loot = LootManager::instance; loot && loot->HasFrameWork()) return true;
     BoardManager* board = BoardManager::instance;
     if (!board) return false;
     if (board->HasFrameWork()) return true;

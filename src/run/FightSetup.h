@@ -42,7 +42,7 @@ EncounterData MakeEncounter(const std::vector<std::string>& enemyClasses, const 
 void StartFight();
 
 // True while the next frame would change something through a per-frame check rather than a
-// timer: the flow about to start a scene operation, the board's duties (the queue pump, the
+// timer: the flow about to start a scene operation, the rewards about to finish, the board's duties (the queue pump, the
 // hand upkeep, a played card resolved, the automatic end of turn, a held card), an enemy's
 // set-up or the first frame of its fade, a card's per-frame check. The clock jumps otherwise.
 bool NeedsFrames();

@@ -253,7 +253,7 @@ void LootManager::OnRelicPicked(int slot) {
 // ---- the end ------------------------------------------------------------------------------
 
 void LootManager::Update() {
-    if (rewardCount == 0 && !isPickingReward && !isBlocked) Finish();
+    if (HasFrameWork()) Finish();
 }
 
 void LootManager::Finish() {

@@ -96,6 +96,7 @@ public:
     static int OfferSize();
 
     void Update() override;  // finishes once nothing is left and no choice is open
+    bool HasFrameWork() const { return rewardCount == 0 && !isPickingReward && !isBlocked; }  // it would finish
     const eng::HandlerTable& Handlers() const override;
 
 private:
