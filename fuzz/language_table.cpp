@@ -23,14 +23,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // No table on disk: this empties the table and the set of keys reported missing.
     language->InitializeLanguage("english");
     language->TxtFileToDictionary(table, "fuzz");
-    for (const auto& [key, text] : language->allStrings) {
+    for (const auto& [key, text] : language->AllStrings()) {
         FUZZ_CHECK(key.find(',') == std::string::npos && key.find('\n') == std::string::npos, key);
         FUZZ_CHECK(text.find('\n') == std::string::npos, text);
         FUZZ_CHECK(table.find(key + "," + text) != std::string_view::npos, key + "," + text);
     }
     // Every text through the markup, as the screens use it.
     size_t shown = 0;
-    for (const auto& [key, text] : language->allStrings) {
+    for (const auto& [key, text] : language->AllStrings()) {
         if (++shown > 64) break;  // a long table says no more than its first texts do
         for (int mode = 0; mode <= 2; ++mode) (void)language->GetTextFromString(text, mode);
         (void)LanguageManager::KeywordFinfer(text);
