@@ -1,27 +1,69 @@
-// Whole fights on the fixed step: a scripted fight frame by frame (every frame simulated), and
-// the greedy bot with the idle-frame jump. Reports simulated frames, fights and player actions
-// (card plays plus end turns) per second of one core, and heap allocations per fight.
+// Whole fights through the real boot, each a game of its own built inside the timing: the
+// greedy bot over the soak's seeds and encounters, every fight's line (result, turns, health,
+// cards and event-log hash) checked against the golden soak files, once with the clock jumping
+// to the next timer and once stepping every tick. Reports simulated frames, fights and player
+// actions (card plays plus end turns) per second of one core, and heap allocations per fight.
 #include "AllocationCounter.h"
 
 #include "app/Autoplay.h"
 
 #include <benchmark/benchmark.h>
 
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
 namespace {
 
+struct GoldenFight {
+    int seed = 0;
+    std::string playerClass, encounter, line;
+};
+
+// "seed=1000 class=KOBOLD encounter=Act1_1 result=WIN ... hash=..." (the summary line is not a fight).
+std::vector<GoldenFight> ReadGolden() {
+    std::vector<GoldenFight> fights;
+    for (const char* cls : {"SLIME", "KOBOLD"}) {
+        std::ifstream in(std::string(CARDMIRE_BENCH_GOLDEN) + "/soak_greedy_" + cls + ".txt");
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("seed=", 0) != 0) continue;
+            GoldenFight f;
+            f.line = line;
+            std::istringstream words(line);
+            for (std::string word; words >> word;) {
+                const size_t eq = word.find('=');
+                const std::string key = word.substr(0, eq), value = eq == std::string::npos ? "" : word.substr(eq + 1);
+                if (key == "seed") f.seed = std::stoi(value);
+                else if (key == "class") f.playerClass = value;
+                else if (key == "encounter") f.encounter = value;
+            }
+            fights.push_back(std::move(f));
+        }
+    }
+    return fights;
+}
+
 void RunFights(benchmark::State& state, bool clockJump) {
+    static const std::vector<GoldenFight> golden = ReadGolden();
+    if (golden.empty()) {
+        state.SkipWithError("no golden soak files under " CARDMIRE_BENCH_GOLDEN);
+        return;
+    }
     AutoplayOptions options;
     options.assets = CARDMIRE_BENCH_ASSETS;
     options.policy = Bot::Policy::GREEDY;
     options.clockJump = clockJump;
-    int seed = 1;
+    size_t next = 0;
     double frames = 0, fights = 0, actions = 0;
     const long long allocationsBefore = benchalloc::Count();
     for (auto _ : state) {
-        const char* cls = seed % 2 ? "KOBOLD" : "SLIME";
-        const std::string encounter = "Act1_" + std::to_string(1 + seed % 4);
-        FightResult r = PlayOneFight(options, seed++, cls, encounter);
-        if (r.result == "FAIL") state.SkipWithError(r.Line().c_str());
+        const GoldenFight& want = golden[next++ % golden.size()];
+        FightResult r = PlayOneFight(options, want.seed, want.playerClass, want.encounter);
+        if (r.Line() != want.line) {
+            state.SkipWithError(("not the golden fight:\n  want " + want.line + "\n  got  " + r.Line()).c_str());
+            break;
+        }
         frames += static_cast<double>(r.frames);
         fights += 1;
         actions += r.cardsPlayed + r.endTurns;
@@ -32,10 +74,10 @@ void RunFights(benchmark::State& state, bool clockJump) {
     state.counters["allocs_per_fight"] = static_cast<double>(benchalloc::Count() - allocationsBefore) / fights;
 }
 
-void BM_ScriptedFightEveryFrame(benchmark::State& state) { RunFights(state, false); }
+void BM_GreedyBotFightEveryTick(benchmark::State& state) { RunFights(state, false); }
 void BM_GreedyBotFight(benchmark::State& state) { RunFights(state, true); }
 
-BENCHMARK(BM_ScriptedFightEveryFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_GreedyBotFightEveryTick)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_GreedyBotFight)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
