@@ -7,6 +7,7 @@
 #include "core/RunData.h"
 #include "core/SaveLoadManager.h"
 #include "engine/Engine.h"
+#include "engine/InstancePointers.h"
 #include "engine/Log.h"
 #include "fight/DeckManager.h"
 #include "fight/FightCues.h"
@@ -20,6 +21,7 @@
 thread_local LootManager* LootManager::instance = nullptr;
 
 namespace {
+[[maybe_unused]] const bool kLootManagerCleared = eng::InstancePointers::Register([] { LootManager::instance = nullptr; });
 
 std::string Text(const std::string& key) {
     return LanguageManager::instance ? LanguageManager::instance->Text(key) : key;
