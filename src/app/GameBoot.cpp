@@ -355,15 +355,19 @@ bool TapMapNode(eng::Game& game, int index) { return TapThrough(game, BotCommand
 
 bool TapEntity(eng::Game& game, const std::string& name) { return TapThrough(game, BotCommand::Choose(name)); }
 
-bool CollectRewards(eng::Game& game) {
-    // Each touch takes one entry; a card entry opens a choice, whose first card is taken once
-    // the touch guard has passed.
+bool CollectRewards(eng::Game& game, const RewardChoice& choose) {
+    // Each touch takes one entry; a card or relic entry opens a choice, touched once the touch
+    // guard has passed.
     for (int touches = 0; touches < 32; ++touches) {
         LootManager* loot = LootManager::instance;
         if (!loot || loot->isBlocked) return true;
         if (loot->isPickingReward) {
             game.RunFor(LootManager::kTouchGuardSeconds + 0.1);
-            if (!TapEntity(game, "Loot:Card0") && !TapEntity(game, "Loot:Skip")) return false;
+            loot = LootManager::instance;
+            if (!loot || !loot->isPickingReward) continue;
+            const bool tapped = choose ? TapEntity(game, choose(*loot))
+                                       : TapEntity(game, "Loot:Card0") || TapEntity(game, "Loot:Skip");
+            if (!tapped) return false;
         } else if (!loot->entries.empty()) {
             if (!TapEntity(game, "Loot:Entry" + std::to_string(loot->entries.front().id))) return false;
         }

@@ -10,10 +10,12 @@
 #include "content/Card.h"
 #include "engine/Game.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+class LootManager;
 class MasterManager;
 
 namespace GameBoot {
@@ -55,8 +57,11 @@ bool TapMapNode(eng::Game& game, int index);
 bool TapButton(eng::Game& game, const std::string& label);
 // Taps the screen object of the entity with this name; false when there is none.
 bool TapEntity(eng::Game& game, const std::string& name);
-// Collects every entry of the open reward overlay as a player would, taking the first card of
-// a card choice; false when an entry could not be touched.
-bool CollectRewards(eng::Game& game);
+// The entity a choice of the reward overlay is touched on ("Loot:Card2", "Loot:Skip",
+// "Loot:Relic0"), asked once the touch guard has passed.
+using RewardChoice = std::function<std::string(const LootManager&)>;
+// Collects every entry of the open reward overlay as a player would, a touch an entry; a choice
+// goes to `choose` (unset: the first card, else Skip). False when something could not be touched.
+bool CollectRewards(eng::Game& game, const RewardChoice& choose = {});
 
 }  // namespace GameBoot

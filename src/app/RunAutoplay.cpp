@@ -54,31 +54,12 @@ struct Progress {
     }
 };
 
-// The reward overlay, emptied as a player would: a touch on the first entry, on the card the
-// greedy rule takes (or Skip), on the first boss relic. False when something could not be touched.
-bool CollectRewards(eng::Game& game) {
-    for (int touches = 0; touches < 32; ++touches) {
-        LootManager* loot = LootManager::instance;
-        if (!loot || loot->isBlocked) return true;
-        if (loot->isPickingReward) {
-            game.RunFor(LootManager::kTouchGuardSeconds + 0.1);
-            loot = LootManager::instance;
-            if (!loot || !loot->isPickingReward) continue;
-            bool tapped = false;
-            if (!loot->relicSlots.empty()) {
-                tapped = GameBoot::TapEntity(game, "Loot:Relic0");
-            } else {
-                const auto slot = RunChoices::PickCard(loot->cardSlots, DeckManager::BaseLibrary(), loot->skipAllowed);
-                tapped = slot ? GameBoot::TapEntity(game, "Loot:Card" + std::to_string(*slot))
-                              : GameBoot::TapEntity(game, "Loot:Skip");
-            }
-            if (!tapped) return false;
-        } else if (!loot->entries.empty()) {
-            if (!GameBoot::TapEntity(game, "Loot:Entry" + std::to_string(loot->entries.front().id))) return false;
-        }
-        game.RunFrames(2);
-    }
-    return !LootOpen();
+// The reward choice the bot takes: the first boss relic, else the card the greedy rule takes
+// (or Skip).
+std::string ChooseReward(const LootManager& loot) {
+    if (!loot.relicSlots.empty()) return "Loot:Relic0";
+    const auto slot = RunChoices::PickCard(loot.cardSlots, DeckManager::BaseLibrary(), loot.skipAllowed);
+    return slot ? "Loot:Card" + std::to_string(*slot) : "Loot:Skip";
 }
 
 }  // namespace
@@ -173,7 +154,7 @@ RunResult PlayOneRun(const AutoplayOptions& options, int seed, const std::string
                 break;
             }
             if (LootOpen() && !flow->IsBusy()) {
-                if (!CollectRewards(game)) fail("a reward could not be touched");
+                if (!GameBoot::CollectRewards(game, ChooseReward)) fail("a reward could not be touched");
                 acted = true;
             } else if (fightOn) {
                 if (player->deathPopupOpen) {
