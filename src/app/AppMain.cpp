@@ -22,7 +22,10 @@
 int RunApp(const AppOptions& options) {
     std::error_code ec;
     std::filesystem::create_directories(options.dataDir, ec);
-    eng::InitLogging(ec ? std::filesystem::path{} : options.dataDir, /*quietStderr=*/options.autoplay || !options.replay.empty());
+    // The bot's games log thousands of lines a second: they are written out in blocks (see Log.h).
+    eng::InitLogging(ec ? std::filesystem::path{} : options.dataDir,
+                     /*quietStderr=*/options.autoplay || !options.replay.empty(),
+                     options.autoplay ? eng::LogFlush::Buffered : eng::LogFlush::EveryLine);
     // Nothing runs until the request is known to be possible: the message goes to the terminal
     // plainly, and to the log file.
     if (const std::string refusal = BootCheck::Refusal(options); !refusal.empty()) {

@@ -1,5 +1,6 @@
 #include "engine/Log.h"
 
+#include <spdlog/sinks/base_sink.h>
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/dist_sink.h>
 #include <spdlog/sinks/sink.h>
@@ -11,6 +12,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <system_error>
@@ -67,6 +71,63 @@ LogState& State() {
     return *state;
 }
 
+// ---- the bot run's file sink ----------------------------------------------------------
+// Lines gather in a fixed buffer and go out with one write() when it fills and on every flush.
+// The crash handler writes out what is still pending: write() is safe inside a signal handler
+// and the buffer is plain memory (a line being added at the very moment of the crash may be cut).
+class BufferedFileSink final : public spdlog::sinks::base_sink<std::mutex> {
+public:
+    explicit BufferedFileSink(const std::filesystem::path& file)
+        : fd_(::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644)) {
+        if (fd_ < 0) throw spdlog::spdlog_ex("cannot open " + file.string(), errno);
+    }
+    ~BufferedFileSink() override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        WriteOut();
+        ::close(fd_);
+    }
+    void WritePendingFromSignal() const { WriteAll(buffer_, used_.load(std::memory_order_acquire)); }
+
+protected:
+    void sink_it_(const spdlog::details::log_msg& msg) override {
+        spdlog::memory_buf_t formatted;
+        formatter_->format(msg, formatted);
+        const size_t size = formatted.size(), used = used_.load(std::memory_order_relaxed);
+        if (used + size > kCapacity) WriteOut();
+        if (size > kCapacity) {
+            WriteAll(formatted.data(), size);
+            return;
+        }
+        const size_t at = used_.load(std::memory_order_relaxed);
+        std::memcpy(buffer_ + at, formatted.data(), size);
+        used_.store(at + size, std::memory_order_release);
+    }
+    void flush_() override { WriteOut(); }
+
+private:
+    static constexpr size_t kCapacity = 64 * 1024;
+
+    void WriteOut() {
+        WriteAll(buffer_, used_.load(std::memory_order_relaxed));
+        used_.store(0, std::memory_order_release);
+    }
+    void WriteAll(const char* data, size_t size) const {
+        while (size > 0) {
+            const ssize_t n = ::write(fd_, data, size);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return;  // a full disk: the lines are lost, the game goes on
+            data += n;
+            size -= static_cast<size_t>(n);
+        }
+    }
+
+    int fd_;
+    char buffer_[kCapacity];
+    std::atomic<size_t> used_{0};
+};
+
+std::atomic<BufferedFileSink*> g_bufferedSink{nullptr};
+
 // ---- crash signals ------------------------------------------------------------------
 // A crash appends one last line to the log file naming the signal, through a descriptor of its
 // own (nothing but write() is safe inside a signal handler), then hands the signal on to what
@@ -87,6 +148,7 @@ std::atomic<int> g_signalFd{-1};
 struct sigaction g_previous[NSIG];
 
 void OnFatalSignal(int number, siginfo_t* info, void*) {
+    if (const BufferedFileSink* pending = g_bufferedSink.load()) pending->WritePendingFromSignal();
     const int fd = g_signalFd.load();
     for (const FatalSignal& s : kFatalSignals)
         if (s.number == number && fd >= 0) (void)!::write(fd, s.line, std::strlen(s.line));
@@ -144,7 +206,7 @@ private:
 
 }  // namespace
 
-void InitLogging(const std::filesystem::path& dataDir, bool quietStderr) {
+void InitLogging(const std::filesystem::path& dataDir, bool quietStderr, LogFlush flush) {
     LogState& s = State();
     std::string fileProblem;
     {
@@ -153,21 +215,40 @@ void InitLogging(const std::filesystem::path& dataDir, bool quietStderr) {
         s.stderrSink->set_level(quietStderr ? spdlog::level::warn : spdlog::level::info);
 
         if (s.fileSink) {
+            g_bufferedSink.store(nullptr);
             s.dist->remove_sink(s.fileSink);  // closes the old file once the last user is gone
             s.fileSink.reset();
             SetSignalLogFile({});
+        }
+        const bool buffered = flush == LogFlush::Buffered && !dataDir.empty();
+        s.logger->flush_on(buffered ? spdlog::level::warn : spdlog::level::trace);
+        if (buffered) {
+            static std::once_flag once;
+            std::call_once(once, [] {
+                spdlog::flush_every(std::chrono::seconds(1));
+                std::atexit([] { Logger().flush(); });
+            });
         }
         if (!dataDir.empty()) {
             std::error_code ec;
             std::filesystem::create_directories(dataDir, ec);
             const auto file = dataDir / "cardmire.log";
             try {
-                auto sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(file.string(), /*truncate=*/false);
+                std::shared_ptr<spdlog::sinks::sink> sink;
+                BufferedFileSink* bufferedSink = nullptr;
+                if (buffered) {
+                    auto own = std::make_shared<BufferedFileSink>(file);
+                    bufferedSink = own.get();
+                    sink = std::move(own);
+                } else {
+                    sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(file.string(), /*truncate=*/false);
+                }
                 sink->set_pattern(kPattern);
                 sink->set_level(spdlog::level::debug);
                 s.dist->add_sink(sink);
                 s.fileSink = sink;
                 SetSignalLogFile(file);
+                g_bufferedSink.store(bufferedSink);
             } catch (const spdlog::spdlog_ex& e) {
                 fileProblem = "cannot open log file " + file.string() + ": " + e.what();
                 if (ec) fileProblem += " (creating the directory failed: " + ec.message() + ")";

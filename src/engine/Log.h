@@ -1,8 +1,11 @@
 #pragma once
 // Debug log of the game: plain lines to stderr (info and above) and to cardmire.log in the data
 // directory (debug and above). Everything logs through these helpers so tests can capture what
-// was said. Every line reaches the file as it is logged, so a crash or a kill -9 loses nothing
-// already said; a crash signal also leaves a last line naming the signal.
+// was said. A person's game writes every line to the file as it is logged, so a crash or a
+// kill -9 loses nothing already said; a crash signal also leaves a last line naming the signal.
+// A bot run (thousands of games a second) keeps its lines in memory and writes them out on a
+// warning or an error, every second, at exit and on a crash signal: a kill -9 loses at most the
+// last second, which its seed plays again.
 #include <spdlog/spdlog.h>
 
 #include <filesystem>
@@ -11,9 +14,12 @@
 
 namespace eng {
 
+enum class LogFlush { EveryLine, Buffered };
+
 // Sets up the process logger; safe to call again (a second call swaps the file sink).
 // With an empty directory only stderr is used.
-void InitLogging(const std::filesystem::path& dataDir, bool quietStderr = false);
+void InitLogging(const std::filesystem::path& dataDir, bool quietStderr = false,
+                 LogFlush flush = LogFlush::EveryLine);
 
 spdlog::logger& Logger();
 

@@ -145,6 +145,34 @@ TEST(LogTest, FileSinkWritesPatternLinesAndIsSwappedByASecondInit) {
     EXPECT_EQ(ReadFile(second.path() / "cardmire.log").find("no file now"), std::string::npos);
 }
 
+// A bot run's file: lines wait in memory until a warning, a flush or the next file, and none is
+// lost or reordered on the way (a line longer than the buffer included).
+TEST(LogTest, ABufferedFileGetsEveryLineInOrderOnAWarningAFlushOrASwap) {
+    RestoreLogging restore;
+    TempDir dir;
+    eng::InitLogging(dir.path(), /*quietStderr=*/true, eng::LogFlush::Buffered);
+    const fs::path file = dir.path() / "cardmire.log";
+    eng::LogInfo("first {}", 1);
+    EXPECT_EQ(ReadFile(file).find("first 1"), std::string::npos) << "written before its time";
+    eng::LogWarn("second {}", 2);
+    std::string text = ReadFile(file);
+    EXPECT_LT(text.find("first 1"), text.find("second 2")) << text;
+
+    const std::string huge(100 * 1024, 'x');
+    eng::LogInfo("third {}", 3);
+    eng::LogInfo("{}", huge);
+    eng::LogInfo("fourth {}", 4);
+    eng::Logger().flush();
+    text = ReadFile(file);
+    ASSERT_NE(text.find(huge), std::string::npos);
+    EXPECT_LT(text.find("third 3"), text.find(huge));
+    EXPECT_LT(text.find(huge), text.find("fourth 4"));
+
+    eng::LogInfo("fifth {}", 5);
+    eng::InitLogging({}, /*quietStderr=*/true);  // the old file gets what was pending
+    EXPECT_NE(ReadFile(file).find("fifth 5"), std::string::npos);
+}
+
 TEST(LogTest, StderrLevelFollowsQuietStderr) {
     RestoreLogging restore;
     eng::InitLogging({}, /*quietStderr=*/true);
@@ -179,12 +207,16 @@ TEST(LogTest, TheFileKeepsEveryLineThroughAKillOrACrash) {
         {"abort", [] { std::abort(); }, "[fatal] the game stopped on signal SIGABRT"},
         {"segfault", [] { ::raise(SIGSEGV); }, "[fatal] the game stopped on signal SIGSEGV"},
     };
+    for (const eng::LogFlush flush : {eng::LogFlush::EveryLine, eng::LogFlush::Buffered})
     for (const Case& c : cases) {
+        // A bot run's buffered lines are written out by the crash handler; a kill -9 gives it
+        // no chance (its seed plays the game again).
+        if (flush == eng::LogFlush::Buffered && !*c.lastLine) continue;
         TempDir dir;
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            eng::InitLogging(dir.path(), /*quietStderr=*/true);
+            eng::InitLogging(dir.path(), /*quietStderr=*/true, flush);
             eng::LogInfo("the last card play: {}", c.how);
             c.die();
             ::_exit(0);
