@@ -1,6 +1,7 @@
 #include "content/CardCatalog.h"
 
 #include "content/CardJson.h"
+#include "content/LanguageManager.h"
 #include "engine/AssetStore.h"
 #include "engine/Log.h"
 
@@ -35,6 +36,29 @@ std::optional<ClassProperties> ParseClassProperties(const eng::AssetStore& store
 std::shared_ptr<const std::vector<Card>> CardCatalog::SharedFolder(const eng::AssetStore& store,
                                                                     const std::string& folder) {
     return store.Cached<std::vector<Card>>("cards", folder, [&] { return ParseFolder(store, folder); });
+}
+
+std::shared_ptr<const CardCatalog::Library> CardCatalog::SharedLibrary(const eng::AssetStore& store,
+                                                                      const LanguageManager& texts) {
+    return store.Cached<Library>("card library", texts.LoadedTable(), [&] {
+        Library library;
+        library.cards = LoadFolder(store, "Cards/Classes");
+        for (const Card& c : *SharedFolder(store, "Cards")) library.cards.push_back(c);
+        const LanguageManager::Table& table = texts.AllStrings();
+        // Looked up in the table itself: a missing key is logged by each game, not once here.
+        const auto textOf = [&](const std::string& key) {
+            const auto it = table.find(key);
+            if (it != table.end()) return it->second;
+            library.missingKeys.push_back(key);
+            return key;
+        };
+        for (Card& c : library.cards) {
+            const LanguageManager::DefinitionKeys keys = LanguageManager::CardKeys(c.name);
+            c.title = textOf(keys.name);
+            c.description = textOf(keys.description);
+        }
+        return library;
+    });
 }
 
 std::vector<Card> CardCatalog::LoadFolder(const eng::AssetStore& store, const std::string& folder) {

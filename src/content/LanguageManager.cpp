@@ -152,6 +152,7 @@ void LanguageManager::InitializeLanguage(const std::string& languageString) {
     strings_ = EmptyTable();
     reportedMissing_.clear();
     loadedTable_.clear();
+    tableShared_ = false;
 
     std::string_view table = kFallbackTable;
     if (const auto known = TableFor(languageString)) {
@@ -169,6 +170,7 @@ void LanguageManager::InitializeLanguage(const std::string& languageString) {
     if (parsed) {
         strings_ = std::move(parsed);
         loadedTable_ = std::string(table);
+        tableShared_ = true;
         eng::LogInfo("language table {}/{} loaded: {} texts", kFolder, table, strings_->size());
     } else {
         eng::LogError("language table {}/{} not found; every text shows its key", kFolder, kFallbackTable);
@@ -185,6 +187,7 @@ void LanguageManager::TxtFileToDictionary(std::string_view txt, std::string_view
     auto table = std::make_shared<Table>(*strings_);
     AddLines(*table, txt, tableName);
     strings_ = std::move(table);
+    tableShared_ = false;
 }
 
 void LanguageManager::AddLines(Table& table, std::string_view txt, std::string_view tableName) {

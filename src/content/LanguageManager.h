@@ -72,6 +72,11 @@ public:
 
     // Asset name of the table in use ("" when no table could be read).
     const std::string& LoadedTable() const { return loadedTable_; }
+    // True while AllStrings() is the loaded table exactly as the content cache holds it (no
+    // lines added by hand since): whatever is built from it can be shared by every game that
+    // reads the same table from the same store.
+    bool TableIsShared() const { return tableShared_; }
+    bool ReadsFrom(const eng::AssetStore& assets) const { return &assets_ == &assets; }
 
     // ---- lookup and markup ---------------------------------------------------------
 
@@ -203,6 +208,7 @@ private:
     std::shared_ptr<const Table> strings_ = EmptyTable();
     std::string loadedTable_;
     bool initialized_ = false;  // InitializeLanguage has run at least once
+    bool tableShared_ = false;  // see TableIsShared
     std::vector<Sink> sinks_;
     int nextSinkId_ = 1;
     mutable std::set<std::string> reportedMissing_;

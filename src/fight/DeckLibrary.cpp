@@ -95,10 +95,7 @@ const Card* CardOf(const CardData& record) { return DeckManager::FindCard(record
 // ---- the records --------------------------------------------------------------------------
 
 void DeckManager::Initialize(std::vector<Card> definitions, std::vector<CardData> ownedCards) {
-    std::vector<Card> copies;
-    copies.reserve(definitions.size());
-    for (const Card& c : definitions) copies.push_back(c.Copy());
-    SetClassCards(std::move(copies));
+    SetClassCards(std::move(definitions));  // taken by value: the caller's copy becomes the game's
     std::erase_if(ownedCards, [](const CardData& r) { return r.cardName == "injury"; });
     DeckPiles& piles = Piles();
     piles.cardDataList = std::move(ownedCards);

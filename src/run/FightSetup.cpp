@@ -45,12 +45,26 @@ void LoadContent(eng::Engine& engine, const std::string& language) {
 }
 
 void LoadCardLibrary(eng::Engine& engine, SaveLoadManager* saves) {
-    std::vector<Card> cards = CardCatalog::LoadFolder(engine.assets, "Cards/Classes");
-    for (Card& c : CardCatalog::LoadFolder(engine.assets, "Cards")) cards.push_back(std::move(c));
+    const LanguageManager* texts = LanguageManager::instance;
+    // With the cached language table the library comes with its texts written, shared by every
+    // game on this content; this game copies it once and changes only its copy.
+    const bool shared = texts && texts->TableIsShared() && texts->ReadsFrom(engine.assets);
+    std::shared_ptr<const CardCatalog::Library> library;
+    std::vector<Card> cards;
+    if (shared) {
+        library = CardCatalog::SharedLibrary(engine.assets, *texts);
+        cards = library->cards;
+    } else {
+        cards = CardCatalog::LoadFolder(engine.assets, "Cards/Classes");
+        for (const Card& c : *CardCatalog::SharedFolder(engine.assets, "Cards")) cards.push_back(c);
+    }
     std::vector<CardData> owned = saves ? saves->LoadOwnedCardsData(cards, &cards) : std::vector<CardData>{};
     DeckManager::Initialize(std::move(cards), std::move(owned));
-    if (LanguageManager::instance)
-        for (Card& c : DeckManager::ClassCards()) LanguageManager::instance->WriteCardTexts(c, c.name);
+    if (shared) {
+        for (const std::string& key : library->missingKeys) texts->Text(key);  // logs each gap once
+    } else if (texts) {
+        for (Card& c : DeckManager::ClassCards()) texts->WriteCardTexts(c, c.name);
+    }
     eng::LogInfo("card library: {} cards, {} owned records", DeckManager::ClassCards().size(),
                  DeckManager::CardDataList().size());
 }

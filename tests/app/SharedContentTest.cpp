@@ -9,6 +9,8 @@
 #include "engine/ContentCache.h"
 #include "fight/DeckManager.h"
 #include "fight/PlayerManager.h"
+#include "engine/Log.h"
+#include "run/FightSetup.h"
 #include "run/MasterManager.h"
 
 #include <gtest/gtest.h>
@@ -108,5 +110,41 @@ TEST(SharedContentTest, AGameWithoutASharedCacheReadsItsFoldersAfresh) {
         GameHost second({.assets = root});
         EXPECT_EQ(CardCatalog::LoadFolder(second.Engine().assets, "Cards").size(), 2u);
     }
+    fs::remove_all(root);
+}
+
+TEST(SharedContentTest, TheSharedLibraryCarriesTheTableTextsAndEachGameLogsTheMissingOnes) {
+    const fs::path root = fs::temp_directory_path() / ("cardmire-library-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "Cards");
+    fs::create_directories(root / "Languages");
+    const fs::path fixtures = fs::path(CARDMIRE_TEST_FIXTURES) / "cards" / "Cards";
+    fs::copy_file(fixtures / "Guard.json", root / "Cards" / "Guard.json");
+    fs::copy_file(fixtures / "Bite.json", root / "Cards" / "Bite.json");
+    std::ofstream(root / "Languages" / "english.txt") << "guard.title,Shield Up\nguard.carddescription,Block.\n";
+    auto cache = std::make_shared<eng::ContentCache>(root);
+
+    for (int game = 0; game < 2; ++game) {
+        GameHost host({.assets = root, .content = cache});
+        eng::LogCapture log;
+        FightSetup::LoadContent(host.Engine());
+        ASSERT_NE(FindClassCard("Guard"), nullptr);
+        ASSERT_NE(FindClassCard("Bite"), nullptr);
+        EXPECT_EQ(FindClassCard("Guard")->title, "Shield Up");
+        EXPECT_EQ(FindClassCard("Bite")->title, "bite.title");  // the gap shows its key
+        EXPECT_EQ(log.Count("no text for key \"bite.title\""), 1u) << "game " << game;
+        EXPECT_EQ(log.Count("no text for key \"bite.carddescription\""), 1u) << "game " << game;
+        FindClassCard("Guard")->title = "Changed";  // never reaches the next game
+    }
+
+    // Texts added to a game's table by hand are that game's own: its library is written from them.
+    GameHost host({.assets = root, .content = cache});
+    LanguageManager texts(host.Engine().assets);
+    texts.InitializeLanguage("english");
+    texts.TxtFileToDictionary("bite.title,Chomp");
+    FightSetup::LoadCardLibrary(host.Engine(), nullptr);
+    ASSERT_NE(FindClassCard("Bite"), nullptr);
+    EXPECT_EQ(FindClassCard("Bite")->title, "Chomp");
+    EXPECT_EQ(FindClassCard("Guard")->title, "Shield Up");
     fs::remove_all(root);
 }
