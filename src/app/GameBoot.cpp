@@ -295,6 +295,7 @@ MasterManager& Boot(eng::Game& game, const Options& options) {
     MasterManager& flow = master.Add<MasterManager>();
     RandomManager::Get();
     ll.saves = std::make_unique<SaveLoadManager>(*engine.prefs, &engine.assets, game.storeOpening);
+    ll.saves->logsDiagnostics = !game.GetOptions().dataDir.empty();  // only a data directory has a log file
     LinkSaves(ll);
     ll.runSeed = options.runSeed;
     ll.firstEncounter = options.firstEncounter;

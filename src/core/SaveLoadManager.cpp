@@ -306,7 +306,7 @@ std::vector<CardData> SaveLoadManager::InitializeOwnedCards(const std::vector<Ca
         if (card.type == Card::Type::HANDICAP) continue;
         cards.emplace_back(card.name, card.isUnlocked && !kStartLocked.contains(card.name));
     }
-    SaveOwnedCardsData(cards, true);
+    documents_.Write({{kOwnedCardsKey, FreshOwnedCardsText(cards)}}, "the owned cards");
     return cards;
 }
 
@@ -338,6 +338,20 @@ std::string SaveLoadManager::OwnedCardsText(const std::vector<CardData>& cards) 
     return SaveDataToText(data);
 }
 
+std::string SaveLoadManager::FreshOwnedCardsText(const std::vector<CardData>& cards) const {
+    // Every fresh install on the same content starts with the same list: its text is written
+    // once per content cache and reused while the list is that one.
+    if (!assets_) return OwnedCardsText(cards);
+    struct Written {
+        std::vector<CardData> cards;
+        std::string text;
+    };
+    const auto written = assets_->Cached<Written>("fresh owned cards", "text", [&] {
+        return Written{cards, OwnedCardsText(cards)};
+    });
+    return written->cards == cards ? written->text : OwnedCardsText(cards);
+}
+
 bool SaveLoadManager::SaveOwnedCardsData(bool saveFile) {
     const std::vector<CardData>* owned = links.ownedCards ? links.ownedCards() : nullptr;
     if (!owned) {
@@ -365,6 +379,7 @@ CustomData SaveLoadManager::DiagnosticBundle() const {
 }
 
 void SaveLoadManager::LogDiagnosticBundle() const {
+    if (!logsDiagnostics) return;
     // Indented, and every non-ASCII character escaped, so that a piece of 1000 bytes is a
     // piece of 1000 characters and no character is cut in two.
     nlohmann::ordered_json bundle;

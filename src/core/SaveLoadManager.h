@@ -147,6 +147,9 @@ public:
     bool HasStoredPlayerData() const;
     CustomData DiagnosticBundle() const;  // the three stored texts, unparsed
     void LogDiagnosticBundle() const;     // indented, in pieces of at most 1000 characters
+    // False in a game without a log file (no data directory): the bundle's debug lines would go
+    // nowhere, and building them costs a bot game more than its start-up.
+    bool logsDiagnostics = true;
     static std::vector<std::string> SplitForLog(const std::string& text, size_t pieceLength = 1000);
 
     // ---- telling the player ----------------------------------------------------------
@@ -159,6 +162,7 @@ public:
 
 private:
     std::string OwnedCardsText(const std::vector<CardData>& cards) const;
+    std::string FreshOwnedCardsText(const std::vector<CardData>& cards) const;
     std::vector<CardData> MergeClassCards(std::vector<CardData> stored, const std::vector<Card>& classCards) const;
     bool WriteWithPlayerData(std::vector<std::pair<std::string, std::string>> documents, std::string_view what);
     void Notice(SafeDocumentStore::ReadResult result);

@@ -366,6 +366,20 @@ TEST_F(SaveLoadManagerTest, StoredOwnedCardsGainRecordsForNewClassCards) {
     EXPECT_EQ(store->Get("ownedCardsData"), text);  // written at the next save, not here
 }
 
+TEST(SaveLoadManagerSharedContentTest, EachFreshInstallStoresTheTextOfItsOwnOwnedCardList) {
+    // Installs on one content cache share the written text of the first list, never another's.
+    eng::AssetStore shared(kFixtureAssets);
+    shared.UseCache(std::make_shared<eng::ContentCache>(kFixtureAssets));
+    const std::vector<Card> first = {Definition("Strike", true), Definition("Guard", false)};
+    const std::vector<Card> other = {Definition("Strike", true), Definition("Guard", true), Definition("Bite", true)};
+    for (const std::vector<Card>* definitions : {&first, &other, &first}) {
+        auto store = eng::PreferenceStore::InMemory();
+        SaveLoadManager manager(*store, &shared);
+        const auto cards = manager.InitializeOwnedCards(*definitions);
+        EXPECT_EQ(store->Get("ownedCardsData"), SaveDataToText(CardsData{cards})) << definitions->size();
+    }
+}
+
 TEST_F(SaveLoadManagerTest, DiagnosticBundleIsLoggedInPiecesOfAThousand) {
     struct Case {
         size_t length;
