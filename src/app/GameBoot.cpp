@@ -313,7 +313,7 @@ void StartGame(MasterManager& flow, Card::Class playerClass, int difficulty, boo
     SaveLoadManager* saves = SaveLoadManager::instance;
     if (!saves) return;
     if (fresh || !saves->gameData) {
-        saves->InitializeGameData(playerClass);
+        saves->InitializeGameData(playerClass, false);  // written once, below, with the boot's choices
         GameData& run = *saves->gameData;
         const LongLived* ll = flow.GetEntity().Get<LongLived>();  // both live on the master entity
         if (ll && ll->runSeed) run.mapStateData.seed = *ll->runSeed;

@@ -54,6 +54,19 @@ SafeDocumentStore::Reader ReaderInto(std::optional<Record>& out) {
 
 }  // namespace
 
+template <class Record>
+std::string SaveLoadManager::SharedText(std::string_view kind, const Record& record) const {
+    // Every fresh install on the same content saves the same defaults: the first record of a
+    // kind is written to text once per content cache, and its text reused while a record equals it.
+    if (!assets_) return SaveDataToText(record);
+    struct Written {
+        Record record;
+        std::string text;
+    };
+    const auto first = assets_->Cached<Written>("saved text", kind, [&] { return Written{record, SaveDataToText(record)}; });
+    return first->record == record ? first->text : SaveDataToText(record);
+}
+
 SaveLoadManager::SaveLoadManager(eng::PreferenceStore& store, const eng::AssetStore* assets,
                                  const eng::StoreOpening& opening)
     : documents_(store, opening.persistent, opening.backups), assets_(assets) {
@@ -83,7 +96,7 @@ void SaveLoadManager::LoadSettingsData() {
 void SaveLoadManager::InitializeSettingsData() { settingsSaveData = SettingsSaveData{}; }
 
 bool SaveLoadManager::SaveSettingsData() {
-    return documents_.Write({{kSettingsKey, SaveDataToText(settingsSaveData)}}, "the settings");
+    return documents_.Write({{kSettingsKey, SharedText("settings", settingsSaveData)}}, "the settings");
 }
 
 void SaveLoadManager::ApplyLanguageDefault() {
@@ -136,7 +149,7 @@ void SaveLoadManager::LoadPlayerData() {
 }
 
 bool SaveLoadManager::SavePlayerData() {
-    std::vector<std::pair<std::string, std::string>> documents = {{kPlayerKey, SaveDataToText(playerData)}};
+    std::vector<std::pair<std::string, std::string>> documents = {{kPlayerKey, SharedText("player", playerData)}};
     return WriteWithPlayerData(std::move(documents), "the player data");
 }
 
@@ -174,7 +187,7 @@ bool SaveLoadManager::InitializeGameData(const std::string& jsonString) {
     return true;
 }
 
-void SaveLoadManager::InitializeGameData(Card::Class currentClassId) {
+void SaveLoadManager::InitializeGameData(Card::Class currentClassId, bool write) {
     GameData data;
     data.baseLibraryCardList.clear();
     data.currentAct = 0;
@@ -191,7 +204,7 @@ void SaveLoadManager::InitializeGameData(Card::Class currentClassId) {
     data.playerClass = currentClassId;
     gameData = std::move(data);
     InitializeClass();
-    SaveGameDataJson();
+    if (write) SaveGameDataJson();
 }
 
 void SaveLoadManager::InitializeClass() {
@@ -306,7 +319,7 @@ std::vector<CardData> SaveLoadManager::InitializeOwnedCards(const std::vector<Ca
         if (card.type == Card::Type::HANDICAP) continue;
         cards.emplace_back(card.name, card.isUnlocked && !kStartLocked.contains(card.name));
     }
-    documents_.Write({{kOwnedCardsKey, FreshOwnedCardsText(cards)}}, "the owned cards");
+    SaveOwnedCardsData(cards, true);
     return cards;
 }
 
@@ -335,21 +348,7 @@ std::vector<CardData> SaveLoadManager::MergeClassCards(std::vector<CardData> sto
 std::string SaveLoadManager::OwnedCardsText(const std::vector<CardData>& cards) const {
     CardsData data;
     data.cardDataList = cards;
-    return SaveDataToText(data);
-}
-
-std::string SaveLoadManager::FreshOwnedCardsText(const std::vector<CardData>& cards) const {
-    // Every fresh install on the same content starts with the same list: its text is written
-    // once per content cache and reused while the list is that one.
-    if (!assets_) return OwnedCardsText(cards);
-    struct Written {
-        std::vector<CardData> cards;
-        std::string text;
-    };
-    const auto written = assets_->Cached<Written>("fresh owned cards", "text", [&] {
-        return Written{cards, OwnedCardsText(cards)};
-    });
-    return written->cards == cards ? written->text : OwnedCardsText(cards);
+    return SharedText("owned cards", data);
 }
 
 bool SaveLoadManager::SaveOwnedCardsData(bool saveFile) {

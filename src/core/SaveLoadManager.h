@@ -118,8 +118,8 @@ public:
     void LoadGameData();
     // Reads a stored run into gameData; false (logged, gameData unchanged) when it does not read.
     bool InitializeGameData(const std::string& jsonString);
-    // A new run of the class, written at once.
-    void InitializeGameData(Card::Class currentClassId);
+    // A new run of the class, written at once unless the caller writes it after changes of its own.
+    void InitializeGameData(Card::Class currentClassId, bool write = true);
     void InitializeClass();
     // Captures the player and the run deck, then writes the owned cards, the run and the
     // player data in one transaction.
@@ -162,7 +162,8 @@ public:
 
 private:
     std::string OwnedCardsText(const std::vector<CardData>& cards) const;
-    std::string FreshOwnedCardsText(const std::vector<CardData>& cards) const;
+    template <class Record>
+    std::string SharedText(std::string_view kind, const Record& record) const;
     std::vector<CardData> MergeClassCards(std::vector<CardData> stored, const std::vector<Card>& classCards) const;
     bool WriteWithPlayerData(std::vector<std::pair<std::string, std::string>> documents, std::string_view what);
     void Notice(SafeDocumentStore::ReadResult result);
