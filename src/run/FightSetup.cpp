@@ -145,8 +145,6 @@ std::vector<std::string> EncounterNames(eng::Engine& engine) { return engine.ass
 void RegisterScenes(eng::Engine& engine) {
     engine.scenes.Register(kBoardScene, [](eng::Engine& e, const std::string& scene) { BuildBoardScene(e, scene); });
     engine.scenes.Register(kPlayerScene, [](eng::Engine&, const std::string& scene) { CreatePlayer(scene); });
-    for (const std::string& name : EncounterNames(engine))
-        engine.scenes.Register(name, [](eng::Engine& e, const std::string& scene) { BuildEncounter(e, scene, scene); });
 }
 
 }  // namespace FightSetup

@@ -50,7 +50,8 @@ bool NeedsFrames();
 // Every encounter the assets hold ("Act1_1", ...), sorted.
 std::vector<std::string> EncounterNames(eng::Engine& engine);
 
-// Registers "BoardScene", "PlayerScene" and one scene per encounter with the scene manager.
+// Registers "BoardScene" and "PlayerScene" with the scene manager. The encounter scenes are the
+// flow's: each holds its enemies and the encounter manager with the ways out of the fight.
 void RegisterScenes(eng::Engine& engine);
 
 }  // namespace FightSetup
