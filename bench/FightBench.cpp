@@ -2,7 +2,8 @@
 // greedy bot over the soak's seeds and encounters, every fight's line (result, turns, health,
 // cards and event-log hash) checked against the golden soak files, once with the clock jumping
 // to the next timer and once stepping every tick. Reports simulated frames, fights and player
-// actions (card plays plus end turns) per second of one core, and heap allocations per fight.
+// actions (card plays plus end turns) per second of one core, and heap allocations per fight: in all,
+// from the first player turn on, and per player action from there.
 #include "AllocationCounter.h"
 
 #include "app/Autoplay.h"
@@ -54,12 +55,19 @@ void RunFights(benchmark::State& state, bool clockJump) {
     options.assets = CARDMIRE_BENCH_ASSETS;
     options.policy = Bot::Policy::GREEDY;
     options.clockJump = clockJump;
+    // The fight's own allocations are those from its first player turn on (the boot, the main
+    // menu, the map and the encounter's set-up come before); its teardown counts with them.
+    long long enteredAt = 0;
+    options.onFightEntered = [&] { enteredAt = benchalloc::Count(); };
     size_t next = 0;
     double frames = 0, fights = 0, actions = 0;
+    long long afterSetUp = 0;
     const long long allocationsBefore = benchalloc::Count();
     for (auto _ : state) {
         const GoldenFight& want = golden[next++ % golden.size()];
+        enteredAt = benchalloc::Count();
         FightResult r = PlayOneFight(options, want.seed, want.playerClass, want.encounter);
+        afterSetUp += benchalloc::Count() - enteredAt;
         if (r.Line() != want.line) {
             state.SkipWithError(("not the golden fight:\n  want " + want.line + "\n  got  " + r.Line()).c_str());
             break;
@@ -72,6 +80,8 @@ void RunFights(benchmark::State& state, bool clockJump) {
     state.counters["fights_per_s"] = benchmark::Counter(fights, benchmark::Counter::kIsRate);
     state.counters["actions_per_s"] = benchmark::Counter(actions, benchmark::Counter::kIsRate);
     state.counters["allocs_per_fight"] = static_cast<double>(benchalloc::Count() - allocationsBefore) / fights;
+    state.counters["allocs_after_setup_per_fight"] = static_cast<double>(afterSetUp) / fights;
+    state.counters["allocs_per_action"] = static_cast<double>(afterSetUp) / actions;
 }
 
 void BM_GreedyBotFightEveryTick(benchmark::State& state) { RunFights(state, false); }

@@ -137,6 +137,8 @@ FightResult PlayOneFight(const AutoplayOptions& options, int seed, const std::st
     // An encounter that cannot be read stands nobody up: a failure now, not 500 empty turns.
     else if (BoardManager::instance && BoardManager::instance->enemyList.empty())
         fail("the encounter \"" + encounter + "\" has no enemies");
+    else if (options.onFightEntered)
+        options.onFightEntered();
     PlayerManager* const playerOrNull = PlayerManager::instance;
     try {
         while (r.failures.empty()) {

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -36,6 +37,9 @@ struct AutoplayOptions {
     std::vector<std::string>* eventLog = nullptr;  // when set, every posted key (ids relative), in order
     // When set, the fight's (or the run's) inputs with their ticks and its end are recorded here.
     ReplayRecorder* record = nullptr;
+    // Called once the fight's first player turn is reached (its set-up is over): a benchmark
+    // counts what the fight itself costs from there.
+    std::function<void()> onFightEntered;
 };
 
 struct FightResult {
