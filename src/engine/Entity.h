@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace eng {
@@ -129,10 +131,30 @@ public:
     virtual void LateUpdate() {}   // after all Updates
     virtual void OnDestroy() {}    // the entity is being destroyed (end of frame)
     bool enabled = true;
+    bool HasUpdate() const { return hasUpdate_; }
+    bool HasLateUpdate() const { return hasLateUpdate_; }
 private:
     friend class Entity;
     Entity* entity_ = nullptr;
+    bool hasUpdate_ = true;  // the type overrides Update (set by Entity::Add)
+    bool hasLateUpdate_ = true;
 };
+
+// dynamic_cast<C*>(component) that asks the type system once per component type and thread:
+// whether a type is a C never changes, and most lookups (Get<C>() over an entity's components,
+// a per-frame walk of every entity) are misses.
+template <class C, class From>
+C* ComponentCast(From* component) {
+    if (!component) return nullptr;
+    struct Known { const std::type_info* type; bool isC; };
+    thread_local std::vector<Known> known;
+    const std::type_info* type = &typeid(*component);
+    for (const Known& k : known)
+        if (k.type == type) return k.isC ? dynamic_cast<C*>(component) : nullptr;
+    C* cast = dynamic_cast<C*>(component);
+    known.push_back({type, cast != nullptr});
+    return cast;
+}
 
 class Entity {
 public:
@@ -154,13 +176,16 @@ public:
         auto owned = std::make_unique<C>(std::forward<Args>(args)...);
         C& ref = *owned;
         owned->entity_ = this;
+        // The frame loop calls only the steps a type has of its own (most have neither).
+        owned->hasUpdate_ = !std::is_same_v<decltype(&C::Update), void (Component::*)()>;
+        owned->hasLateUpdate_ = !std::is_same_v<decltype(&C::LateUpdate), void (Component::*)()>;
         components_.push_back(std::move(owned));
         return ref;
     }
     template <class C>
     C* Get() const {
         for (const auto& c : components_)
-            if (auto* p = dynamic_cast<C*>(c.get())) return p;
+            if (auto* p = ComponentCast<C>(c.get())) return p;
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }

@@ -101,7 +101,15 @@ void World::ForEachLive(Fn&& fn) {
     if (snapshot.capacity() > snapshot_.capacity()) snapshot_ = std::move(snapshot);
 }
 
-void World::RunUpdates() { ForEachLive([](Component& c) { c.Update(); }); }
-void World::RunLateUpdates() { ForEachLive([](Component& c) { c.LateUpdate(); }); }
+void World::RunUpdates() {
+    ForEachLive([](Component& c) {
+        if (c.HasUpdate()) c.Update();
+    });
+}
+void World::RunLateUpdates() {
+    ForEachLive([](Component& c) {
+        if (c.HasLateUpdate()) c.LateUpdate();
+    });
+}
 
 }  // namespace eng

@@ -131,7 +131,7 @@ bool NeedsFrames() {
     if (!board) return false;
     if (board->HasFrameWork()) return true;
     for (Character* c : Character::AllCharacters())
-        if (const auto* enemy = dynamic_cast<const Enemy*>(c); enemy && enemy->HasFrameWork()) return true;
+        if (const auto* enemy = eng::ComponentCast<const Enemy>(c); enemy && enemy->HasFrameWork()) return true;
     bool cardWork = false;
     eng::E().world.ForEach([&](const eng::Entity& e) {
         if (cardWork) return;
