@@ -103,6 +103,7 @@ uint64_t Tweens::Start(ScreenObject& object, TweenProperty property, Vec2 to, fl
     t.to = to;
     t.duration = std::max(0.0f, duration);
     t.delay = std::max(0.0f, options.delay);
+    t.delaySubticks = std::llround(t.delay * Clock::kSubticksPerSecond);
     t.ease = ease;
     t.unscaled = options.unscaled;
     t.start = t.unscaled ? steppedUnscaled_ : steppedScaled_;
@@ -156,8 +157,7 @@ void Tweens::Update(const Clock& clock) {
 std::optional<Vec2> Tweens::ValueAt(const Tween& t, int64_t now) {
     if (now >= t.end) return t.to;
     const int64_t elapsed = now - t.start;
-    const int64_t delay = std::llround(t.delay * Clock::kSubticksPerSecond);
-    if (elapsed + kDelaySlack < delay) return std::nullopt;  // still in its delay
+    if (elapsed + kDelaySlack < t.delaySubticks) return std::nullopt;  // still in its delay
     const double active = Clock::SubticksToSeconds(elapsed) - t.delay;
     const float f = t.duration > 0.0 ? Evaluate(t.ease, static_cast<float>(std::max(0.0, active) / t.duration)) : 1.0f;
     return t.from + (t.to - t.from) * f;
@@ -245,6 +245,10 @@ bool Tweens::IsTweening(uint64_t objectId) const {
 
 size_t Tweens::Count() const {
     return static_cast<size_t>(std::count_if(tweens_.begin(), tweens_.end(), [&](const Tween& t) { return Alive(t); }));
+}
+
+bool Tweens::AnyRunning() const {
+    return std::any_of(tweens_.begin(), tweens_.end(), [&](const Tween& t) { return Alive(t); });
 }
 
 void Tweens::Compact() {

@@ -74,7 +74,7 @@ public:
     bool IsRunning(uint64_t tweenId) const;
     bool IsTweening(uint64_t objectId) const;
     size_t Count() const;
-    bool AnyRunning() const { return Count() > 0; }
+    bool AnyRunning() const;
     // Whether a timer entry is still the end of a running tween (the heap drops the others).
     bool IsLiveTimer(const TimerEntry& entry) const;
 
@@ -88,6 +88,7 @@ private:
         Vec2 to;
         double duration = 0.0;
         double delay = 0.0;
+        int64_t delaySubticks = 0;  // the delay counted once, not at every step
         int64_t start = 0;  // subticks on its axis: the tween step it counts from
         int64_t end = 0;    // subticks on its axis: the first frame at or after it is the end
         Ease ease = Ease::Linear;
