@@ -139,3 +139,34 @@ TEST_F(EntityTest, DestroyingASceneDestroysOnlyItsEntities) {
     EXPECT_FALSE(f);
     EXPECT_TRUE(p);
 }
+
+TEST_F(EntityTest, GetFindsTheFirstComponentOfATypeOrOfItsSubtypesEveryTime) {
+    struct Base : eng::Component {};
+    struct Derived : Base {};
+    struct Unrelated : eng::Component {};
+    auto& e = world().Create("mixed");
+    auto& unrelated = e.Add<Unrelated>();
+    auto& derived = e.Add<Derived>();
+    auto& base = e.Add<Base>();
+    // Asked twice: the second answer comes from what the first learnt of each type.
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(e.Get<Base>(), &derived);
+        EXPECT_EQ(e.Get<Derived>(), &derived);
+        EXPECT_EQ(e.Get<Unrelated>(), &unrelated);
+        EXPECT_EQ(e.Get<Counter>(), nullptr);
+        EXPECT_EQ(eng::ComponentCast<Base>(static_cast<eng::Component*>(&base)), &base);
+        EXPECT_EQ(eng::ComponentCast<Derived>(static_cast<eng::Component*>(&base)), nullptr);
+    }
+}
+
+TEST_F(EntityTest, AnUpdateInheritedFromABaseStillRunsEveryFrame) {
+    struct Inherits : Counter {};
+    auto& e = world().Create("heir");
+    auto& heir = e.Add<Inherits>();
+    auto& own = e.Add<Counter>();
+    e.Add<Other>();  // no frame step of its own
+    Step();
+    Step();
+    EXPECT_EQ(heir.updates, 2);
+    EXPECT_EQ(own.updates, 2);
+}
