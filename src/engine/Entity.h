@@ -146,14 +146,22 @@ private:
 template <class C, class From>
 C* ComponentCast(From* component) {
     if (!component) return nullptr;
+    // A small open-addressed table by type; plain arrays, as a thread_local without a
+    // destructor costs no set-up check at each use. Once it is full a type is asked each time.
     struct Known { const std::type_info* type; bool isC; };
-    thread_local std::vector<Known> known;
+    constexpr size_t kSlots = 64;
+    thread_local Known known[kSlots];
     const std::type_info* type = &typeid(*component);
-    for (const Known& k : known)
-        if (k.type == type) return k.isC ? dynamic_cast<C*>(component) : nullptr;
-    C* cast = dynamic_cast<C*>(component);
-    known.push_back({type, cast != nullptr});
-    return cast;
+    size_t slot = (reinterpret_cast<uintptr_t>(type) >> 4) % kSlots;
+    for (size_t probe = 0; probe < kSlots; ++probe, slot = (slot + 1) % kSlots) {
+        if (known[slot].type == type) return known[slot].isC ? dynamic_cast<C*>(component) : nullptr;
+        if (!known[slot].type) {
+            C* cast = dynamic_cast<C*>(component);
+            known[slot] = {type, cast != nullptr};
+            return cast;
+        }
+    }
+    return dynamic_cast<C*>(component);
 }
 
 class Entity {
