@@ -3,6 +3,7 @@
 #include "fight/BoardManager.h"
 #include "fight/CardObject.h"
 #include "fight/Enemy.h"
+#include "fight/FightLayout.h"
 #include "fight/GameManager.h"
 #include "fight/PlayerManager.h"
 #include "run/MapManager.h"
@@ -11,7 +12,6 @@ namespace BotCommands {
 
 namespace {
 
-constexpr float kAimY = 700.0f;  // well above the aiming line
 constexpr int kDragMoves = 6;
 
 void PressGiveUp() {
@@ -22,10 +22,10 @@ bool QueuePlayCard(eng::Game& game, int cardIndex, int enemyIndex) {
     BoardManager* board = BoardManager::instance;
     if (!board || cardIndex < 0 || static_cast<size_t>(cardIndex) >= board->hand.size()) return false;
     const eng::Vec2 from = board->hand[static_cast<size_t>(cardIndex)]->GetEntity().Screen().WorldPosition();
-    eng::Vec2 to{540.0f, kAimY};
+    eng::Vec2 to{FightLayout::kCanvas.x * 0.5f, FightLayout::kAimY};
     if (enemyIndex >= 0) {
         if (static_cast<size_t>(enemyIndex) >= board->enemyList.size()) return false;
-        to.x = board->enemyList[static_cast<size_t>(enemyIndex)]->GetEntity().Screen().WorldPosition().x;
+        to.x = board->enemyList[static_cast<size_t>(enemyIndex)]->slot.centre.x;
     }
     game.QueueDrag(from.x, from.y, to.x, to.y, kDragMoves);
     return true;

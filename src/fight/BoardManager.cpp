@@ -80,9 +80,7 @@ bool BoardManager::AimingHeldCard() const {
 }
 
 bool BoardManager::PointerAboveAimingLine() {
-    // The aiming line is a share of the screen height from the bottom; canvas y grows downward.
-    const float y = eng::E().input.PointerPosition().y;
-    return (static_cast<float>(eng::kCanvasHeight) - y) > static_cast<float>(eng::kCanvasHeight) * CardObject::AIMING_LINE_SHARE;
+    return FightLayout::AboveAimingLine(eng::E().input.PointerPosition().y);
 }
 
 void BoardManager::Update() {

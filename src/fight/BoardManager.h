@@ -114,6 +114,13 @@ public:
     std::array<InfoPanel, 2> cardInfoPanels{};
     void ShowCardInfoWithDelay(CardObject* card, std::vector<std::string> keywords);
     void HideCardInfo();
+    // The hand's slots: the cards laid out in the hand area, in slot order (a drawn card takes
+    // the last slot; a card put back from being held takes its old one). The hand's layout
+    // and its size are read from here.
+    std::vector<CardObject*> laidOut;
+    void LayOut(CardObject* card, int slot);  // slot < 0: the last one
+    void TakeOutOfHandArea(CardObject* card);
+    int HandSlotOf(const CardObject* card) const;  // -1 when not laid out
     // The card spots of the fight screen, made on first use under the board's screen object:
     // the hand area (its children are the laid-out hand), the container of a card being read
     // or played, the container of cards flying to the discard pile, and the two pile spots.
@@ -147,7 +154,7 @@ public:
     // Whether this frame's Update or LateUpdate would change anything: the clock does not
     // jump while it would. Each per-frame duty is written as a condition for this reason.
     bool HasFrameWork();
-    static bool PointerAboveAimingLine();
+    static bool PointerAboveAimingLine();  // the layout's aiming line
     void PumpQueue();        // starts the next item when the lock is free
 
 private:

@@ -31,12 +31,6 @@ constexpr const char* kCardInfoRoutine = "ShowCardInfo";
 constexpr float kCardInfoDelay = 0.3f;
 constexpr float kDealInterval = 0.1f;
 
-// Spots of the fight screen, in the board's screen space (canvas units, y down).
-constexpr eng::Vec2 kHandAreaAt{540.0f, 1740.0f};
-constexpr eng::Vec2 kPlayedCardAt{540.0f, 960.0f};
-// The piles stand in the corners above the hand; the cards fly from and to them.
-constexpr eng::Vec2 kDrawPileAt{34.0f, 1546.0f};
-constexpr eng::Vec2 kDiscardPileAt{1046.0f, 1546.0f};
 
 // The fly-to-discard motion of a card made by an enemy move.
 constexpr float kNewCardStartScale = 0.1f;
@@ -156,14 +150,33 @@ eng::Routine FlyToDiscard(eng::EntityRef cardRef, eng::Vec2 target) {
 
 // ---- spots --------------------------------------------------------------------------------
 
-eng::ScreenObject& BoardManager::HandArea() { return Spot(handArea, GetEntity(), "HandArea", kHandAreaAt); }
+// The board's screen object stands at the canvas origin, so each spot's position is the layout's.
+eng::ScreenObject& BoardManager::HandArea() { return Spot(handArea, GetEntity(), "HandArea", FightLayout::kHandArea); }
 eng::ScreenObject& BoardManager::PlayedCardContainer() {
-    return Spot(playedCardContainer, GetEntity(), "PlayedCardContainer", kPlayedCardAt);
+    return Spot(playedCardContainer, GetEntity(), "PlayedCardContainer", FightLayout::kPlayedCardSpot);
 }
 eng::ScreenObject& BoardManager::DiscardContainer() { return Spot(discardContainer, GetEntity(), "DiscardContainer", {}); }
-eng::ScreenObject& BoardManager::DrawPileSpot() { return Spot(drawPileSpot, GetEntity(), "DrawPileSpot", kDrawPileAt); }
+eng::ScreenObject& BoardManager::DrawPileSpot() {
+    return Spot(drawPileSpot, GetEntity(), "DrawPileSpot", FightLayout::kDrawPile);
+}
 eng::ScreenObject& BoardManager::DiscardPileSpot() {
-    return Spot(discardPileSpot, GetEntity(), "DiscardPileSpot", kDiscardPileAt);
+    return Spot(discardPileSpot, GetEntity(), "DiscardPileSpot", FightLayout::kDiscardPile);
+}
+
+// ---- the hand's slots ---------------------------------------------------------------------
+
+void BoardManager::LayOut(CardObject* card, int slot) {
+    std::erase(laidOut, card);
+    if (slot < 0) slot = static_cast<int>(laidOut.size());
+    slot = std::clamp(slot, 0, static_cast<int>(laidOut.size()));
+    laidOut.insert(laidOut.begin() + slot, card);
+}
+
+void BoardManager::TakeOutOfHandArea(CardObject* card) { std::erase(laidOut, card); }
+
+int BoardManager::HandSlotOf(const CardObject* card) const {
+    const auto it = std::find(laidOut.begin(), laidOut.end(), card);
+    return it == laidOut.end() ? -1 : static_cast<int>(it - laidOut.begin());
 }
 
 // ---- drawing ------------------------------------------------------------------------------
@@ -174,6 +187,7 @@ CardObject* PutIntoHand(BoardManager& board, const Card& definition, const std::
                         bool customDeplete, bool customFading, bool playSound) {
     if (playSound) fightcues::Post(fightcues::Cue::DRAWCARDSOUND);
     CardObject& cardObject = NewCardObject(definition, board.HandArea());
+    board.LayOut(&cardObject, -1);
     board.hand.push_back(&cardObject);
     cardObject.Initialize(definition, customManaCost, customDeplete, customFading);
     cardObject.ChangeState(CardObject::State::INDECK);
@@ -233,7 +247,7 @@ CardObject* BoardManager::CreateCardObjectFromCardToPlay(const Card& card) {
     CardObject& cardObject = NewCardObject(card, PlayedCardContainer());
     cardObject.Initialize(card, "0", true, false);
     // At the left edge of the screen, half way up.
-    cardObject.GetEntity().Screen().SetWorldPosition({cardObject.cardWidth * 0.5f, eng::kCanvasHeight * 0.5f});
+    cardObject.GetEntity().Screen().SetWorldPosition({cardObject.cardWidth * 0.5f, FightLayout::kCanvas.y * 0.5f});
     return &cardObject;
 }
 
@@ -376,7 +390,7 @@ void BoardManager::UpdateTarget(bool showOutline) {
     float nearestDistance = 0.0f;
     for (Enemy* enemy : enemyList) {
         if (!enemy || enemy->isDead) continue;
-        const float distance = std::fabs(enemy->GetEntity().Screen().WorldPosition().x - pointerX);
+        const float distance = std::fabs(enemy->slot.centre.x - pointerX);
         if (!nearest || distance < nearestDistance) {
             nearest = enemy;
             nearestDistance = distance;

@@ -33,7 +33,6 @@ using S = CardObject::State;
 constexpr float kDestroyBelowScale = 0.05f;
 constexpr float kFadePerSecond = 2.0f;
 constexpr float kSpinSeconds = 0.1f;
-constexpr eng::Vec2 kReadPosition{0.0f, 105.0f};  // in the hand area, y up
 
 constexpr const char* kDelayedRefreshRoutine = "DelayedUpdateCardEffectParameter";
 constexpr const char* kFadeRoutine = "FadeOut";
@@ -51,28 +50,17 @@ bool Exists(const Character* c) {
     return std::find(all.begin(), all.end(), c) != all.end();
 }
 
-CardObject* CardOf(const eng::ScreenObject& so) {
-    if (so.ownerEntity == 0) return nullptr;
-    eng::Entity* entity = eng::E().world.Find(so.ownerEntity);
-    return entity ? entity->Get<CardObject>() : nullptr;
-}
-
-// The cards laid out in the hand area (its children).
+// The cards laid out in the hand's slots.
 int LaidOutCount() {
-    BoardManager* board = BoardManager::instance;
-    if (!board) return 0;
-    eng::ScreenObject* area = board->handArea.Get(Screens());
-    return area ? static_cast<int>(area->Children().size()) : 0;
+    const BoardManager* board = BoardManager::instance;
+    return board ? static_cast<int>(board->laidOut.size()) : 0;
 }
 
 void RelayHand() {
     BoardManager* board = BoardManager::instance;
     if (!board) return;
-    eng::ScreenObject* area = board->handArea.Get(Screens());
-    if (!area) return;
-    const std::vector<eng::ScreenObject*> children = area->Children();
-    for (eng::ScreenObject* child : children)
-        if (CardObject* c = CardOf(*child)) c->UpdateHandPosition();
+    const std::vector<CardObject*> cards = board->laidOut;
+    for (CardObject* c : cards) c->UpdateHandPosition();
 }
 
 }  // namespace
@@ -172,17 +160,17 @@ void CardObject::ChangeState(State newState) {
             break;
         case S::INDECK:
             so.rotation = initialRotation;
-            if (board) so.SetWorldPosition(board->DrawPileSpot().WorldPosition());
+            if (board) so.SetWorldPosition(FightLayout::kDrawPile);
             break;
         case S::INHAND: {
             if (board) {
                 so.SetParent(&board->HandArea(), true);
                 if (previous == S::SELECTED) so.SetSiblingIndex(originalSiblingIndex);
+                board->LayOut(this, previous == S::SELECTED ? originalSiblingIndex : -1);
             }
             ChangeHandSize(+1);
-            const float x = (cardWidth + HAND_CARD_GAP) *
-                            (static_cast<float>(so.SiblingIndex()) - static_cast<float>(FightSession::Current().currentHandSize - 1) * 0.5f);
-            MoveInHandSpace({x, 0.0f}, originalScale);
+            MoveInHandSpace({FightLayout::HandSlotX(Slot(), FightSession::Current().currentHandSize, cardWidth), 0.0f},
+                            originalScale);
             // Stop any spin, and come back fully visible (a refused card may have started to fade).
             tweens.Rotate(so, 0.0f, 0.0f);
             so.rotation = 0.0f;
@@ -190,8 +178,11 @@ void CardObject::ChangeState(State newState) {
             break;
         }
         case S::SELECTED: {
-            if (previous == S::INHAND) originalSiblingIndex = so.SiblingIndex();
-            if (board) so.SetParent(&board->PlayedCardContainer(), true);
+            if (previous == S::INHAND) originalSiblingIndex = Slot();
+            if (board) {
+                so.SetParent(&board->PlayedCardContainer(), true);
+                board->TakeOutOfHandArea(this);
+            }
             if (previous == S::INHAND) ChangeHandSize(-1);
             if (board) {
                 board->UpdateSelectedCard(this);
@@ -210,18 +201,20 @@ void CardObject::ChangeState(State newState) {
                 }
                 board->ShowCardInfoWithDelay(this, std::move(distinct));
             }
-            MoveInHandSpace(kReadPosition, originalScale * ENLARGE_MULTIPLIER);
+            MoveInHandSpace(FightLayout::kReadPosition, originalScale * ENLARGE_MULTIPLIER);
             break;
         }
         case S::READYTOPLAY: {
-            const eng::Vec2 playPosition{cardWidth * 0.5f * 1.725f / 1.15f - 540.0f, 1200.0f - cardHeight * 0.5f};
-            MoveInHandSpace(playPosition, so.scale);
+            MoveInHandSpace(FightLayout::PlayPosition(cardWidth, cardHeight), so.scale);
             break;
         }
         case S::INDISCARDPILE:
             ObserverManager::GetInstance().PostMessage(ET::ONCARDDISCARD);
             DeckManager::DiscardCard(card);
-            if (board) so.SetParent(&board->DiscardContainer(), true);
+            if (board) {
+                so.SetParent(&board->DiscardContainer(), true);
+                board->TakeOutOfHandArea(this);
+            }
             FlyToDiscardSpot();
             // Only a card that was laid out leaves room in the hand.
             if (previous == S::INHAND) ChangeHandSize(-1);
@@ -247,19 +240,20 @@ void CardObject::PressedOn() {
 
 void CardObject::UpdateHandPosition() {
     if (currentState != S::INHAND) return;
-    const eng::ScreenObject& so = GetEntity().Screen();
-    const float x = (cardWidth + HAND_CARD_GAP) *
-                    (static_cast<float>(so.SiblingIndex()) - static_cast<float>(FightSession::Current().currentHandSize - 1) * 0.5f);
-    MoveInHandSpace({x, 0.0f}, originalScale);
+    MoveInHandSpace({FightLayout::HandSlotX(Slot(), FightSession::Current().currentHandSize, cardWidth), 0.0f},
+                    originalScale);
+}
+
+int CardObject::Slot() const {
+    const BoardManager* board = BoardManager::instance;
+    return board ? std::max(0, board->HandSlotOf(this)) : 0;
 }
 
 void CardObject::MoveInHandSpace(eng::Vec2 handLocal, eng::Vec2 scale) {
     eng::ScreenObject& so = GetEntity().Screen();
     auto& tweens = eng::E().tweens;
     BoardManager* board = BoardManager::instance;
-    // Hand-area positions count y upward from the hand area.
-    const eng::Vec2 flipped{handLocal.x, -handLocal.y};
-    const eng::Vec2 world = board ? board->HandArea().LocalToWorld(flipped) : flipped;
+    const eng::Vec2 world = board ? FightLayout::HandToCanvas(handLocal) : eng::Vec2{handLocal.x, -handLocal.y};
     eng::Vec2 local = world;
     if (const eng::ScreenObject* parent = so.Parent()) local = parent->WorldToLocal(world).value_or(world);
     tweens.Move(so, local, kMoveSeconds);
@@ -269,8 +263,8 @@ void CardObject::MoveInHandSpace(eng::Vec2 handLocal, eng::Vec2 scale) {
 void CardObject::FlyToDiscardSpot() {
     eng::ScreenObject& so = GetEntity().Screen();
     auto& tweens = eng::E().tweens;
-    if (BoardManager* board = BoardManager::instance) {
-        const eng::Vec2 world = board->DiscardPileSpot().WorldPosition();
+    if (BoardManager::instance) {
+        const eng::Vec2 world = FightLayout::kDiscardPile;
         eng::Vec2 local = world;
         if (const eng::ScreenObject* parent = so.Parent()) local = parent->WorldToLocal(world).value_or(world);
         tweens.Move(so, local, kMoveSeconds);
@@ -576,8 +570,11 @@ eng::Routine CardObject::FadeOutAndDestroy(bool countAsDepleted, bool holdQueue)
     if (countAsDepleted && board) ++board->depleteCount;
     eng::ScreenObject& so = GetEntity().Screen();
     // Out of the hand area first, so that the hand closes the gap at once.
-    const bool wasLaidOut = board && so.Parent() == board->handArea.Get(Screens());
-    if (wasLaidOut) so.SetParent(&board->PlayedCardContainer(), true);
+    const bool wasLaidOut = board && board->HandSlotOf(this) >= 0;
+    if (wasLaidOut) {
+        so.SetParent(&board->PlayedCardContainer(), true);
+        board->TakeOutOfHandArea(this);
+    }
     engine.world.Destroy(GetEntity());
     if (countAsDepleted) {
         FightSession::Current().currentHandSize = std::min(LaidOutCount(), kHandLimit);
@@ -588,6 +585,7 @@ eng::Routine CardObject::FadeOutAndDestroy(bool countAsDepleted, bool holdQueue)
 void CardObject::OnDestroy() {
     if (BoardManager* board = BoardManager::instance) {
         board->RemoveCardFromHand(this);
+        board->TakeOutOfHandArea(this);
         if (board->selectedCard == this) board->selectedCard = nullptr;
     }
 }

@@ -10,6 +10,8 @@
 // (play, refusal, removal after play), custom effects (costs, duplicates, enemy deaths).
 // Never: resolves its own effects; a played card is only queued on the board.
 //
+// Layout: where a card goes (its hand slot, the read and play spots, the discard pile) comes
+// from FightLayout and the board's hand slots, never from where a screen object stands.
 // Screen: the entity's screen object is the card's place and touch area (a card-sized object,
 // touchable only in INHAND); its canvas position is Screen().WorldPosition(). The face drawn on
 // it is the presentation's: it reads the state below (copyOfCard, LiveValue, levelBadge,
@@ -18,6 +20,7 @@
 #include "engine/Entity.h"
 #include "engine/Routine.h"
 #include "engine/ScreenObject.h"
+#include "fight/FightLayout.h"
 
 #include <array>
 #include <functional>
@@ -35,15 +38,11 @@ public:
     };
 
     static constexpr float ENLARGE_MULTIPLIER = 1.5f;
-    static constexpr float HAND_CARD_GAP = 10.0f;
-    // The pointer counts as above the aiming line when its height from the bottom of the
-    // screen exceeds this share of the screen height.
-    static constexpr float AIMING_LINE_SHARE = 0.20833333f;
     // The hand holds at most this many laid-out cards.
     static constexpr int kHandLimit = 4;
-    // Size of a card's face at scale 1, in canvas units.
-    static constexpr float kCardWidth = 240.0f;
-    static constexpr float kCardHeight = 336.0f;
+    // Size of a card's face at scale 1, in canvas units (the layout's).
+    static constexpr float kCardWidth = FightLayout::kCardWidth;
+    static constexpr float kCardHeight = FightLayout::kCardHeight;
     // Every movement of a card takes this long.
     static constexpr float kMoveSeconds = 0.3f;
     // The cards laid out in the hand area (at most 4 after every adjustment) are counted in
@@ -104,6 +103,8 @@ public:
     static void ChangeHandSize(int amount);
     void PressedOn();
     void UpdateHandPosition();
+    // The card's slot in the hand (0 when it is not laid out).
+    int Slot() const;
 
     // ---- leaving the hand (each does nothing for a card that is already leaving)
     virtual void SendToHand();

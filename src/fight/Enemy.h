@@ -20,6 +20,7 @@
 #include "content/EnemyAttack.h"
 #include "engine/Routine.h"
 #include "fight/Character.h"
+#include "fight/FightLayout.h"
 
 #include <array>
 #include <functional>
@@ -68,6 +69,8 @@ public:
     static constexpr std::array<float, 3> kNoPosition{0.0f, 0.0f, -999.0f};
     std::array<float, 3> animationStartingPos = kNoPosition;  // the figure's rest for the hit shake
     float figureAlpha = 1.0f;        // fades in when summoned, out after death
+    // Where it stands for the whole fight; aiming picks the living enemy whose x is nearest the pointer.
+    FightLayout::EnemySlot slot;
 
     // ---- widgets (children of the enemy's screen object)
     eng::ScreenRef intentionImage;

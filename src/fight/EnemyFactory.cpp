@@ -46,6 +46,7 @@ Enemy* EnemyFactory::Spawn(const std::string& className, const std::string& defi
     screen.position = position;
     screen.size = {kWidth, kHeight};
     Enemy* enemy = AttachTo(className, entity);
+    if (enemy) enemy->slot = {position, screen.size};
     if (enemy && definition->hasFigure) {
         eng::SkeletonAnimation& figure = entity.Add<eng::SkeletonAnimation>();
         for (const auto& [name, seconds] : definition->animationDurations) figure.SetDuration(name, seconds);

@@ -39,7 +39,7 @@ using eng::Shape;
 using eng::Vec2;
 
 constexpr float kPi = std::numbers::pi_v<float>;
-constexpr float kAimingLineY = eng::kCanvasHeight * (1.0f - CardObject::AIMING_LINE_SHARE);
+constexpr float kAimingLineY = FightLayout::AimingLineY();
 
 // Where the screen's fixed pieces stand (canvas units).
 constexpr Vec2 kPlayerAt{250.0f, 1130.0f};

@@ -70,6 +70,37 @@ TEST_F(HandCardTest, DraggingAboveTheLineAndBackReturnsToTheOldPlaceInTheHand) {
     EXPECT_EQ(player->currentMana, 3);
 }
 
+TEST_F(HandCardTest, LaidOutCardsRestOnTheLayoutsSlotsAndKeepTheirOrder) {
+    board->currentState = BoardState::ENEMYTURN;  // keep the hand as it is
+    CardObject* a = Give(Strike("A"));
+    CardObject* b = Give(Strike("B"));
+    CardObject* c = Give(Strike("C"));
+    auto restsOnItsSlots = [&](const std::vector<CardObject*>& cards) {
+        Settle();
+        EXPECT_EQ(board->laidOut, cards);
+        EXPECT_EQ(FightSession::Current().currentHandSize, static_cast<int>(cards.size()));
+        const int n = static_cast<int>(cards.size());
+        for (int i = 0; i < n; ++i)
+            EXPECT_EQ(At(cards[static_cast<size_t>(i)]),
+                      FightLayout::HandToCanvas({FightLayout::HandSlotX(i, n, a->cardWidth), 0.0f}))
+                << i;
+    };
+    restsOnItsSlots({a, b, c});
+
+    // Picked up, a card leaves its slot; put back, it takes the same one again.
+    Press(At(b));
+    EXPECT_EQ(board->laidOut, (std::vector<CardObject*>{a, c}));
+    EXPECT_EQ(board->HandSlotOf(b), -1);
+    Release(At(b).x, kBelow);
+    restsOnItsSlots({a, b, c});
+
+    // A depleted card frees its slot once it has faded; the others close the gap.
+    const eng::EntityRef gone(&a->GetEntity());
+    a->Deplete();
+    EXPECT_TRUE(RunUntil([&] { return !gone; }));
+    restsOnItsSlots({b, c});
+}
+
 TEST_F(HandCardTest, AnXCardAtZeroManaIsPlayedForNothingAndRepeatsZeroTimes) {
     Enemy* enemy = AddEnemy(540.0f);
     Card all = Strike("All In", "X");

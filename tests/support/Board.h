@@ -66,6 +66,7 @@ protected:
     Enemy* AddEnemy(float x = 540.0f, int health = 40) {
         Enemy& e = world().Create("Enemy", FightSetup::kBoardScene).Add<Enemy>();
         e.GetEntity().Screen().position = {x, 700.0f};
+        e.slot.centre = {x, 700.0f};
         e.baseMaxHealth = health;
         e.currentHealth = health;
         e.creatureName = "Dummy";
