@@ -21,7 +21,8 @@ void PressGiveUp() {
 bool QueuePlayCard(eng::Game& game, int cardIndex, int enemyIndex) {
     BoardManager* board = BoardManager::instance;
     if (!board || cardIndex < 0 || static_cast<size_t>(cardIndex) >= board->hand.size()) return false;
-    const eng::Vec2 from = board->hand[static_cast<size_t>(cardIndex)]->GetEntity().Screen().WorldPosition();
+    const CardObject& held = *board->hand[static_cast<size_t>(cardIndex)];
+    const eng::Vec2 from = held.motion.CanvasPosition();
     eng::Vec2 to{FightLayout::kCanvas.x * 0.5f, FightLayout::kAimY};
     if (enemyIndex >= 0) {
         if (static_cast<size_t>(enemyIndex) >= board->enemyList.size()) return false;

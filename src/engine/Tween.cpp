@@ -133,6 +133,8 @@ void Tweens::Update(const Clock& clock) {
     // Tweens made from here on (by callbacks, or after this frame's step) count from now.
     steppedScaled_ = clock.scaledSubticks;
     steppedUnscaled_ = clock.unscaledSubticks;
+    shownScaled_ = steppedScaled_;
+    shownUnscaled_ = steppedUnscaled_;
     // Tweens started during this step (by callbacks) first move on the next frame.
     const size_t count = tweens_.size();
     for (size_t i = 0; i < count; ++i) {
@@ -164,6 +166,8 @@ std::optional<Vec2> Tweens::ValueAt(const Tween& t, int64_t now) {
 }
 
 void Tweens::CatchUp(int64_t scaledSubticks, int64_t unscaledSubticks) {
+    shownScaled_ = std::max(shownScaled_, scaledSubticks);
+    shownUnscaled_ = std::max(shownUnscaled_, unscaledSubticks);
     for (const Tween& t : tweens_) {
         if (t.dead) continue;
         ScreenObject* o = t.tree->Find(t.objectId);

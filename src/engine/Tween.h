@@ -71,6 +71,12 @@ public:
     void KillTween(uint64_t tweenId, bool complete = false);
     void KillAll();                                            // no callbacks
 
+    // For movements that the game keeps as numbers of its own (a card's place): the subtick a
+    // tween made now counts from, and the subtick whose values the tweened objects show now
+    // (the last tween step, or the frame before a jump once it has been caught up).
+    int64_t StartOfNew(bool unscaled = false) const { return unscaled ? steppedUnscaled_ : steppedScaled_; }
+    int64_t Shown(bool unscaled = false) const { return unscaled ? shownUnscaled_ : shownScaled_; }
+
     bool IsRunning(uint64_t tweenId) const;
     bool IsTweening(uint64_t objectId) const;
     size_t Count() const;
@@ -108,6 +114,8 @@ private:
     std::vector<Tween> tweens_;  // creation order, which is also the update order
     int64_t steppedScaled_ = 0;    // the clock at the last tween step
     int64_t steppedUnscaled_ = 0;
+    int64_t shownScaled_ = 0;      // the subtick of the values last written (step or catch-up)
+    int64_t shownUnscaled_ = 0;
     uint64_t nextId_ = 1;
     int busy_ = 0;  // inside Update or a completing Kill: the list is only compacted at depth 0
 };

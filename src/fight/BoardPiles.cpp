@@ -56,11 +56,13 @@ eng::ScreenObject& Spot(eng::ScreenRef& ref, eng::Entity& board, const char* nam
     return spot;
 }
 
-// A new card entity under `parent` (the screen draws its face).
-CardObject& NewCardObject(const Card& definition, eng::ScreenObject& parent) {
+// A new card entity under `parent`, which stands at `parentAt` (the screen draws its face).
+CardObject& NewCardObject(const Card& definition, eng::ScreenObject& parent, eng::Vec2 parentAt) {
     eng::Entity& entity = eng::E().world.Create(definition.name, kCardScene);
     CardObject& cardObject = entity.Add<CardObject>();
     entity.Screen().SetParent(&parent);
+    cardObject.motion.origin = parentAt;
+    cardObject.motion.place.Set(entity.Screen().position);
     return cardObject;
 }
 
@@ -109,9 +111,9 @@ eng::Routine FlyToDiscard(eng::EntityRef cardRef, eng::Vec2 target) {
     // A step a frame, this frame first, until it has arrived: a timer of as many ticks as the
     // further frames take, the card shown on its way.
     if (const float dt = eng::E().clock.OneTickDeltaTime(); dt > 0.0f && cardRef.Get()) {
-        const eng::ScreenObject& start = cardRef.Get()->Screen();
+        const CardMotion& start = cardRef.Get()->Get<CardObject>()->motion;
         std::vector<Flight> path;  // where each step leaves the card
-        for (Flight f{start.position, start.scale};;) {
+        for (Flight f{start.place.Shown(), start.scale.Shown()};;) {
             FlyStep(f, target, dt);
             path.push_back(f);
             if (Arrived(f, target)) break;
@@ -125,6 +127,11 @@ eng::Routine FlyToDiscard(eng::EntityRef cardRef, eng::Vec2 target) {
         };
         co_await eng::AnimateFor(static_cast<int64_t>(path.size()) - 1, show);
         show(static_cast<int64_t>(path.size()) - 1);
+        if (eng::Entity* e = cardRef.Get()) {
+            CardMotion& arrived = e->Get<CardObject>()->motion;
+            arrived.place.Set(path.back().position);
+            arrived.scale.Set(path.back().scale);
+        }
         co_await eng::Seconds{kNewCardRestSeconds};
         if (eng::Entity* entity = cardRef.Get())
             if (CardObject* cardObject = entity->Get<CardObject>()) cardObject->Discard();
@@ -134,10 +141,13 @@ eng::Routine FlyToDiscard(eng::EntityRef cardRef, eng::Vec2 target) {
         eng::Entity* entity = cardRef.Get();
         if (!entity) co_return;
         eng::ScreenObject& so = entity->Screen();
-        Flight f{so.position, so.scale};
+        CardMotion& motion = entity->Get<CardObject>()->motion;
+        Flight f{motion.place.Shown(), motion.scale.Shown()};
         FlyStep(f, target, eng::E().clock.deltaTime);
         so.position = f.position;
         so.scale = f.scale;
+        motion.place.Set(f.position);
+        motion.scale.Set(f.scale);
         if (Arrived(f, target)) break;
         co_await eng::NextFrame{};
     }
@@ -186,7 +196,7 @@ namespace {
 CardObject* PutIntoHand(BoardManager& board, const Card& definition, const std::string& customManaCost,
                         bool customDeplete, bool customFading, bool playSound) {
     if (playSound) fightcues::Post(fightcues::Cue::DRAWCARDSOUND);
-    CardObject& cardObject = NewCardObject(definition, board.HandArea());
+    CardObject& cardObject = NewCardObject(definition, board.HandArea(), FightLayout::kHandArea);
     board.LayOut(&cardObject, -1);
     board.hand.push_back(&cardObject);
     cardObject.Initialize(definition, customManaCost, customDeplete, customFading);
@@ -244,18 +254,22 @@ CardObject* BoardManager::DrawCardFromMainDeck(const Card& card, const std::stri
 }
 
 CardObject* BoardManager::CreateCardObjectFromCardToPlay(const Card& card) {
-    CardObject& cardObject = NewCardObject(card, PlayedCardContainer());
+    CardObject& cardObject = NewCardObject(card, PlayedCardContainer(), FightLayout::kPlayedCardSpot);
     cardObject.Initialize(card, "0", true, false);
     // At the left edge of the screen, half way up.
-    cardObject.GetEntity().Screen().SetWorldPosition({cardObject.cardWidth * 0.5f, FightLayout::kCanvas.y * 0.5f});
+    const eng::Vec2 at{cardObject.cardWidth * 0.5f, FightLayout::kCanvas.y * 0.5f};
+    cardObject.GetEntity().Screen().SetWorldPosition(at);
+    cardObject.motion.SetCanvasPosition(at);
     return &cardObject;
 }
 
 CardObject* BoardManager::CreateNewCard(const Card& card) {
-    CardObject& cardObject = NewCardObject(card, PlayedCardContainer());
+    CardObject& cardObject = NewCardObject(card, PlayedCardContainer(), FightLayout::kPlayedCardSpot);
     eng::ScreenObject& so = cardObject.GetEntity().Screen();
     so.position = {};
     so.scale = {kNewCardStartScale, kNewCardStartScale};
+    cardObject.motion.place.Set(so.position);
+    cardObject.motion.scale.Set(so.scale);
     cardObject.Initialize(card, "-1", false, false);
     return &cardObject;
 }

@@ -33,6 +33,7 @@ using S = CardObject::State;
 constexpr float kDestroyBelowScale = 0.05f;
 constexpr float kFadePerSecond = 2.0f;
 constexpr float kSpinSeconds = 0.1f;
+constexpr eng::Vec2 kDiscardContainerAt{0.0f, 0.0f};  // the board's origin
 
 constexpr const char* kDelayedRefreshRoutine = "DelayedUpdateCardEffectParameter";
 constexpr const char* kFadeRoutine = "FadeOut";
@@ -93,7 +94,7 @@ void CardObject::Initialize(const Card& definition, const std::string& customMan
     so.size = {kCardWidth, kCardHeight};  // the touch area; the screen draws the face on it
     cardWidth = so.size.x * so.scale.x;
     cardHeight = so.size.y * so.scale.x;
-    originalScale = so.scale;
+    originalScale = motion.scale.Shown();
 
     // Level badge.
     levelBadge = -1;
@@ -160,11 +161,15 @@ void CardObject::ChangeState(State newState) {
             break;
         case S::INDECK:
             so.rotation = initialRotation;
-            if (board) so.SetWorldPosition(FightLayout::kDrawPile);
+            if (board) {
+                so.SetWorldPosition(FightLayout::kDrawPile);
+                motion.SetCanvasPosition(FightLayout::kDrawPile);
+            }
             break;
         case S::INHAND: {
             if (board) {
                 so.SetParent(&board->HandArea(), true);
+                motion.MoveInto(FightLayout::kHandArea);
                 if (previous == S::SELECTED) so.SetSiblingIndex(originalSiblingIndex);
                 board->LayOut(this, previous == S::SELECTED ? originalSiblingIndex : -1);
             }
@@ -174,13 +179,17 @@ void CardObject::ChangeState(State newState) {
             // Stop any spin, and come back fully visible (a refused card may have started to fade).
             tweens.Rotate(so, 0.0f, 0.0f);
             so.rotation = 0.0f;
-            if (so.color.a < 1.0f) tweens.Fade(so, 1.0f, kMoveSeconds);
+            if (motion.alpha.Shown().x < 1.0f) {
+                tweens.Fade(so, 1.0f, kMoveSeconds);
+                motion.alpha.Go({1.0f, 0.0f}, kMoveSeconds, eng::Ease::OutQuad);
+            }
             break;
         }
         case S::SELECTED: {
             if (previous == S::INHAND) originalSiblingIndex = Slot();
             if (board) {
                 so.SetParent(&board->PlayedCardContainer(), true);
+                motion.MoveInto(FightLayout::kPlayedCardSpot);
                 board->TakeOutOfHandArea(this);
             }
             if (previous == S::INHAND) ChangeHandSize(-1);
@@ -205,7 +214,7 @@ void CardObject::ChangeState(State newState) {
             break;
         }
         case S::READYTOPLAY: {
-            MoveInHandSpace(FightLayout::PlayPosition(cardWidth, cardHeight), so.scale);
+            MoveInHandSpace(FightLayout::PlayPosition(cardWidth, cardHeight), motion.scale.Shown());
             break;
         }
         case S::INDISCARDPILE:
@@ -213,6 +222,7 @@ void CardObject::ChangeState(State newState) {
             DeckManager::DiscardCard(card);
             if (board) {
                 so.SetParent(&board->DiscardContainer(), true);
+                motion.MoveInto(kDiscardContainerAt);
                 board->TakeOutOfHandArea(this);
             }
             FlyToDiscardSpot();
@@ -220,7 +230,10 @@ void CardObject::ChangeState(State newState) {
             if (previous == S::INHAND) ChangeHandSize(-1);
             break;
         case S::INQUEUEPLAYED:
-            if (copyOfCard.deplete) tweens.Fade(so, 0.0f, 1.0f / kFadePerSecond, eng::Ease::Linear);
+            if (copyOfCard.deplete) {
+                tweens.Fade(so, 0.0f, 1.0f / kFadePerSecond, eng::Ease::Linear);
+                motion.alpha.Go({0.0f, 0.0f}, 1.0f / kFadePerSecond, eng::Ease::Linear);
+            }
             else FlyToDiscardSpot();
             break;
     }
@@ -258,6 +271,8 @@ void CardObject::MoveInHandSpace(eng::Vec2 handLocal, eng::Vec2 scale) {
     if (const eng::ScreenObject* parent = so.Parent()) local = parent->WorldToLocal(world).value_or(world);
     tweens.Move(so, local, kMoveSeconds);
     tweens.Scale(so, scale, kMoveSeconds);
+    motion.place.Go(board ? world - motion.origin : local, kMoveSeconds, eng::Ease::OutQuad);
+    motion.scale.Go(scale, kMoveSeconds, eng::Ease::OutQuad);
 }
 
 void CardObject::FlyToDiscardSpot() {
@@ -268,10 +283,15 @@ void CardObject::FlyToDiscardSpot() {
         eng::Vec2 local = world;
         if (const eng::ScreenObject* parent = so.Parent()) local = parent->WorldToLocal(world).value_or(world);
         tweens.Move(so, local, kMoveSeconds);
+        motion.place.Go(world - motion.origin, kMoveSeconds, eng::Ease::OutQuad);
     }
-    const uint64_t shrink = tweens.Scale(so, {0.0f, 0.0f}, kMoveSeconds);
+    tweens.Scale(so, {0.0f, 0.0f}, kMoveSeconds);
+    motion.scale.Go({0.0f, 0.0f}, kMoveSeconds, eng::Ease::OutQuad);
     // The card goes the frame after it has shrunk below the threshold: that frame must run.
-    eng::E().WakeWhenTween(shrink, [](eng::Vec2 scale) { return scale.x < kDestroyBelowScale; });
+    auto& engine = eng::E();
+    if (const auto at = motion.FirstFrameScaleBelow(kDestroyBelowScale, engine.clock.scaledSubticks,
+                                                    engine.clock.OneTickScaledSubticks()))
+        engine.timers.Add(eng::TimeAxis::Scaled, {.due = *at, .kind = eng::TimerEntry::Kind::WakeUp});
     SpinOnce();
 }
 
@@ -301,7 +321,7 @@ bool CardObject::HasFrameWork() const {
     const BoardManager* board = BoardManager::instance;
     if ((board ? board->hoveredCharacter : nullptr) != hoveredCharacter) return true;
     switch (currentState) {
-        case S::INDISCARDPILE: return GetEntity().Screen().scale.x < kDestroyBelowScale;
+        case S::INDISCARDPILE: return motion.scale.Shown().x < kDestroyBelowScale;
         case S::READYTOPLAY:
         case S::SELECTED: return true;  // held: it follows the pointer
         default: break;
@@ -332,7 +352,7 @@ void CardObject::HandleInput() {
     const bool above = BoardManager::PointerAboveAimingLine();
     switch (currentState) {
         case S::INDISCARDPILE:
-            if (so.scale.x < kDestroyBelowScale) {
+            if (motion.scale.Shown().x < kDestroyBelowScale) {
                 eng::E().world.Destroy(GetEntity());
                 return;
             }
@@ -544,11 +564,12 @@ eng::Routine CardObject::FadeOutAndDestroy(bool countAsDepleted, bool holdQueue)
     if (holdQueue) lock.emplace();
     auto& engine = eng::E();
     engine.tweens.Kill(GetEntity().Screen());  // stops where it is and fades there
+    motion.StopAll();
     // The card loses a frame's worth of alpha a frame, this frame first, until none is left:
     // a timer of as many ticks as the further frames that takes.
     const float step = kFadePerSecond * engine.clock.OneTickDeltaTime();
     if (step > 0.0f) {
-        const float from = GetEntity().Screen().color.a;
+        const float from = motion.alpha.Shown().x;
         int64_t frames = 0;
         for (float a = from - step; a > 0.0f; a -= step) ++frames;
         const eng::EntityRef self(&GetEntity());
@@ -556,12 +577,14 @@ eng::Routine CardObject::FadeOutAndDestroy(bool countAsDepleted, bool holdQueue)
             if (eng::Entity* e = self.Get()) e->Screen().color.a = from - step * static_cast<float>(elapsed + 1);
         });
         GetEntity().Screen().color.a = 0.0f;
+        motion.alpha.Set({0.0f, 0.0f});
     }
     for (;;) {  // a paused clock: frame by frame, until it runs again
         eng::ScreenObject& so = GetEntity().Screen();
         so.color.a -= kFadePerSecond * engine.clock.deltaTime;
         if (so.color.a <= 0.0f) {
             so.color.a = 0.0f;
+            motion.alpha.Set({0.0f, 0.0f});
             break;
         }
         co_await eng::NextFrame{};
@@ -573,6 +596,7 @@ eng::Routine CardObject::FadeOutAndDestroy(bool countAsDepleted, bool holdQueue)
     const bool wasLaidOut = board && board->HandSlotOf(this) >= 0;
     if (wasLaidOut) {
         so.SetParent(&board->PlayedCardContainer(), true);
+        motion.MoveInto(FightLayout::kPlayedCardSpot);
         board->TakeOutOfHandArea(this);
     }
     engine.world.Destroy(GetEntity());

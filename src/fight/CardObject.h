@@ -20,6 +20,7 @@
 #include "engine/Entity.h"
 #include "engine/Routine.h"
 #include "engine/ScreenObject.h"
+#include "fight/CardMotion.h"
 #include "fight/FightLayout.h"
 
 #include <array>
@@ -67,6 +68,8 @@ public:
     eng::Vec2 originalScale{1.0f, 1.0f};
     float initialRotation = 0.0f;
     bool isConditionGlowOn = false;
+    // Where the card stands, its scale and alpha, and where they are going: the rules read these.
+    CardMotion motion;
 
     // The level badge the face shows: -1 none, 0 .. 3 for tier1 .. tier4 (tier4 at the highest
     // level).

@@ -101,6 +101,45 @@ TEST_F(HandCardTest, LaidOutCardsRestOnTheLayoutsSlotsAndKeepTheirOrder) {
     restsOnItsSlots({b, c});
 }
 
+// The rules read a card's place, scale and alpha from its own numbers; they must be what its
+// animation shows at every frame, also after a jump of the clock and after a move is replaced.
+TEST_F(HandCardTest, ACardsOwnNumbersAreWhatItsAnimationShowsFrameByFrame) {
+    board->currentState = BoardState::ENEMYTURN;  // keep the hand as it is
+    CardObject* a = Give(Strike("A"));
+    CardObject* b = Give(Strike("B"));
+    const eng::EntityRef aRef(&a->GetEntity());
+    auto shown = [&](const char* when) {
+        for (CardObject* c : {a, b}) {
+            if (c == a && (!aRef || a->GetEntity().IsDestroying())) continue;
+            const eng::ScreenObject& so = c->GetEntity().Screen();
+            EXPECT_EQ(c->motion.CanvasPosition(), so.WorldPosition()) << when << " " << c->card.name;
+            EXPECT_EQ(c->motion.scale.Shown(), so.scale) << when << " " << c->card.name;
+            EXPECT_EQ(c->motion.alpha.Shown().x, so.color.a) << when << " " << c->card.name;
+        }
+    };
+    auto run = [&](int frames, int64_t ticksEach, const char* when) {
+        for (int i = 0; i < frames; ++i) {
+            if (ticksEach == 1) Step();
+            else engine->TickTicks(ticksEach);
+            shown(when);
+        }
+    };
+    run(6, 1, "dealt");
+    run(3, 4, "dealt, jumping");
+    Press(At(b));  // read, then aimed, then put back before either move has ended
+    run(4, 1, "read");
+    MoveTo(540.0f, kAbove);
+    run(3, 3, "aimed");
+    MoveTo(540.0f, kBelow);
+    run(2, 1, "read again");
+    Release(540.0f, kBelow);
+    EXPECT_EQ(b->currentState, State::INHAND);
+    run(5, 1, "put back");
+    a->Discard();  // flies to the pile, shrinking, until it goes
+    run(30, 1, "discarded");
+    EXPECT_FALSE(aRef);
+}
+
 TEST_F(HandCardTest, AnXCardAtZeroManaIsPlayedForNothingAndRepeatsZeroTimes) {
     Enemy* enemy = AddEnemy(540.0f);
     Card all = Strike("All In", "X");
