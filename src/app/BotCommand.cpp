@@ -35,8 +35,8 @@ bool QueuePlayCard(eng::Game& game, int cardIndex, int enemyIndex) {
 bool QueueEndTurn(eng::Game& game) {
     GameManager* gm = GameManager::instance;
     if (!gm) return false;
-    if (eng::Entity* button = gm->endTurnButton.Get()) {
-        const eng::Vec2 p = button->Screen().WorldPosition();
+    if (gm->endTurnButton.Get()) {
+        const eng::Vec2 p = gm->endTurnButtonPlace.Shown();
         game.QueueTap(p.x, p.y);
     } else {
         gm->OnEndTurnButtonPressed();  // a board built without its button

@@ -1,44 +1,5 @@
 #include "fight/CardMotion.h"
 
-#include "engine/Clock.h"
-#include "engine/Engine.h"
-
-#include <algorithm>
-
-namespace {
-const eng::Tweens& Animations() { return eng::E().tweens; }
-}  // namespace
-
-eng::Vec2 CardMotion::Track::ValueAt(int64_t at) const {
-    if (!moving) return rest;
-    if (at >= end) return to;
-    const double active = eng::Clock::SubticksToSeconds(at - start);
-    const float f = duration > 0.0 ? eng::Evaluate(ease, static_cast<float>(std::max(0.0, active) / duration)) : 1.0f;
-    return from + (to - from) * f;
-}
-
-eng::Vec2 CardMotion::Track::Shown() const {
-    if (!moving) return rest;
-    const int64_t shown = Animations().Shown();
-    return shown == madeWhileShowing ? from : ValueAt(shown);
-}
-
-void CardMotion::Track::Go(eng::Vec2 target, float seconds, eng::Ease how) {
-    from = Shown();
-    to = target;
-    duration = std::max(0.0f, seconds);
-    ease = how;
-    start = Animations().StartOfNew();
-    end = start + eng::Clock::DurationSubticks(0.0 + duration);
-    madeWhileShowing = Animations().Shown();
-    moving = true;
-}
-
-void CardMotion::Track::Set(eng::Vec2 value) {
-    rest = value;
-    moving = false;
-}
-
 std::optional<int64_t> CardMotion::FirstFrameScaleBelow(float threshold, int64_t now, int64_t perFrame) const {
     if (!scale.moving || perFrame <= 0) return std::nullopt;
     for (int64_t at = now;; at += perFrame) {

@@ -42,13 +42,16 @@ void GameManager::Initialize() {
 
 void GameManager::SetEndTurnButton(eng::Entity* button) {
     endTurnButton = eng::EntityRef(button);
-    if (button) originalPosX = button->Screen().position.x;
+    if (!button) return;
+    originalPosX = button->Screen().position.x;
+    endTurnButtonPlace.Set(button->Screen().position);
 }
 
 void GameManager::SlideEndTurnButton(float x) {
     if (eng::Entity* button = endTurnButton.Get()) {
         auto& so = button->Screen();
         eng::E().tweens.Move(so, {x, so.position.y}, kButtonSlideSeconds);
+        endTurnButtonPlace.Go({x, endTurnButtonPlace.Shown().y}, kButtonSlideSeconds, eng::Ease::OutQuad);
     }
 }
 

@@ -5,6 +5,7 @@
 // One per fight scene (static instance, nullptr outside a fight).
 #include "engine/Entity.h"
 #include "fight/GameState.h"
+#include "fight/MotionTrack.h"
 
 #include <functional>
 
@@ -21,6 +22,9 @@ public:
     double startTime = 0.0;     // engine time when STARTOFCOMBAT was entered
     float originalPosX = 0.0f;  // rest x of the end-turn button
     eng::EntityRef endTurnButton;
+    // Where the end-turn button stands on the canvas, sliding as its screen object does (the
+    // bot taps it there).
+    MotionTrack endTurnButtonPlace;
 
     // The encounter manager takes the victory from the session's onEncounterWon hook; the
     // end-turn button's click posts BUTTONCLICKSOUND for the screen.

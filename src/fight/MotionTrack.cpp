@@ -1,0 +1,40 @@
+#include "fight/MotionTrack.h"
+
+#include "engine/Clock.h"
+#include "engine/Engine.h"
+
+#include <algorithm>
+
+namespace {
+const eng::Tweens& Animations() { return eng::E().tweens; }
+}  // namespace
+
+eng::Vec2 MotionTrack::ValueAt(int64_t at) const {
+    if (!moving) return rest;
+    if (at >= end) return to;
+    const double active = eng::Clock::SubticksToSeconds(at - start);
+    const float f = duration > 0.0 ? eng::Evaluate(ease, static_cast<float>(std::max(0.0, active) / duration)) : 1.0f;
+    return from + (to - from) * f;
+}
+
+eng::Vec2 MotionTrack::Shown() const {
+    if (!moving) return rest;
+    const int64_t shown = Animations().Shown();
+    return shown == madeWhileShowing ? from : ValueAt(shown);
+}
+
+void MotionTrack::Go(eng::Vec2 target, float seconds, eng::Ease how) {
+    from = Shown();
+    to = target;
+    duration = std::max(0.0f, seconds);
+    ease = how;
+    start = Animations().StartOfNew();
+    end = start + eng::Clock::DurationSubticks(0.0 + duration);
+    madeWhileShowing = Animations().Shown();
+    moving = true;
+}
+
+void MotionTrack::Set(eng::Vec2 value) {
+    rest = value;
+    moving = false;
+}
