@@ -80,10 +80,10 @@ TEST_F(HandCardTest, LaidOutCardsRestOnTheLayoutsSlotsAndKeepTheirOrder) {
         EXPECT_EQ(board->laidOut, cards);
         EXPECT_EQ(FightSession::Current().currentHandSize, static_cast<int>(cards.size()));
         const int n = static_cast<int>(cards.size());
-        for (int i = 0; i < n; ++i)
-            EXPECT_EQ(At(cards[static_cast<size_t>(i)]),
-                      FightLayout::HandToCanvas({FightLayout::HandSlotX(i, n, a->cardWidth), 0.0f}))
-                << i;
+        for (int i = 0; i < n; ++i) {
+            const CardObject* card = cards[static_cast<size_t>(i)];
+            EXPECT_EQ(At(card), FightLayout::HandToCanvas({FightLayout::HandSlotX(i, n, card->cardWidth), 0.0f})) << i;
+        }
     };
     restsOnItsSlots({a, b, c});
 
