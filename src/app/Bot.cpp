@@ -53,14 +53,10 @@ CardSummary Summarise(const CardObject& card) {
     return s;
 }
 
-// The number an enemy's intention shows: "6" or "6x3" (0 when it shows none).
+// The damage an enemy's intention shows, times its repeats ("6x3" is 18; 0 when it shows none).
 int IncomingFrom(const Enemy& e) {
-    if (!e.intentionVisible || e.intentionText.empty()) return 0;
-    const std::string& t = e.intentionText;
-    const size_t x = t.find('x');
-    const int v = std::atoi(t.substr(0, x).c_str());
-    const int r = x == std::string::npos ? 1 : std::max(1, std::atoi(t.substr(x + 1).c_str()));
-    return v * r;
+    if (!e.intentionVisible || !e.intentionDamage) return 0;
+    return *e.intentionDamage * std::max(1, std::atoi(e.intentionRepeat.c_str()));
 }
 
 bool PlayersMove() {

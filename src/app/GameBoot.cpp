@@ -19,6 +19,7 @@
 #include "fight/PlayerManager.h"
 #include "fight/Relic.h"
 #include "presentation/CoinBadge.h"
+#include "presentation/CombatantWidgets.h"
 #include "presentation/LootScreen.h"
 #include "presentation/SoundManager.h"
 #include "run/EncounterData.h"
@@ -210,33 +211,18 @@ void RegisterScreens(eng::Engine& engine, MasterManager& flow) {
     });
 }
 
-// Relic bars faded out and out of the way of touches, or back.
-void SetRelicBar(eng::ScreenObject* bar, bool shown) {
-    if (!bar) return;
-    bar->color.a = shown ? 1.0f : 0.0f;
-    std::vector<eng::ScreenObject*> todo{bar};
-    while (!todo.empty()) {
-        eng::ScreenObject* o = todo.back();
-        todo.pop_back();
-        o->touchable = shown;
-        for (eng::ScreenObject* c : o->Children()) todo.push_back(c);
-    }
-}
-
 // The player's head-up display per screen: on the map the armour is gone, the coins show and
 // the relic bars do not; on the event, rest and shop screens the coins show; in a fight the
 // relic bars show and the coins do not. (The settings buttons come with the in-run menu.)
+// Only a screen has the widgets (CombatantWidgets); the armour goes headless too.
 void ArrangePlayerDisplay(State state) {
     PlayerManager* p = PlayerManager::instance;
     if (!p) return;
-    eng::ScreenTree& tree = eng::E().screens;
-    eng::ScreenObject* coins = p->coinText.Get(tree);
     const bool offFight = state == State::MAP || state == State::EVENT || state == State::REST || state == State::SHOP;
-    if (coins) coins->visible = offFight;
     if (state == State::MAP) p->HardResetArmour();
-    if (state == State::EVENT || state == State::REST || state == State::SHOP) return;
-    SetRelicBar(p->relicContainerLeft.Get(tree), state != State::MAP);
-    SetRelicBar(p->relicContainerRight.Get(tree), state != State::MAP);
+    const bool keepsRelicBars = state == State::EVENT || state == State::REST || state == State::SHOP;
+    if (CombatantWidgets* widgets = CombatantWidgets::Current())
+        widgets->ArrangePlayerDisplay(offFight, keepsRelicBars ? std::nullopt : std::optional<bool>(state != State::MAP));
 }
 
 void WireFlow(eng::Engine& engine, MasterManager& flow, LongLived& ll) {

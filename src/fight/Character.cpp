@@ -83,12 +83,8 @@ bool Character::IsInEncounter() const { return BoardManager::instance != nullptr
 void Character::Initialize(bool decideNextIntention) {
     (void)decideNextIntention;
     id = ++FightSession::Current().idCounter;
-    BindWidgets();
     UpdateArmour(0);
     UpdateHealthText();
-    if (!isPlayer) {
-        if (auto* label = Widget(characterName)) label->text = creatureName;
-    }
 }
 
 // ---- health -------------------------------------------------------------------------
@@ -130,7 +126,6 @@ void Character::GainArmour(int amount) {
 
 void Character::UpdateArmour(int amount) {
     Post(ObserverManager::Key(Event::ONARMOURUPDATED, id), amount);
-    if (auto* text = Widget(armourText); text && Widget(armourImage)) text->text = std::to_string(currentArmour);
 }
 
 int Character::LoseArmour(int amount) {
@@ -319,14 +314,7 @@ CharacterBuffDebuff* Character::AddNewBuffDebuff(BuffDebuffType buffDebuffType, 
     status.character = this;
     // Numbers never leave -999..999, also on the first application.
     status.X = CharacterBuffDebuff::ClampX(amount);
-    BindWidgets();
-    if (eng::ScreenObject* container = Widget(buffDebuffContainer)) {
-        eng::ScreenObject& icon = entity.Screen();
-        icon.SetParent(container);
-        status.BindIcon(icon);
-    }
     buffDebuffs.push_back(&status);
-    status.RefreshText();
     status.ShowEffect();
     status.OnApplied();
 
@@ -386,78 +374,9 @@ void Character::RefreshCounter(CharacterBuffDebuff& counter) {
         counter.name = LanguageManager::instance->Text(keys.name);
         counter.description = LanguageManager::instance->Text(keys.description);
     }
-    BindWidgets();
-    eng::ScreenTree* tree = eng::Engine::HasCurrent() ? &eng::E().screens : nullptr;
-    if (!tree) return;
-    eng::ScreenObject* icon = nullptr;
-    if (eng::ScreenObject* pic = counter.image.Get(*tree)) icon = pic->Parent();
-    if (!icon) return;
-    icon->visible = counter.X != 0;
-    counter.RefreshText();
-    if (eng::ScreenObject* text = counter.xText.Get(*tree)) {
-        // Gold-green for a gain, red for a loss.
-        text->textColor = counter.X > 0 ? eng::Color{0.55f, 0.95f, 0.45f, 1.0f}
-                        : counter.X < 0 ? eng::Color{0.95f, 0.3f, 0.3f, 1.0f}
-                                        : eng::Color{};
-    }
 }
 
-// ---- display ------------------------------------------------------------------------
-
-void Character::BindWidgets() {
-    if (!eng::Engine::HasCurrent()) return;
-    eng::ScreenTree& tree = eng::E().screens;
-    if (buffDebuffContainer.Get(tree) && healthBarText.Get(tree)) return;
-    eng::ScreenObject& root = GetEntity().Screen();
-    auto child = [&](const char* childName) -> eng::ScreenObject& {
-        if (eng::ScreenObject* found = root.FindChild(childName)) return *found;
-        return tree.Create(childName, &root);
-    };
-    eng::ScreenObject& health = child("HealthBarText");
-    health.position = {0.0f, 140.0f};
-    eng::ScreenObject& shield = child("ArmourImage");
-    shield.position = {-150.0f, 140.0f};
-    shield.image = "UI/armour";
-    shield.size = {70.0f, 70.0f};
-    eng::ScreenObject& shieldText = shield.FindChild("ArmourText") ? *shield.FindChild("ArmourText")
-                                                                      : tree.Create("ArmourText", &shield);
-    eng::ScreenObject& label = child("CharacterName");
-    label.position = {0.0f, -220.0f};
-    eng::ScreenObject& container = child("BuffDebuffContainer");
-    container.position = {-120.0f, 200.0f};
-    healthBarText = &health;
-    armourImage = &shield;
-    armourText = &shieldText;
-    characterName = &label;
-    buffDebuffContainer = &container;
-    // The counters' icons sit first in the container.
-    for (CharacterBuffDebuff* counter : {power.get(), toughness.get()}) {
-        const std::string iconName(BuffDebuffTypeName(counter->type));
-        eng::ScreenObject& icon = container.FindChild(iconName) ? *container.FindChild(iconName)
-                                                                : tree.Create(iconName, &container);
-        counter->BindIcon(icon);
-        icon.visible = counter->X != 0;
-        counter->RefreshText();
-    }
-}
-
-eng::ScreenObject* Character::Widget(const eng::ScreenRef& ref) const {
-    if (!eng::Engine::HasCurrent()) return nullptr;
-    return ref.Get(eng::E().screens);
-}
-
-std::string Character::WidgetText(const eng::ScreenRef& ref) const {
-    const eng::ScreenObject* o = Widget(ref);
-    return o ? o->text : std::string();
-}
-
-void Character::UpdateHealthText() { WriteHealthText(GetMaxHealth()); }
-
-void Character::WriteHealthText(int maxHealth) {
-    BindWidgets();
-    if (auto* text = Widget(healthBarText); text && healthShown_.Changed(*text, {currentHealth, maxHealth}))
-        text->text = std::to_string(currentHealth) + " / " + std::to_string(maxHealth);
-}
+void Character::UpdateHealthText() { GetMaxHealth(); }
 
 // ---- engine -------------------------------------------------------------------------
 
@@ -476,7 +395,6 @@ void Character::Update() {
     if (healthBarFillValue != share)
         healthBarFillValue = EaseBarToward(healthBarFillValue, share, eng::Engine::HasCurrent() ? eng::E().clock.deltaTime : 0.0f);
     healthBarGlowFill = share;
-    UpdateHealthText();
 }
 
 void Character::OnDestroy() {

@@ -18,12 +18,10 @@
 // Status objects are entities of their own (the status icon): the combatant keeps plain
 // pointers to them in `buffDebuffs`, the world owns them. POWER and TOUGHNESS are permanent
 // counters owned by the combatant itself (no entity, never in `buffDebuffs`); their icons are
-// screen objects under the status container.
+// drawn by the screen under the holder's status container.
 #include "content/BuffDebuffType.h"
 #include "engine/Entity.h"
 #include "fight/FightCues.h"
-#include "engine/ScreenObject.h"
-#include "engine/ShownNumbers.h"
 
 #include <array>
 #include <functional>
@@ -65,20 +63,14 @@ public:
 
     std::string creatureName;  // the enemy's name; "Warforged" keeps its armour at resets
 
-    // ---- widgets (children of the entity's screen object, made by BindWidgets)
-    eng::ScreenRef healthBarText;        // "<current> / <maximum>"
-    eng::ScreenRef armourText;           // the armour number
-    eng::ScreenRef armourImage;          // the armour icon
-    eng::ScreenRef characterName;        // the enemy's shown name
-    eng::ScreenRef buffDebuffContainer;  // where status icons go
+    // ---- what the screen shows of it (the screen's widgets are the presentation's)
     float healthBarFillValue = 1.0f;     // the bar's slider, eases toward the health share
     float healthBarGlowFill = 1.0f;      // second fill, the exact share
     std::array<float, 3> effectOffSet{};  // where hit, heal and goop effects appear
     float effectSizeMultiplier = 1.0f;
 
     // ---- set-up and health
-    // Takes the next id, refreshes the armour (posting it with 0) and the health text; an enemy
-    // shows creatureName. The argument is the enemy's (Enemy).
+    // Takes the next id and posts the armour (with 0). The argument is the enemy's (Enemy).
     virtual void Initialize(bool decideNextIntention = false);
     int GetCurrentHealth() const { return currentHealth; }
     virtual int GetMaxHealth();  // baseMaxHealth + combatMaxHealthModifier
@@ -124,14 +116,9 @@ public:
     virtual void RemoveAllBuffDebuff();
     void RemoveAllDebuffs();  // what currently hurts, and a negative POWER
 
-    // ---- display
-    virtual void UpdateHealthText();  // writes "<current> / <GetMaxHealth()>"
-    // Writes the health text with a known maximum: an override of GetMaxHealth that refreshes
-    // the text must call this, not UpdateHealthText (which calls GetMaxHealth).
-    void WriteHealthText(int maxHealth);
-    void BindWidgets();  // finds or creates the widget children of the entity's screen object
-    eng::ScreenObject* Widget(const eng::ScreenRef& ref) const;
-    std::string WidgetText(const eng::ScreenRef& ref) const;  // "" without the widget
+    // Reads the maximum after a change of health: the player's health follows a changed maximum
+    // (PlayerManager::GetMaxHealth). The screen shows the numbers themselves.
+    virtual void UpdateHealthText();
 
     // ---- hooks for the player and the enemy (the base does nothing or answers "no")
     // The player splits off a slime form (BRUTESLIME..ACIDICSLIME applied to it).
@@ -160,7 +147,7 @@ public:
     void PlayCue(fightcues::Cue cue) const;
 
     // ---- engine
-    void Update() override;     // health bar easing
+    void Update() override;     // health bar easing, the maximum read
     // A bar's fill moves toward its share: by clamp(dt x 3, 0, 1) of the gap, then at most
     // dt / 15 further, landing on it when closer than that (the health and the mana bars).
     static float EaseBarToward(float fill, float share, float dt);
@@ -176,6 +163,4 @@ private:
     void ShowApplication(BuffDebuffType type, bool beneficial) const;
     void RefreshCounter(CharacterBuffDebuff& counter);
     void DetachStatus(CharacterBuffDebuff& status);
-
-    eng::ShownNumbers<2> healthShown_;  // the health text is formatted only when it changes
 };

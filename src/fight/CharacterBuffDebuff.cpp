@@ -64,38 +64,13 @@ void CharacterBuffDebuff::OpenKeywordZoomPanel(const std::string& keyword) {
 
 bool CharacterBuffDebuff::IsDebuff() const { return isDebuff ? X >= 0 : X < 0; }
 
-eng::ScreenTree* CharacterBuffDebuff::Screens() {
-    return eng::Engine::HasCurrent() ? &eng::E().screens : nullptr;
-}
-
 void CharacterBuffDebuff::StartBlink() {
     relativeTime = eng::Engine::HasCurrent() ? static_cast<float>(eng::E().clock.time) : 0.0f;
     isBlinking = true;
 }
 
-void CharacterBuffDebuff::EndBlink() {
-    if (auto* tree = Screens())
-        if (auto* icon = image.Get(*tree)) icon->color = eng::Color{};
-    isBlinking = false;
-}
-
-void CharacterBuffDebuff::SetTextSize() {
-    if (!character || !character->isPlayer) return;
-    if (auto* tree = Screens())
-        if (auto* text = xText.Get(*tree)) text->fontSize = 50.0f;
-}
-
 void CharacterBuffDebuff::ShowEffect() {
     if (!ignoreProcEffect) fightcues::Post(fightcues::Cue::PROCEFFECT, static_cast<const CharacterBuffDebuff*>(this));
-}
-
-void CharacterBuffDebuff::RefreshText() {
-    eng::ScreenTree* tree = Screens();
-    if (!tree) return;
-    auto* text = xText.Get(*tree);
-    if (!text) return;
-    const int shown = ShownNumber();
-    if (numberShown_.Changed(*text, {shown})) text->text = shown == 0 ? std::string() : std::to_string(shown);
 }
 
 void CharacterBuffDebuff::CopyTemplate(const StatusTemplate& from) {
@@ -109,24 +84,6 @@ void CharacterBuffDebuff::CopyTemplate(const StatusTemplate& from) {
     description = from.description;
 }
 
-void CharacterBuffDebuff::BindIcon(eng::ScreenObject& icon) {
-    eng::ScreenTree& tree = icon.Tree();
-    eng::ScreenObject* pic = icon.FindChild("Icon");
-    if (!pic) {
-        pic = &tree.Create("Icon", &icon);
-        pic->image = "BuffDebuffs/" + std::string(BuffDebuffTypeName(type));
-        pic->size = {90.0f, 90.0f};
-    }
-    eng::ScreenObject* text = icon.FindChild("Text");
-    if (!text) {
-        text = &tree.Create("Text", &icon);
-        text->position = {30.0f, 30.0f};
-        text->fontSize = 36.0f;
-    }
-    image = pic;
-    xText = text;
-}
-
 // ---- engine -------------------------------------------------------------------------
 
 void CharacterBuffDebuff::Update() {
@@ -138,18 +95,6 @@ void CharacterBuffDebuff::Update() {
     if (!isInitialEffectProcced) {
         isInitialEffectProcced = true;
         ShowEffect();
-    }
-    RefreshText();
-    if (isBlinking) {
-        if (auto* tree = Screens()) {
-            if (auto* icon = image.Get(*tree)) {
-                const float elapsed = (static_cast<float>(eng::E().clock.time) - relativeTime) / 1.2f;
-                float p = std::fmod(elapsed, 1.2f);
-                if (p < 0.0f) p += 1.2f;
-                const float c = 1.0f - (0.7f - std::fabs(p - 0.6f));
-                icon->color = eng::Color{c, c, c, 1.0f};
-            }
-        }
     }
     OnFrame();
 }

@@ -5,7 +5,8 @@
 // with behaviour of its own registers a subclass with StatusFactory (the status catalogue),
 // every other type is a plain CharacterBuffDebuff created from its template.
 //
-// Owns: X (always within -999..999), the template flags, the icon's number and blink.
+// Owns: X (always within -999..999), the template flags, whether its icon blinks. The screen
+// draws the icon (its own entity's screen object) and its number (ShownNumber).
 // Called by: Character (creation, stacking, barrier use, removal), the effect queue (named
 // handlers "Proc" and "RemoveBuffDebuff"), the bus (the handlers a subclass subscribes).
 // Never: changes the fight directly from an event handler; a subclass queues effect lines
@@ -17,8 +18,6 @@
 // OnRemoved() when it is taken off its holder (not when the holder itself goes away).
 #include "content/BuffDebuffType.h"
 #include "engine/Entity.h"
-#include "engine/ScreenObject.h"
-#include "engine/ShownNumbers.h"
 
 #include <array>
 #include <functional>
@@ -54,10 +53,8 @@ public:
     std::string description;   // localised description
 
     // ---- display
-    eng::ScreenRef xText;      // the number on the icon (child "Text")
-    eng::ScreenRef image;      // the icon (child "Icon")
     bool isInitialEffectProcced = false;
-    float relativeTime = 0.0f;
+    float relativeTime = 0.0f;  // when the blink began (scaled time)
     bool isBlinking = false;
 
     // ---- behaviour (virtual, in the order the game calls them)
@@ -80,7 +77,7 @@ public:
     virtual void OnApplied() {}
     virtual void Subscribe() {}
     virtual void OnRemoved() {}
-    virtual void OnFrame() {}  // every frame, after the base's display work
+    virtual void OnFrame() {}  // every frame, after the first frame's subscription
 
     // ---- helpers
     // Hurts its holder now: a debuff with X >= 0 or a buff with X < 0.
@@ -89,13 +86,9 @@ public:
     static bool IsBeneficialChange(bool isDebuffType, int amount) { return isDebuffType ? amount < 0 : amount >= 0; }
     static int ClampX(long long value);
     void StartBlink();
-    void EndBlink();
-    void SetTextSize();  // the player's numbers use font size 50
+    void EndBlink() { isBlinking = false; }
     void ShowEffect();   // the flash, unless ignoreProcEffect
-    void RefreshText();  // the icon's number: blank at 0
     void CopyTemplate(const StatusTemplate& from);
-    // Finds or creates the children "Icon" and "Text" under `icon`.
-    void BindIcon(eng::ScreenObject& icon);
 
     // The flash of a status and its close-up are posted for the screen (fight/FightCues.h).
 
@@ -111,12 +104,9 @@ protected:
     void OpenKeywordZoomPanel(const std::string& keyword);
     // "Proc" and "RemoveBuffDebuff", for a subclass to extend with its own handlers.
     static eng::HandlerTable BuffDebuffHandlerTable();
-    // The engine's screen tree, or nullptr outside a game.
-    static eng::ScreenTree* Screens();
 
 private:
     bool subscribed_ = false;
-    eng::ShownNumbers<1> numberShown_;  // the icon's number is formatted only when it changes
 };
 
 // Which class implements each status type. The catalogue registers its subclasses from an

@@ -43,15 +43,6 @@ void Post(const ObserverManager::EventKey& key, const eng::Payload& data = {}) {
 float Now() { return eng::Engine::HasCurrent() ? static_cast<float>(eng::E().clock.time) : 0.0f; }
 float DeltaTime() { return eng::Engine::HasCurrent() ? eng::E().clock.deltaTime : 0.0f; }
 
-eng::ScreenObject* Screen(const eng::ScreenRef& ref) {
-    return eng::Engine::HasCurrent() ? ref.Get(eng::E().screens) : nullptr;
-}
-
-eng::ScreenObject& Child(eng::ScreenObject& parent, const std::string& name) {
-    if (eng::ScreenObject* found = parent.FindChild(name)) return *found;
-    return parent.Tree().Create(name, &parent);
-}
-
 // Card asset names may hold blanks ("Brutal Slam") but never leave the cards folder.
 bool IsCardName(const std::string& name) {
     if (name.empty() || name.size() > 64) return false;
@@ -127,28 +118,10 @@ bool Enemy::ApplyDefinition(const EnemyDefinition& definition) {
     return ok;
 }
 
-void Enemy::BindEnemyWidgets() {
-    if (!eng::Engine::HasCurrent()) return;
-    eng::ScreenObject& root = GetEntity().Screen();
-    eng::ScreenObject& icon = Child(root, "Intention");
-    icon.position = {0.0f, -190.0f};
-    icon.size = {80.0f, 80.0f};
-    icon.visible = intentionVisible;
-    intentionImage = &icon;
-    eng::ScreenObject& number = Child(icon, "IntentionText");
-    number.position = {60.0f, 0.0f};
-    intentionNumber = &number;
-    eng::ScreenObject& marker = Child(root, "TargetSprite");
-    marker.size = {root.size.x + 40.0f, root.size.y + 40.0f};
-    marker.visible = false;
-    targetSprite = &marker;
-}
-
 // ---- set-up -------------------------------------------------------------------------
 
 void Enemy::SetUp() {
     Initialize(false);
-    if (eng::ScreenObject* marker = Screen(targetSprite)) marker->visible = false;
     if (RunData::ChallengeOn(DailyChallangeData::BULKY)) ApplyBuffDebuff(BuffDebuffType::BARRIER, 1);
     if (RunData::ChallengeOn(DailyChallangeData::EMPOWER))
         ApplyBuffDebuff(BuffDebuffType::EMPOWER, RunData::Get()->currentAct + 1);
@@ -221,29 +194,25 @@ void Enemy::UpdateIntention() {
     if (!nextAttack) return;
     intentionVisible = true;
     intentionIcon = static_cast<int>(nextAttack->intentionType);
-    std::string number;
+    intentionDamage.reset();
+    intentionRepeat.clear();
     const std::vector<CardEffect>& lines = nextAttack->effects;
     if (!lines.empty() && lines.front().effectType == Effect::DAMAGE) {
         int damage = CalculateDamage();
         if (Character* player = FindPlayer()) damage = player->CalculateDamageTaken(damage, this, true, {});
-        number = std::to_string(damage);
-        if (lines.front().repeatAmount != "1") number += "x" + lines.front().repeatAmount;
-    }
-    intentionText = number;
-    if (eng::ScreenObject* icon = Screen(intentionImage)) {
-        icon->visible = true;
-        icon->image = "Intentions/" + std::to_string(intentionIcon);
-    }
-    if (eng::ScreenObject* text = Screen(intentionNumber)) {
-        text->text = number;
-        text->visible = !number.empty();
+        intentionDamage = damage;
+        if (lines.front().repeatAmount != "1") intentionRepeat = lines.front().repeatAmount;
     }
 }
 
-void Enemy::RemoveIntention() {
-    intentionVisible = false;
-    if (eng::ScreenObject* icon = Screen(intentionImage)) icon->visible = false;
+std::string Enemy::IntentionNumberText() const {
+    if (!intentionDamage) return {};
+    std::string number = std::to_string(*intentionDamage);
+    if (!intentionRepeat.empty()) number += "x" + intentionRepeat;
+    return number;
 }
+
+void Enemy::RemoveIntention() { intentionVisible = false; }
 
 // ---- damage of a move ---------------------------------------------------------------
 
@@ -433,9 +402,6 @@ void Enemy::Die(int damage) {
                 board->ResolveGameState(GameState::ENDOFCOMBAT);
         }
     }
-    // The health bar, name and intention go at once; the figure fades.
-    for (const eng::ScreenRef& ref : {healthBarText, armourImage, characterName, intentionImage})
-        if (eng::ScreenObject* widget = Screen(ref)) widget->visible = false;
     isDead = true;
 }
 
@@ -467,13 +433,11 @@ void Enemy::ActivateHighlight(bool showOutline) {
     if (!showOutline) return;
     if (!isGlowing) relativeTime = Now();
     isGlowing = true;
-    if (eng::ScreenObject* marker = Screen(targetSprite)) marker->visible = true;
     if (figure) figure->color = eng::Color{0.1f, 0.1f, 0.1f, figure->color.a};
 }
 
 void Enemy::DeActivateHighlight() {
     isGlowing = false;
-    if (eng::ScreenObject* marker = Screen(targetSprite)) marker->visible = false;
 }
 
 std::array<Enemy::InfoPanel, Enemy::kInfoPanels> Enemy::InformationPanels() const {
@@ -530,10 +494,7 @@ void Enemy::Update() {
     if (isDead) {
         FadeAfterDeath(dt);
         applyAlpha();
-        if (figureAlpha <= 0.0f) {
-            if (eng::ScreenObject* container = Widget(buffDebuffContainer)) container->visible = false;
-            GetEntity().GetWorld().Destroy(GetEntity());
-        }
+        if (figureAlpha <= 0.0f) GetEntity().GetWorld().Destroy(GetEntity());
     } else if (fadingIn_) {
         figureAlpha = std::min(1.0f, figureAlpha + 1.5f * dt);
         applyAlpha();

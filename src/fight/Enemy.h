@@ -19,6 +19,7 @@
 #include "content/Card.h"
 #include "content/EnemyAttack.h"
 #include "engine/Routine.h"
+#include "engine/ScreenObject.h"  // eng::Vec2
 #include "fight/Character.h"
 #include "fight/FightLayout.h"
 
@@ -57,7 +58,10 @@ public:
     bool isGlowing = false;
     bool previousIsGlowing = false;
     float relativeTime = 0.0f;  // when the aimed-at pulse began (scaled time)
-    std::string intentionText;  // the shown number ("6", "6x3", or "")
+    // The shown intention: the damage the move's first line would do to the player now (none
+    // when the move does not start with a hit), and its repeat count as written ("" for one).
+    std::optional<int> intentionDamage;
+    std::string intentionRepeat;
     bool intentionVisible = false;
     int intentionIcon = -1;     // index of the board's intention icon (the move's intention type)
 
@@ -71,12 +75,6 @@ public:
     float figureAlpha = 1.0f;        // fades in when summoned, out after death
     // Where it stands for the whole fight; aiming picks the living enemy whose x is nearest the pointer.
     FightLayout::EnemySlot slot;
-
-    // ---- widgets (children of the enemy's screen object)
-    eng::ScreenRef intentionImage;
-    eng::ScreenRef intentionNumber;
-    eng::ScreenRef targetSprite;
-    void BindEnemyWidgets();
 
     // ---- definition: the class names its move fields and status-card fields
     struct Fields {
@@ -101,6 +99,8 @@ public:
     void UpdateIntention() override;
     bool HasNextIntention() const override { return nextAttack.has_value(); }
     void RemoveIntention();
+    // The intention's number as shown: "6", "6x3", or "" without a hit.
+    std::string IntentionNumberText() const;
 
     // ---- damage of a move
     // The attacker's side of the next move (rules/DamageDealt.h: INVINCIBLE, POWER, WEAK,

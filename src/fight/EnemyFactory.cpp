@@ -58,7 +58,5 @@ Enemy* EnemyFactory::Spawn(const std::string& className, const std::string& defi
         engine.world.Destroy(entity);
         return nullptr;
     }
-    enemy->BindWidgets();
-    enemy->BindEnemyWidgets();
     return enemy;
 }

@@ -28,7 +28,7 @@ public:
     static Enemy* AttachTo(const std::string& className, eng::Entity& entity);
 
     // A new enemy entity in the scene: the class's component, the definition's numbers and
-    // moves, a screen object at the canvas position (size 260 x 300) with its widgets, and an
+    // moves, a screen object at the canvas position (size 260 x 300), and an
     // animated figure when the definition has one. The enemy sets itself up on its first
     // frame. nullptr (logged, nothing left behind) for an unknown class or a missing or bad
     // definition.

@@ -50,16 +50,6 @@ private:
     const PlayerManager& player_;
 };
 
-// A child of `parent` by name, created when missing.
-eng::ScreenObject& Child(eng::ScreenObject& parent, const std::string& name) {
-    if (eng::ScreenObject* found = parent.FindChild(name)) return *found;
-    return parent.Tree().Create(name, &parent);
-}
-
-eng::ScreenObject* Screen(const eng::ScreenRef& ref) {
-    return eng::Engine::HasCurrent() ? ref.Get(eng::E().screens) : nullptr;
-}
-
 void SetTimeScale(float scale) {
     if (eng::Engine::HasCurrent()) eng::E().clock.timeScale = scale;
 }
@@ -85,42 +75,8 @@ PlayerManager& CreatePlayer(const std::string& sceneName) {
     figure.position = {270.0f, 1180.0f};
     figure.size = {260.0f, 300.0f};
     PlayerManager& player = entity.Add<PlayerManager>();
-    player.BindWidgets();
-    player.BindPlayerWidgets();
     player.Initialize();
     return player;
-}
-
-void PlayerManager::BindPlayerWidgets() {
-    if (!eng::Engine::HasCurrent()) return;
-    eng::ScreenObject& root = GetEntity().Screen();
-    eng::ScreenObject& mana = Child(root, "ManaBarText");
-    mana.position = {-200.0f, 330.0f};
-    manaBarText = &mana;
-    eng::ScreenObject& coins = Child(root, "CoinText");
-    coins.position = {-150.0f, -1100.0f};
-    coinText = &coins;
-    eng::ScreenObject& left = Child(root, "RelicContainerLeft");
-    left.position = {-220.0f, -1000.0f};
-    relicContainerLeft = &left;
-    eng::ScreenObject& right = Child(root, "RelicContainerRight");
-    right.position = {750.0f, -1000.0f};
-    relicContainerRight = &right;
-    for (int i = 0; i < kSlimeSlots; ++i) {
-        eng::ScreenObject& slot = Child(root, "SlimeSlot" + std::to_string(i));
-        slot.position = {-60.0f + 100.0f * static_cast<float>(i), -230.0f};
-        slot.visible = false;
-        slimeContainers[static_cast<size_t>(i)] = &slot;
-        eng::ScreenObject& filler = Child(root, "EmptyBuffFiller" + std::to_string(i));
-        filler.position = slot.position;
-        filler.visible = false;
-        emptyBuffFillers[static_cast<size_t>(i)] = &filler;
-    }
-    eng::ScreenObject& panel = Child(eng::E().screens.Root(), "ResurrectionPanel");
-    panel.visible = false;
-    panel.size = {eng::kCanvasWidth, eng::kCanvasHeight};
-    panel.position = {eng::kCanvasWidth / 2.0f, eng::kCanvasHeight / 2.0f};
-    resurrectionPanel = &panel;
 }
 
 void PlayerManager::Initialize(bool decideNextIntention) {
@@ -149,9 +105,6 @@ void PlayerManager::Initialize(bool decideNextIntention) {
     const int savedHealth = run ? run->currentHp : currentHealth;
     currentHealth = std::min(savedHealth, GetMaxHealth());
     Character::Initialize(false);
-    BindPlayerWidgets();
-    RefreshManaText();
-    RefreshCoinText();
 }
 
 // ---- health -------------------------------------------------------------------------
@@ -165,34 +118,21 @@ int PlayerManager::GetMaxHealth() {
             currentHealth = std::min(currentHealth, m);
     }
     previousMaxHealth = m;
-    WriteHealthText(m);
     return m;
 }
 
 // ---- mana ---------------------------------------------------------------------------
 
-void PlayerManager::GainMana(int amount) {
-    currentMana += amount;
-    RefreshManaText();
-}
+void PlayerManager::GainMana(int amount) { currentMana += amount; }
 
 bool PlayerManager::TryUseMana(int manaCost) {
     lastUsedCardsManaCost = manaCost;
     if (currentMana - manaCost < 0) return false;
     currentMana -= manaCost;
-    RefreshManaText();
     return true;
 }
 
-void PlayerManager::RefillMana() {
-    currentMana = rules::Mana::Refill(currentMana, baseMaxMana);
-    if (BoardManager::instance) RefreshManaText();
-}
-
-void PlayerManager::RefreshManaText() {
-    if (eng::ScreenObject* text = Screen(manaBarText); text && manaShown_.Changed(*text, {currentMana, baseMaxMana}))
-        text->text = std::to_string(currentMana) + " / " + std::to_string(baseMaxMana);
-}
+void PlayerManager::RefillMana() { currentMana = rules::Mana::Refill(currentMana, baseMaxMana); }
 
 // ---- coins --------------------------------------------------------------------------
 
@@ -206,7 +146,6 @@ void PlayerManager::GainCoinAmount(int amount) {
     }
     run->coin += amount;
     Post(ObserverManager::Key(Event::ONJADEAMOUNTCHANGED));
-    RefreshCoinText();
 }
 
 int PlayerManager::LoseCoin(int amount) {
@@ -216,13 +155,7 @@ int PlayerManager::LoseCoin(int amount) {
     const int taken = std::clamp(amount, 0, std::max(0, run->coin));
     run->coin -= taken;
     Post(ObserverManager::Key(Event::ONJADEAMOUNTCHANGED));
-    RefreshCoinText();
     return taken;
-}
-
-void PlayerManager::RefreshCoinText() {
-    if (eng::ScreenObject* text = Screen(coinText); text && coinsShown_.Changed(*text, {GetCoinAmount()}))
-        text->text = std::to_string(GetCoinAmount());
 }
 
 // ---- relics -------------------------------------------------------------------------
@@ -240,19 +173,6 @@ void PlayerManager::AddRelic(RelicType relicType, int X, bool collected) {
     Relic& relic = RelicFactory::Create(relicType, entity);
     relic.X = X;
 
-    // The first relic goes right, then the columns alternate.
-    if (eng::Engine::HasCurrent()) {
-        eng::ScreenObject* left = Screen(relicContainerLeft);
-        eng::ScreenObject* right = Screen(relicContainerRight);
-        if (left && right) {
-            eng::ScreenObject* column = left->Children().size() < right->Children().size() ? left : right;
-            eng::ScreenObject& icon = entity.Screen();
-            icon.SetParent(column);
-            icon.position = {0.0f, 120.0f * static_cast<float>(column->Children().size() - 1)};
-            icon.size = {100.0f, 100.0f};
-            icon.image = "Relics/" + std::string(RelicTypeName(relicType));
-        }
-    }
     relics.push_back(&relic);
     relicRefs_.push_back(eng::EntityRef(&entity));
 
@@ -282,18 +202,6 @@ void PlayerManager::Split(BuffDebuffType buffDebuff) {
     // Slimes live in the slots, not in the status list.
     std::erase(buffDebuffs, slime);
     slimes.insert(slimes.begin(), slime);
-    PlaceSlimes();
-}
-
-void PlayerManager::PlaceSlimes() {
-    if (!eng::Engine::HasCurrent()) return;
-    for (size_t i = 0; i < slimes.size() && i < slimeContainers.size(); ++i) {
-        eng::ScreenObject* slot = Screen(slimeContainers[i]);
-        if (!slot) continue;
-        eng::ScreenObject& icon = slimes[i]->GetEntity().Screen();
-        icon.SetParent(slot);
-        icon.position = {};
-    }
 }
 
 void PlayerManager::Absorb() {
@@ -344,20 +252,6 @@ int PlayerManager::GetUniqueDebuffCount() const {
     return count;
 }
 
-void PlayerManager::ShowSlimeContainers() {
-    for (size_t i = 0; i < slimeContainers.size(); ++i) {
-        if (eng::ScreenObject* slot = Screen(slimeContainers[i])) slot->visible = true;
-        if (eng::ScreenObject* filler = Screen(emptyBuffFillers[i])) filler->visible = true;
-    }
-}
-
-void PlayerManager::HideSlimeContainers() {
-    for (size_t i = 0; i < slimeContainers.size(); ++i) {
-        if (eng::ScreenObject* slot = Screen(slimeContainers[i])) slot->visible = false;
-        if (eng::ScreenObject* filler = Screen(emptyBuffFillers[i])) filler->visible = false;
-    }
-}
-
 // ---- fight start and end ------------------------------------------------------------
 
 void PlayerManager::RemoveAllBuffDebuff() {
@@ -390,7 +284,6 @@ void PlayerManager::EndOfCombat() {
     currentHealth = maxBefore > 0 ? static_cast<int>(healthBefore * maxAfter / maxBefore) : 0;
     currentMana = 0;
     UpdateHealthText();
-    RefreshManaText();
 }
 
 // ---- death and resurrection ---------------------------------------------------------
@@ -419,17 +312,12 @@ void PlayerManager::OpenDeathPopup(int dmg) {
     SetTimeScale(0.0f);
     deathPopupOpen = true;
     resurrectionPanelAlpha = 0.0f;
-    if (eng::ScreenObject* panel = Screen(resurrectionPanel)) {
-        panel->visible = true;
-        panel->color.a = 0.0f;
-    }
 }
 
 void PlayerManager::OnGiveUpPressed() {
     if (!deathPopupOpen) return;
     fightcues::Post(fightcues::Cue::BUTTONCLICKSOUND);
     deathPopupOpen = false;
-    if (eng::ScreenObject* panel = Screen(resurrectionPanel)) panel->visible = false;
     SetTimeScale(1.0f);
     if (RunData::Get()) RunData::Get()->isResurrected = true;
     if (IsInEncounter()) {
@@ -464,7 +352,6 @@ bool PlayerManager::ShowRewardedAdIfAvailable() {
 void PlayerManager::RewardedAdResurrectionFinished() {
     deathPopupOpen = false;
     adShowing = false;
-    if (eng::ScreenObject* panel = Screen(resurrectionPanel)) panel->visible = false;
     if (RunData::Get()) RunData::Get()->isResurrected = true;
     if (BoardManager::instance) fightcues::Post(fightcues::Cue::SETHANDVISIBLE, true);
 }
@@ -506,18 +393,13 @@ void PlayerManager::Update() {
         const float dt = eng::Engine::HasCurrent() ? eng::E().clock.deltaTime : 0.0f;
         if (manaBarFillValue != share) manaBarFillValue = EaseBarToward(manaBarFillValue, share, dt);
         manaBarGlowFill = share;
-        RefreshManaText();
     }
-    RefreshCoinText();
-    if (deathPopupOpen && resurrectionPanelAlpha < 1.0f && eng::Engine::HasCurrent()) {
+    if (deathPopupOpen && resurrectionPanelAlpha < 1.0f && eng::Engine::HasCurrent())
         resurrectionPanelAlpha = std::min(1.0f, resurrectionPanelAlpha + 4.0f * eng::E().clock.unscaledDeltaTime);
-        if (eng::ScreenObject* panel = Screen(resurrectionPanel)) panel->color.a = resurrectionPanelAlpha;
-    }
 }
 
 void PlayerManager::OnDestroy() {
     DestroyRelics();
-    if (eng::ScreenObject* panel = Screen(resurrectionPanel)) panel->Tree().Destroy(*panel);
     Character::OnDestroy();
 }
 

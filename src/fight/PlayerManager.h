@@ -56,15 +56,6 @@ public:
     float manaBarFillValue = 0.0f;
     float manaBarGlowFill = 0.0f;
 
-    // ---- widgets (children of the player's screen object, made by BindPlayerWidgets)
-    eng::ScreenRef manaBarText;        // "<current> / <maximum>"
-    eng::ScreenRef coinText;
-    eng::ScreenRef relicContainerLeft;
-    eng::ScreenRef relicContainerRight;
-    std::array<eng::ScreenRef, kSlimeSlots> slimeContainers{};  // slot 0 holds the newest slime
-    std::array<eng::ScreenRef, kSlimeSlots> emptyBuffFillers{};
-    eng::ScreenRef resurrectionPanel;
-
     // The flow's hooks (onFinalDeath, onRelicGained) are the session's (FightHooks); the hand's
     // visibility under the death popup, the click sounds and the armour flash are the screen's,
     // from the bus (fight/FightCues.h).
@@ -74,7 +65,6 @@ public:
     // the next id.
     void Initialize(bool decideNextIntention = false) override;
     Card::Class GetClass() const { return playerClass; }
-    void BindPlayerWidgets();
 
     // ---- health (the maximum moves current health along)
     int GetMaxHealth() override;
@@ -103,8 +93,6 @@ public:
     void AbsorbAll();
     void Lick(const Card* cardOrigin);
     int GetUniqueDebuffCount() const;
-    void ShowSlimeContainers();
-    void HideSlimeContainers();
 
     // ---- fight start and end, statuses
     void RemoveAllBuffDebuff() override;
@@ -130,7 +118,7 @@ public:
     bool IsInEncounter() const override;
 
     // ---- engine
-    void Update() override;     // health and mana bars, coin text, death popup fade
+    void Update() override;     // health and mana bars, death popup fade
     void OnDestroy() override;  // the relics go with the player
     const eng::HandlerTable& Handlers() const override;
 
@@ -140,17 +128,11 @@ private:
     void AddRelic(RelicType relicType, int X, bool collected);
     void DestroyRelics();
     void DestroySlime(CharacterBuffDebuff* slime);
-    void PlaceSlimes();
-    void RefreshManaText();
-    void RefreshCoinText();
 
     std::vector<eng::EntityRef> relicRefs_;  // guards `relics`, index for index
     std::unique_ptr<PlayerRelics> heldRelics_;
-    // The mana and coin texts are formatted only when their numbers change.
-    eng::ShownNumbers<2> manaShown_;
-    eng::ShownNumbers<1> coinsShown_;
 };
 
-// Creates the player's entity ("Player") in the scene with its screen object and widgets and
-// initialises it from the run's numbers (RunData::Get()).
+// Creates the player's entity ("Player") in the scene with its screen object and initialises it
+// from the run's numbers (RunData::Get()).
 PlayerManager& CreatePlayer(const std::string& sceneName = "PlayerScene");

@@ -164,6 +164,7 @@ FightScreen& FightScreen::Install(eng::Engine& engine) {
     eng::Entity& entity = engine.world.Create("FightScreen");
     FightScreen& screen = entity.Add<FightScreen>();
     screen.engine_ = &engine;
+    screen.widgets_ = std::make_unique<CombatantWidgets>(engine.screens);
     screen.previousRender_ = engine.onRender;
     engine.onRender = [&screen] {
         screen.Sync();
@@ -301,7 +302,7 @@ void FightScreen::TearDown() {
     popupButtons_.clear();
     // The player outlives the fight: its figure and bar go until the next fight dresses it.
     if (PlayerManager* player = PlayerManager::instance) {
-        player->HideSlimeContainers();
+        widgets_->ShowSlimeSlots(*player, false);
         eng::ScreenObject& root = player->GetEntity().Screen();
         for (const char* mine : {"Figure", "HealthBarBack", "HealthBarTrail", "HealthBarFill"})
             while (eng::ScreenObject* old = root.FindChild(mine)) tree.Destroy(*old);
@@ -501,7 +502,7 @@ void FightScreen::StyleStatusIcon(eng::ScreenObject& icon) {
     }
 }
 
-void FightScreen::StyleCombatant(Character& character, CombatantView& view) {
+void FightScreen::StyleCombatant(Character& character, CombatantView& view, const CombatantWidgets::Widgets& w) {
     eng::ScreenObject& root = character.GetEntity().Screen();
     eng::ScreenTree& tree = engine_->screens;
     Enemy* enemy = character.isPlayer ? nullptr : static_cast<Enemy*>(&character);
@@ -520,7 +521,7 @@ void FightScreen::StyleCombatant(Character& character, CombatantView& view) {
     view.figure.Build(root);
 
     const float barY = player ? 166.0f : 200.0f;
-    eng::ScreenObject* health = character.healthBarText.Get(tree);
+    eng::ScreenObject* health = w.healthText.Get(tree);
     if (health) {
         eng::ScreenObject& back = Make("HealthBarBack", root, {0.0f, barY}, {224.0f, 32.0f}, Shape::RoundedRect, kInk);
         back.cornerRadius = 10.0f;
@@ -545,30 +546,30 @@ void FightScreen::StyleCombatant(Character& character, CombatantView& view) {
         health->fontSize = 22.0f;
         health->textColor = {1.0f, 1.0f, 1.0f, 1.0f};
     }
-    if (eng::ScreenObject* shield = character.armourImage.Get(tree)) {
+    if (eng::ScreenObject* shield = w.armourImage.Get(tree)) {
         shield->position = {-132.0f, barY};
         shield->size = {56.0f, 56.0f};
         shield->SetAsLastSibling();
-        if (eng::ScreenObject* number = character.armourText.Get(tree)) {
+        if (eng::ScreenObject* number = w.armourText.Get(tree)) {
             number->position = {0.0f, 2.0f};
             number->fontSize = 26.0f;
             number->textColor = {0.05f, 0.1f, 0.25f, 1.0f};
         }
     }
-    if (eng::ScreenObject* name = character.characterName.Get(tree)) {
+    if (eng::ScreenObject* name = w.name.Get(tree)) {
         name->position = {0.0f, barY - 34.0f};
         name->size = {260.0f, 30.0f};
         name->fontSize = 24.0f;
         name->textColor = {0.93f, 0.89f, 0.8f, 1.0f};
         name->visible = !player;
     }
-    if (eng::ScreenObject* statuses = character.buffDebuffContainer.Get(tree)) statuses->position = {0.0f, barY + 58.0f};
+    if (eng::ScreenObject* statuses = w.statusContainer.Get(tree)) statuses->position = {0.0f, barY + 58.0f};
 
     if (enemy) {
-        if (eng::ScreenObject* icon = enemy->intentionImage.Get(tree)) {
+        if (eng::ScreenObject* icon = w.intentionImage.Get(tree)) {
             icon->position = {-34.0f, -236.0f};
             icon->size = {76.0f, 76.0f};
-            if (eng::ScreenObject* number = enemy->intentionNumber.Get(tree)) {
+            if (eng::ScreenObject* number = w.intentionNumber.Get(tree)) {
                 number->position = {70.0f, 2.0f};
                 number->size = {92.0f, 50.0f};
                 number->shape = Shape::RoundedRect;
@@ -580,7 +581,7 @@ void FightScreen::StyleCombatant(Character& character, CombatantView& view) {
                 number->textColor = {1.0f, 0.88f, 0.82f, 1.0f};
             }
         }
-        if (eng::ScreenObject* marker = enemy->targetSprite.Get(tree)) {
+        if (eng::ScreenObject* marker = w.targetSprite.Get(tree)) {
             // Four corner brackets round the aimed enemy.
             marker->shape = Shape::None;
             marker->size = {280.0f, 400.0f};
@@ -599,28 +600,28 @@ void FightScreen::StyleCombatant(Character& character, CombatantView& view) {
         }
     }
     if (player) {
-        if (eng::ScreenObject* mana = player->manaBarText.Get(tree)) {
+        if (eng::ScreenObject* mana = w.manaText.Get(tree)) {
             mana->position = kManaOrbAt - kPlayerAt;
             mana->size = {124.0f, 124.0f};
             mana->image = "UI/mana";
             mana->fontSize = 36.0f;
             mana->textColor = {1.0f, 1.0f, 1.0f, 1.0f};
         }
-        if (eng::ScreenObject* coins = player->coinText.Get(tree)) {
+        if (eng::ScreenObject* coins = w.coinText.Get(tree)) {
             coins->position = Vec2{120.0f, 55.0f} - kPlayerAt;
             StyleCoinBadge(*coins);
         }
         // The relic columns keep their places on the screen.
-        if (eng::ScreenObject* left = player->relicContainerLeft.Get(tree)) left->position = Vec2{50.0f, 180.0f} - kPlayerAt;
-        if (eng::ScreenObject* right = player->relicContainerRight.Get(tree))
+        if (eng::ScreenObject* left = w.relicsLeft.Get(tree)) left->position = Vec2{50.0f, 180.0f} - kPlayerAt;
+        if (eng::ScreenObject* right = w.relicsRight.Get(tree))
             right->position = Vec2{1020.0f, 180.0f} - kPlayerAt;
-        for (size_t i = 0; i < player->slimeContainers.size(); ++i) {
+        for (size_t i = 0; i < w.slimeSlots.size(); ++i) {
             const Vec2 at{170.0f + 84.0f * static_cast<float>(i), -40.0f};
-            if (eng::ScreenObject* slot = player->slimeContainers[i].Get(tree)) {
+            if (eng::ScreenObject* slot = w.slimeSlots[i].Get(tree)) {
                 slot->position = at;
                 slot->size = {64.0f, 64.0f};
             }
-            if (eng::ScreenObject* filler = player->emptyBuffFillers[i].Get(tree)) {
+            if (eng::ScreenObject* filler = w.emptyFillers[i].Get(tree)) {
                 filler->position = at;
                 filler->size = {70.0f, 70.0f};
                 filler->shape = Shape::Circle;
@@ -637,7 +638,8 @@ void FightScreen::StyleCombatant(Character& character, CombatantView& view) {
 
 void FightScreen::StyleDeathPopup() {
     PlayerManager* player = PlayerManager::instance;
-    eng::ScreenObject* panel = player ? Obj(player->resurrectionPanel) : nullptr;
+    const CombatantWidgets::Widgets* widgets = player ? widgets_->Of(*player) : nullptr;
+    eng::ScreenObject* panel = widgets ? Obj(widgets->resurrectionPanel) : nullptr;
     if (!panel || deathPopupStyled_) return;
     deathPopupStyled_ = true;
     panel->shape = Shape::None;
@@ -687,6 +689,7 @@ void FightScreen::StyleDeathPopup() {
 
 void FightScreen::Sync() {
     if (!engine_) return;
+    widgets_->Sync();
     BoardManager* board = BoardManager::instance;
     const uint64_t boardId = board ? board->GetEntity().Id() : 0;
     if (boardId != boardEntity_) {
@@ -716,7 +719,8 @@ void FightScreen::SyncLayers() {
     board_->GetEntity().Screen().SetAsLastSibling();
     if (eng::ScreenObject* overlay = Obj(overlay_)) overlay->SetAsLastSibling();
     if (PlayerManager* player = PlayerManager::instance)
-        if (eng::ScreenObject* panel = Obj(player->resurrectionPanel)) panel->SetAsLastSibling();
+        if (const CombatantWidgets::Widgets* w = widgets_->Of(*player))
+            if (eng::ScreenObject* panel = Obj(w->resurrectionPanel)) panel->SetAsLastSibling();
 }
 
 namespace {
@@ -746,9 +750,11 @@ void FightScreen::SyncCombatants(float dt, float now) {
         const uint64_t id = c->GetEntity().Id();
         if (c->GetEntity().IsDestroying()) continue;
         alive.push_back(id);
+        const CombatantWidgets::Widgets* widgets = widgets_->Of(*c);
+        if (!widgets) continue;  // made at the next frame's start
         auto& view = combatants_[id];
         if (!view) view = std::make_unique<CombatantView>();
-        if (!view->styled) StyleCombatant(*c, *view);
+        if (!view->styled) StyleCombatant(*c, *view, *widgets);
         if (view->listenedId != c->id) Listen(*c, *view);
         if (!c->isPlayer && !c->isDead) {
             eng::ScreenObject& so = c->GetEntity().Screen();
@@ -757,7 +763,7 @@ void FightScreen::SyncCombatants(float dt, float now) {
             const float settled = std::fabs(s - target) < 0.002f ? target : s;
             so.scale = {settled, settled};
         }
-        SyncCombatant(*c, *view, dt, now);
+        SyncCombatant(*c, *view, *widgets, dt, now);
     }
     for (auto it = combatants_.begin(); it != combatants_.end();) {
         if (std::find(alive.begin(), alive.end(), it->first) != alive.end()) {
@@ -769,7 +775,8 @@ void FightScreen::SyncCombatants(float dt, float now) {
     }
 }
 
-void FightScreen::SyncCombatant(Character& character, CombatantView& view, float dt, float now) {
+void FightScreen::SyncCombatant(Character& character, CombatantView& view, const CombatantWidgets::Widgets& w, float dt,
+                                float now) {
     eng::ScreenTree& tree = engine_->screens;
 
     // Health bar: the trail eases, the fill is the exact share.
@@ -787,10 +794,10 @@ void FightScreen::SyncCombatant(Character& character, CombatantView& view, float
     const bool armoured = character.currentArmour > 0;
     if (eng::ScreenObject* back = view.barBack.Get(tree))
         back->outlineColor = armoured ? kArmourBlue : Color{0.5f, 0.42f, 0.3f, 1.0f};
-    if (eng::ScreenObject* shield = character.armourImage.Get(tree)) shield->visible = armoured && !character.isDead;
+    if (eng::ScreenObject* shield = w.armourImage.Get(tree)) shield->visible = armoured && !character.isDead;
 
     // Status icons in rows of four, centred under the bar.
-    if (eng::ScreenObject* container = character.buffDebuffContainer.Get(tree)) {
+    if (eng::ScreenObject* container = w.statusContainer.Get(tree)) {
         std::vector<eng::ScreenObject*>& shown = shownIconsScratch_;
         shown.clear();
         for (eng::ScreenObject* icon : container->Children()) {
@@ -815,8 +822,8 @@ void FightScreen::SyncCombatant(Character& character, CombatantView& view, float
         auto& player = static_cast<PlayerManager&>(character);
         // The slime slots stand over a slime player, and over anyone who holds a slime.
         const bool slots = player.playerClass == Card::Class::SLIME || !player.slimes.empty();
-        if (eng::ScreenObject* first = player.slimeContainers[0].Get(tree); first && first->visible != slots)
-            slots ? player.ShowSlimeContainers() : player.HideSlimeContainers();
+        if (eng::ScreenObject* first = w.slimeSlots[0].Get(tree); first && first->visible != slots)
+            widgets_->ShowSlimeSlots(player, slots);
         for (CharacterBuffDebuff* slime : player.slimes)
             if (slime) {
                 eng::ScreenObject& icon = slime->GetEntity().Screen();
@@ -848,7 +855,7 @@ void FightScreen::SyncCombatant(Character& character, CombatantView& view, float
         } else {
             view.figure.PoseTrack(tree, "idle", now, 1.5f, {1, 1, 1, enemy.figureAlpha}, {}, now, view.hitFlash);
         }
-        if (eng::ScreenObject* marker = enemy.targetSprite.Get(tree); marker && marker->visible) {
+        if (eng::ScreenObject* marker = w.targetSprite.Get(tree); marker && marker->visible) {
             const float pulse = 1.0f + 0.04f * std::sin(now * 8.0f);
             marker->scale = {pulse, pulse};
         }
@@ -1307,7 +1314,7 @@ namespace {
 
 PanelContent StatusContent(const CharacterBuffDebuff& status, int keywordMode = 0) {
     PanelContent c;
-    if (eng::ScreenObject* icon = status.image.Get(eng::E().screens)) c.image = icon->image;
+    c.image = "BuffDebuffs/" + std::string(BuffDebuffTypeName(status.type));
     const LanguageManager* lang = LanguageManager::instance;
     const auto keys = LanguageManager::StatusKeys(status.type);
     const std::string name = !status.name.empty() ? status.name : lang ? lang->Text(keys.name) : keys.name;
@@ -1474,12 +1481,10 @@ void FightScreen::Update() {
                 }
             }
         }
-        for (Character* c : Character::AllCharacters())
-            for (CharacterBuffDebuff* counter : {c->power.get(), c->toughness.get()})
-                if (eng::ScreenObject* icon = counter->image.Get(engine_->screens); icon && icon->Parent() == hit) {
-                    counter->OnBuffDebuffPressed();
-                    return;
-                }
+        if (CharacterBuffDebuff* counter = widgets_->CounterOfIcon(*hit)) {
+            counter->OnBuffDebuffPressed();
+            return;
+        }
         if (Enemy* enemy = enemyUnderPointer(); enemy && !enemy->isDead) pressedEnemy_ = enemy->GetEntity().Id();
     }
     if (input.PointerReleasedThisFrame() && pressedEnemy_ != 0) {

@@ -4,9 +4,11 @@
 //   - the scene: the mire behind everything, the draw and discard piles with their counts, the
 //     mana orb and bar, the turn counter, the end-turn button's look (lit only when it can be
 //     pressed), turn banners, victory and defeat;
-//   - the combatants: figures drawn from shapes (EnemyFigure) posed by their animation, health
-//     bars from healthBarFillValue, armour badges, the status icons laid out in rows with their
-//     numbers, the intention icon and number, the aimed enemy's marker, the slime slots;
+//   - the combatants: their widgets made and kept showing their numbers (CombatantWidgets, also
+//     off the fight for the player's coins and relics), figures drawn from shapes (EnemyFigure)
+//     posed by their animation, health bars from healthBarFillValue, armour badges, the status
+//     icons laid out in rows with their numbers, the intention icon and number, the aimed
+//     enemy's marker, the slime slots;
 //   - the hand: each card's face (CardFace), the held card's keyword panels and error text, the aiming line, and the
 //     arrow from a card being aimed to the pointer;
 //   - what happens: floating damage, armour and heal numbers and the hit effects, each from the
@@ -33,6 +35,7 @@
 #include "engine/ShownNumbers.h"
 #include "fight/FightCues.h"
 #include "presentation/CardFace.h"
+#include "presentation/CombatantWidgets.h"
 #include "presentation/EnemyFigure.h"
 #include "presentation/FloatingNumberStyle.h"
 
@@ -82,6 +85,7 @@ public:
     eng::ScreenObject* Find(const std::string& objectName) const;
     int FloatingNumbersShown() const;
     int EffectsShown() const { return static_cast<int>(effects_.size()); }
+    CombatantWidgets& Widgets() { return *widgets_; }
 
     // ---- what the bus says of a combatant (its listener calls these; `combatant` is the
     // combatant's entity id)
@@ -115,13 +119,13 @@ private:
     void BuildScene(eng::ScreenObject& layer);
     void BuildOverlay(eng::ScreenObject& layer);
     void StyleEndTurnButton();
-    void StyleCombatant(Character& character, CombatantView& view);
+    void StyleCombatant(Character& character, CombatantView& view, const CombatantWidgets::Widgets& w);
     void StyleStatusIcon(eng::ScreenObject& icon);
     void StyleDeathPopup();
 
     void SyncLayers();
     void SyncCombatants(float dt, float now);
-    void SyncCombatant(Character& character, CombatantView& view, float dt, float now);
+    void SyncCombatant(Character& character, CombatantView& view, const CombatantWidgets::Widgets& w, float dt, float now);
     void Listen(Character& character, CombatantView& view);
     void StopListening(CombatantView& view);
     // The combatant and its view of that entity id, while both exist.
@@ -155,6 +159,7 @@ private:
                             eng::Shape shape = eng::Shape::None, eng::Color colour = {});
 
     eng::Engine* engine_ = nullptr;
+    std::unique_ptr<CombatantWidgets> widgets_;
     eng::EntityRef cueListener_;
     std::map<const CharacterBuffDebuff*, eng::EntityRef> statusFlashes_;  // the last flash of each status
     std::function<void()> previousRender_;

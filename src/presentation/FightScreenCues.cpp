@@ -135,7 +135,12 @@ void FightScreen::FlashStatus(const CharacterBuffDebuff& status) {
         statusFlashes_.erase(last);
     }
     std::erase_if(statusFlashes_, [](const auto& entry) { return !entry.second; });
-    eng::ScreenObject* icon = status.image.Get(engine_->screens);
+    // A status flashes the moment it arrives: its icon is made now if the frame has not yet.
+    eng::ScreenObject* icon = widgets_->StatusPicture(status);
+    if (!icon) {
+        widgets_->Sync();
+        icon = widgets_->StatusPicture(status);
+    }
     if (!PlayerManager::instance || !icon) return;
     // A counter (POWER, TOUGHNESS) has no entity of its own: it flashes beside its icon, under
     // its holder.
@@ -148,7 +153,8 @@ void FightScreen::FlashStatus(const CharacterBuffDebuff& status) {
 void FightScreen::FlashPlayerArmour() {
     PlayerManager* player = PlayerManager::instance;
     if (!player || !BoardManager::instance) return;
-    eng::ScreenObject* armour = player->armourImage.Get(engine_->screens);
+    const CombatantWidgets::Widgets* widgets = widgets_->Of(*player);
+    eng::ScreenObject* armour = widgets ? widgets->armourImage.Get(engine_->screens) : nullptr;
     if (!armour) return;
     if (Sound()) Sound()->PlayArmorGainSound();
     Flash("UI/armour", armour->WorldPosition(), nullptr, {});

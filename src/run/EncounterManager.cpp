@@ -137,8 +137,7 @@ void EncounterManager::Act(const Outcome& outcome) {
 }
 
 void EncounterManager::OnLootFinished() {
-    PlayerManager* player = PlayerManager::instance;
-    if (player && player->GetClass() == Card::Class::SLIME) player->HideSlimeContainers();
+    // The slime slots are the fight screen's: it shows them while a fight is on.
     if (hooks.backToMap) hooks.backToMap();
 }
 
@@ -146,8 +145,6 @@ void EncounterManager::Update() {
     if (started_) return;
     started_ = true;
     if (const GameData* run = RunData::Get()) currentAct = run->currentAct;
-    PlayerManager* player = PlayerManager::instance;
-    if (player && player->GetClass() == Card::Class::SLIME) player->ShowSlimeContainers();
 }
 
 const eng::HandlerTable& EncounterManager::Handlers() const {

@@ -110,7 +110,6 @@ TEST_F(CombatantTest, ArmourIsCappedAndNeedsABoard) {
     enemy->currentArmour = 995;
     enemy->GainArmour(10);
     EXPECT_EQ(enemy->currentArmour, 999);
-    EXPECT_EQ(enemy->WidgetText(enemy->armourText), "999");
 
     BoardManager::instance = nullptr;  // outside a fight
     player->GainArmour(5);
@@ -232,7 +231,8 @@ TEST_F(CombatantTest, EventOrderOfOneHit) {
                        K(E::DIRECTDAMAGETAKEN) + At(player),
                        K(E::DIRECTDAMAGEGIVEN, player) + ":5",
                    }));
-    EXPECT_EQ(enemy->WidgetText(enemy->healthBarText), "35 / 40");
+    EXPECT_EQ(enemy->currentHealth, 35);
+    EXPECT_EQ(enemy->GetMaxHealth(), 40);
 
     // An indirect hit on the player without an attacker: no direct events at all.
     log.clear();
@@ -298,7 +298,7 @@ TEST_F(CombatantTest, HealIsCappedButCountsInFull) {
     player->Heal(10);
     EXPECT_EQ(player->currentHealth, 50);
     EXPECT_EQ(player->statistics[RunStatistic::HEALRESTORED], 10);
-    EXPECT_EQ(player->WidgetText(player->healthBarText), "50 / 50");
+    EXPECT_EQ(player->GetMaxHealth(), 50);
 
     // Fight-only maximum health.
     player->LoseMaxHealth(8);
@@ -313,7 +313,6 @@ TEST_F(CombatantTest, IdsAreUniqueAndGrow) {
     another.Initialize();
     EXPECT_EQ(another.id, FightSession::Current().idCounter);
     EXPECT_EQ(another.id, enemy->id + 1);
-    EXPECT_EQ(enemy->WidgetText(enemy->characterName), "BlueGeonid");
 }
 
 }  // namespace

@@ -112,7 +112,7 @@ TEST_P(MoveDamage, ShownAndDealtAlike) {
     if (c.weak) e.ApplyBuffDebuff(T::WEAK, 1);
 
     EXPECT_EQ(e.CalculateDamage(), c.dealt);
-    EXPECT_EQ(e.intentionText, std::to_string(c.shown));  // refreshed by the WEAK and POWER updates
+    EXPECT_EQ(e.IntentionNumberText(), std::to_string(c.shown));  // refreshed by the WEAK and POWER updates
     const int before = player->currentHealth;
     e.Act();
     EXPECT_EQ(before - player->currentHealth, c.shown);
@@ -140,17 +140,17 @@ TEST_F(EnemyTest, NoRunMeansNoDamage) {
 TEST_F(EnemyTest, IntentionNumberFollowsTheFirstLine) {
     TuningValues::Get().enemy_initial_damage_nerf = 0;
     ScriptedEnemy& multi = Scripted(Move({Damage(6).On(Picked).Repeat(3)}));
-    EXPECT_EQ(multi.intentionText, "6x3");
+    EXPECT_EQ(multi.IntentionNumberText(), "6x3");
     EXPECT_EQ(multi.intentionIcon, static_cast<int>(Intent::ATTACK));
     ScriptedEnemy& buff = Scripted(Move({Armour(5).Self(), Damage(9).On(Picked)},
                                         Intent::ATTACKANDBUFF));
     EXPECT_TRUE(buff.intentionVisible);
-    EXPECT_EQ(buff.intentionText, "");  // a later DAMAGE line shows nothing ...
+    EXPECT_EQ(buff.IntentionNumberText(), "");  // a later DAMAGE line shows nothing ...
     EXPECT_EQ(buff.CalculateDamage(), 5);  // ... and deals the first line's value
     EXPECT_EQ(buff.intentionIcon, static_cast<int>(Intent::ATTACKANDBUFF));
 
     player->ApplyBuffDebuff(T::EXPOSED, 1);  // the player's side is part of the number
-    EXPECT_EQ(multi.intentionText, "9x3");
+    EXPECT_EQ(multi.IntentionNumberText(), "9x3");
 }
 
 TEST_F(EnemyTest, InvincibleDropsEveryIntentionToZeroAtOnce) {
@@ -158,8 +158,8 @@ TEST_F(EnemyTest, InvincibleDropsEveryIntentionToZeroAtOnce) {
     ScriptedEnemy& a = Scripted(Move({Damage(8).On(Picked)}));
     ScriptedEnemy& b = Scripted(Move({Damage(5).On(Picked).Repeat(2)}));
     player->ApplyBuffDebuff(T::INVINCIBLE, 1);
-    EXPECT_EQ(a.intentionText, "0");
-    EXPECT_EQ(b.intentionText, "0x2");
+    EXPECT_EQ(a.IntentionNumberText(), "0");
+    EXPECT_EQ(b.IntentionNumberText(), "0x2");
 }
 
 // ---- acting

@@ -92,8 +92,6 @@ protected:
         enemy.baseHealth = health;
         enemy.creatureName = "Scripted";
         enemy.move = std::move(move);
-        enemy.BindWidgets();
-        enemy.BindEnemyWidgets();
         enemy.Initialize(false);
         return enemy;
     }

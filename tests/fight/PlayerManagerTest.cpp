@@ -55,15 +55,6 @@ TEST_F(PlayerTest, SetUpTakesTheRunsNumbersAndRecreatesItsRelicsInOrder) {
     EXPECT_EQ(player->GetRelicFromType(RelicType::GARLIC)->GetEntity().scene, "");
 }
 
-TEST_F(PlayerTest, RelicsAlternateColumnsStartingRight) {
-    for (RelicType r : {RelicType::PIPE, RelicType::GARLIC, RelicType::QUILL})
-        player->GainRelic(r, 0);
-    const auto& tree = engine->screens;
-    EXPECT_EQ(player->relicContainerRight.Get(tree)->Children().size(), 2u);
-    EXPECT_EQ(player->relicContainerLeft.Get(tree)->Children().size(), 1u);
-    EXPECT_EQ(player->relics[1]->GetEntity().Screen().Parent(), player->relicContainerLeft.Get(tree));
-}
-
 TEST_F(PlayerTest, ChangingTheMaximumMovesHealthAlong) {
     player->GainMaxHealth(-10);  // 80 -> 70
     player->currentHealth = 50;
@@ -75,7 +66,6 @@ TEST_F(PlayerTest, ChangingTheMaximumMovesHealthAlong) {
     player->GainMaxHealth(-14);  // 60
     EXPECT_EQ(player->GetMaxHealth(), 60);
     EXPECT_EQ(player->currentHealth, 60);
-    EXPECT_EQ(player->WidgetText(player->healthBarText), "60 / 60");
 }
 
 TEST_F(PlayerTest, ManaIsPaidOnlyWhenAffordableAndRefilledPerTurn) {
@@ -95,7 +85,6 @@ TEST_F(PlayerTest, ManaIsPaidOnlyWhenAffordableAndRefilledPerTurn) {
     player->currentMana = 2;
     player->RefillMana();
     EXPECT_EQ(player->currentMana, 5);  // PIPE carries the rest over
-    EXPECT_EQ(player->WidgetText(player->manaBarText), "5 / 3");
 }
 
 TEST_F(PlayerTest, CoinsNeverGoBelowZero) {
@@ -106,8 +95,6 @@ TEST_F(PlayerTest, CoinsNeverGoBelowZero) {
     player->GainCoinAmount(12);
     EXPECT_EQ(run.coin, 12);
     EXPECT_EQ(HeardCount(K(E::ONJADEAMOUNTCHANGED)), 2);
-    Step();
-    EXPECT_EQ(player->WidgetText(player->coinText), "12");
 
     RunData::SetCurrent(nullptr);
     EXPECT_EQ(player->GetCoinAmount(), 0);
@@ -140,9 +127,6 @@ TEST_P(FourthSplit, AbsorbsTheOldestThenTakesSlotZero) {
     EXPECT_EQ(HeardCount(K(E::ONABSORB)), 1);
     EXPECT_EQ(board->absorbCount, 1);
     EXPECT_TRUE(player->buffDebuffs.empty());  // slimes live in the slots only
-    const auto& tree = engine->screens;
-    for (size_t i = 0; i < player->slimes.size(); ++i)
-        EXPECT_EQ(player->slimes[i]->GetEntity().Screen().Parent(), player->slimeContainers[i].Get(tree)) << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FourthSplit,

@@ -293,14 +293,14 @@ TEST_F(StatusFightTest, GreedLicksOnItsHoldersHitsAtMostItsStartingNumberATurn) 
 TEST_F(StatusFightTest, TheEnemiesShowTheirPlainDamageAgainOnceThePlayersExposedFades) {
     ScriptedEnemy& hitter = Scripted(Move({Damage(10).On(Picked)}));
     hitter.UpdateIntention();
-    const int plain = std::stoi(hitter.intentionText);
+    const int plain = std::stoi(hitter.IntentionNumberText());
     Give(Who::PLAYER, T::EXPOSED, 1);
-    EXPECT_EQ(hitter.intentionText, std::to_string(plain * 3 / 2));
+    EXPECT_EQ(hitter.IntentionNumberText(), std::to_string(plain * 3 / 2));
     turns->currentState = GameState::STARTOFPLAYERTURN;  // the countdown comes before PLAYERTURN
     Post(K(E::STARTOFPLAYERTURN));
     Post(K(E::STARTOFPLAYERTURN));
     EXPECT_FALSE(player->HasBuffDebuff(T::EXPOSED));
-    EXPECT_EQ(hitter.intentionText, std::to_string(plain));
+    EXPECT_EQ(hitter.IntentionNumberText(), std::to_string(plain));
 }
 
 }  // namespace

@@ -308,7 +308,7 @@ TEST_F(StatusFactoryTest, SubclassLivesThroughItsHooks) {
     Step();
     Step();
     EXPECT_EQ(CountingThorn::subscribed, 1);
-    EXPECT_EQ(player->WidgetText(thorn->xText), "2");
+    EXPECT_EQ(thorn->ShownNumber(), 2);
 
     cues->heard.clear();
     EXPECT_EQ(thorn->GetEntity().Call("Proc"), 1);

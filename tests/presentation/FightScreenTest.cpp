@@ -102,7 +102,7 @@ TEST(FightScreenTest, StatusIconsStandInRowsOfFourUnderTheBar) {
 
     std::vector<eng::Vec2> at;
     std::set<std::pair<int, int>> distinct;
-    for (const eng::ScreenObject* icon : f.E().screens.Find(f.player->buffDebuffContainer.id)->Children()) {
+    for (const eng::ScreenObject* icon : f.E().screens.Find(FightScreen::instance->Widgets().Of(*f.player)->statusContainer.id)->Children()) {
         if (!icon->visible || !icon->FindChild("Icon")) continue;
         at.push_back(icon->position);
         distinct.insert({static_cast<int>(icon->position.x), static_cast<int>(icon->position.y)});

@@ -99,6 +99,14 @@ bool PngLooksWritten(const fs::path& p) {
     return in && std::string(sig, 8) == "\x89PNG\r\n\x1a\n" && fs::file_size(p, ec) > 10000;
 }
 
+// The health text the screen shows for a combatant ("" before the screen has made it).
+std::string HealthText(const Character& c) {
+    CombatantWidgets* widgets = CombatantWidgets::Current();
+    const CombatantWidgets::Widgets* w = widgets ? widgets->Of(c) : nullptr;
+    const eng::ScreenObject* text = w ? widgets->Get(w->healthText) : nullptr;
+    return text ? text->text : std::string();
+}
+
 }  // namespace
 
 TEST(FightWindowTest, ACardPlayedWithTheMouseLeavesTheHandAndHurtsTheEnemy) {
@@ -135,7 +143,7 @@ TEST(FightWindowTest, ACardPlayedWithTheMouseLeavesTheHandAndHurtsTheEnemy) {
              played = f.HandCard("Strike");
              ASSERT_NE(played, nullptr);
              playedId = played->GetEntity().Id();
-             healthBefore = enemy->WidgetText(enemy->healthBarText);
+             healthBefore = HealthText(*enemy);
              from = played->GetEntity().Screen().WorldPosition();
              to = enemy->GetEntity().Screen().WorldPosition();
              synthetic::MouseDown(from);
@@ -152,7 +160,7 @@ TEST(FightWindowTest, ACardPlayedWithTheMouseLeavesTheHandAndHurtsTheEnemy) {
         {"the card resolved",
          [&] {
              return f.IsPlayerTurnIdle() && !f.E().world.Find(playedId) &&
-                    enemy->WidgetText(enemy->healthBarText) != healthBefore && ++waitFrames > 70;
+                    HealthText(*enemy) != healthBefore && ++waitFrames > 70;
          },
          [&] { synthetic::KeyPress(synthetic::KeyF12()); }},
         {"close", [&] { return true; }, [&] { synthetic::Quit(); }},
@@ -176,7 +184,7 @@ TEST(FightWindowTest, ACardPlayedWithTheMouseLeavesTheHandAndHurtsTheEnemy) {
     EXPECT_EQ(f.E().world.Find(playedId), nullptr);
     EXPECT_TRUE(std::none_of(f.board->hand.begin(), f.board->hand.end(),
                              [&](CardObject* c) { return c->GetEntity().Id() == playedId; }));
-    EXPECT_NE(enemy->WidgetText(enemy->healthBarText), healthBefore);
+    EXPECT_NE(HealthText(*enemy), healthBefore);
     EXPECT_LT(enemy->currentHealth, enemy->GetMaxHealth());
 
     // Three screenshots, kept under readable names.

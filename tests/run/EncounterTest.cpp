@@ -46,8 +46,6 @@ TEST_F(ShippedEncounterTest, TheInitialEncountersOfActOneAreGentle) {
             EXPECT_EQ(screen.position, encounter->enemies[i].position);
             EXPECT_LT(screen.position.y, eng::kCanvasHeight / 2.0f) << name;  // the upper half
             EXPECT_EQ(screen.size, (eng::Vec2{EnemyFactory::kWidth, EnemyFactory::kHeight}));
-            EXPECT_NE(screen.FindChild("HealthBarText"), nullptr);
-            EXPECT_NE(screen.FindChild("Intention"), nullptr);
             total += e.baseHealth;
         }
         EXPECT_LE(total, 50) << name << ": an initial fight is one or two weak enemies";
