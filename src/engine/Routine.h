@@ -5,6 +5,7 @@
 // A routine belongs to an entity and ends with it; it can be stopped by name. A routine
 // may co_await another Routine: the inner one runs to its end first.
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -15,6 +16,15 @@ namespace eng {
 
 class Scheduler;
 struct RoutineSlot;
+
+// Coroutine frames come and go by the hundred in a fight (a fly to the discard pile, a shake,
+// each queued effect). Their blocks are kept per thread in lists by size and handed out again,
+// so that after the first fight a routine costs no heap allocation. (Not under the address
+// sanitizer: it must see every frame freed to catch a use after free.)
+namespace routine_frames {
+void* Allocate(std::size_t size);
+void Free(void* frame, std::size_t size) noexcept;
+}  // namespace routine_frames
 
 class Routine {
 public:
@@ -33,6 +43,8 @@ public:
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
+        static void* operator new(std::size_t size) { return routine_frames::Allocate(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept { routine_frames::Free(frame, size); }
     };
     using Handle = std::coroutine_handle<promise_type>;
 

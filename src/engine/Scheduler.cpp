@@ -4,6 +4,8 @@
 #include "engine/Log.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 namespace eng {
 
@@ -29,6 +31,57 @@ RoutineSlot* SlotForWait() {
     return g_slot;
 }
 }  // namespace
+
+// --- coroutine frames
+
+namespace routine_frames {
+namespace {
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+constexpr std::size_t kGrain = 64;       // frames are sized up to a multiple of this
+constexpr std::size_t kClasses = 32;     // frames up to 2 KiB are kept; larger ones are rare
+struct FreeBlock { FreeBlock* next; };
+
+struct Pool {
+    std::array<FreeBlock*, kClasses> free{};
+    ~Pool();
+};
+thread_local bool g_poolGone = false;  // frames freed at thread exit after the pool go to the heap
+thread_local Pool g_pool;
+
+Pool::~Pool() {
+    for (FreeBlock*& head : free)
+        while (head) ::operator delete(std::exchange(head, head->next));
+    g_poolGone = true;
+}
+
+std::size_t ClassOf(std::size_t size) { return (size + kGrain - 1) / kGrain - 1; }
+}  // namespace
+
+void* Allocate(std::size_t size) {
+    const std::size_t c = ClassOf(size);
+    if (!kPooled || c >= kClasses || g_poolGone) return ::operator new(size);
+    if (FreeBlock* block = g_pool.free[c]) {
+        g_pool.free[c] = block->next;
+        return block;
+    }
+    return ::operator new((c + 1) * kGrain);
+}
+
+void Free(void* frame, std::size_t size) noexcept {
+    const std::size_t c = ClassOf(size);
+    if (!kPooled || c >= kClasses || g_poolGone) {
+        ::operator delete(frame);
+        return;
+    }
+    auto* block = static_cast<FreeBlock*>(frame);
+    block->next = g_pool.free[c];
+    g_pool.free[c] = block;
+}
+}  // namespace routine_frames
 
 // --- Routine awaiting
 
@@ -116,15 +169,15 @@ void Scheduler::WaitFor(RoutineSlot& slot, TimeAxis axis, int64_t subticks, std:
 
 uint64_t Scheduler::Start(Routine routine, uint64_t owner, std::string name) {
     if (!routine.Valid()) return 0;
-    auto slot = std::make_unique<RoutineSlot>();
-    slot->id = nextId_++;
-    slot->owner = owner;
-    slot->name = std::move(name);
-    slot->root = routine.Release();
-    slot->root.promise().slot = slot.get();
-    slot->resumePoint = slot->root;
-    RoutineSlot& ref = *slot;
-    slots_.push_back(std::move(slot));
+    if (spare_.empty()) spare_.push_back(std::make_unique<RoutineSlot>());
+    slots_.splice(slots_.end(), spare_, spare_.begin());
+    RoutineSlot& ref = *slots_.back();
+    ref.id = nextId_++;
+    ref.owner = owner;
+    ref.name = std::move(name);
+    ref.root = routine.Release();
+    ref.root.promise().slot = &ref;
+    ref.resumePoint = ref.root;
     Resume(ref);  // runs until its first wait, like any started action
     const uint64_t id = ref.id;
     if ((ref.finished || ref.stopped) && !running_) Cleanup();
@@ -171,7 +224,10 @@ void Scheduler::Cleanup() {
         RoutineSlot& slot = **it;
         if ((slot.finished || slot.stopped) && !slot.running) {
             Destroy(slot);
-            it = slots_.erase(it);
+            slot = RoutineSlot{};  // as new: the condition lets go of what it captured
+            auto next = std::next(it);
+            spare_.splice(spare_.end(), slots_, it);
+            it = next;
         } else {
             ++it;
         }

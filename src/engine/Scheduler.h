@@ -71,6 +71,9 @@ private:
     const Clock& clock_;
     Timers* timers_;
     std::list<std::unique_ptr<RoutineSlot>> slots_;
+    // Finished slots, kept with their list nodes for the next Start: starting a routine then
+    // allocates nothing but its coroutine frame (and that comes from Routine's frame pool).
+    std::list<std::unique_ptr<RoutineSlot>> spare_;
     uint64_t nextId_ = 1;
     bool running_ = false;
 };
