@@ -151,6 +151,7 @@ ObserverManager::Slot& ObserverManager::PlainSlot(EventType type) {
 ObserverManager::Receivers& ObserverManager::Writable(Slot& slot) {
     if (!slot.receivers) {
         slot.receivers = std::make_shared<Receivers>();
+        slot.receivers->reserve(4);  // most keys have a few receivers: one allocation, not three
         subscribedSlots_.push_back(&slot);
     } else if (slot.receivers.use_count() > 1) {
         // A delivery of this key is under way: it keeps the list it started with.
