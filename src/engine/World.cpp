@@ -31,9 +31,17 @@ void World::DestroyScene(const std::string& scene) {
 }
 
 void World::FlushDestroyed() {
+    // The lists keep their storage from one flush to the next; a flush started inside another
+    // (an OnDestroy that loads a scene) works on lists of its own.
+    std::vector<uint64_t> ownBatch;
+    std::vector<std::unique_ptr<Entity>> ownGone;
+    const bool nested = flushing_;
+    std::vector<uint64_t>& batch = nested ? ownBatch : flushBatch_;
+    std::vector<std::unique_ptr<Entity>>& gone = nested ? ownGone : flushGone_;
+    flushing_ = true;
     // OnDestroy handlers may destroy further entities; keep going until none are pending.
     while (!pendingDestroy_.empty()) {
-        std::vector<uint64_t> batch;
+        batch.clear();
         batch.swap(pendingDestroy_);
         for (uint64_t id : batch) {
             Entity* found = Find(id);
@@ -56,13 +64,13 @@ void World::FlushDestroyed() {
         // Only this batch goes: those its OnDestroy handlers destroyed are still to be told. The
         // list is whole again before any of them is deleted (a destructor may look at the world).
         std::sort(batch.begin(), batch.end());
-        std::vector<std::unique_ptr<Entity>> gone;
         for (auto& e : entities_)
             if (e->destroying_ && std::binary_search(batch.begin(), batch.end(), e->id_)) gone.push_back(std::move(e));
         std::erase(entities_, nullptr);
         for (const auto& e : gone) byId_.erase(e->id_);
         gone.clear();
     }
+    flushing_ = nested;
 }
 
 void World::DestroyAllNow() {

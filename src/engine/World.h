@@ -45,6 +45,9 @@ private:
     std::vector<std::unique_ptr<Entity>> entities_;  // creation order
     std::unordered_map<uint64_t, Entity*> byId_;
     std::vector<uint64_t> pendingDestroy_;
+    std::vector<uint64_t> flushBatch_;                  // FlushDestroyed's working lists
+    std::vector<std::unique_ptr<Entity>> flushGone_;
+    bool flushing_ = false;
     std::vector<Entity*> snapshot_;  // RunUpdates' list of this frame, its storage reused
     uint64_t nextId_ = 1;
 
