@@ -130,6 +130,36 @@ TEST_F(EntityTest, EntitiesMadeOrDestroyedByOthersKeepTheFrameOrder) {
     EXPECT_EQ(world().Count(), before - 2);
 }
 
+TEST_F(EntityTest, AFlushStartedFromAnOnDestroyFinishesBothFlushes) {
+    // An OnDestroy that loads a scene flushes the destroyed entities there and then, inside the
+    // frame's own flush.
+    struct Flusher : eng::Component {
+        eng::EntityRef other;
+        void OnDestroy() override {
+            if (eng::Entity* o = other.Get()) GetEntity().GetWorld().Destroy(*o);
+            GetEntity().GetWorld().FlushDestroyed();
+        }
+    };
+    auto& flusher = world().Create("flusher");
+    auto& sibling = world().Create("sibling");
+    auto& other = world().Create("other");
+    auto& kept = world().Create("kept");
+    flusher.Add<Flusher>().other = &other;
+    const uint64_t keptId = kept.Id();
+    const size_t before = world().Count();
+    world().Destroy(flusher);
+    world().Destroy(sibling);
+    Step();
+    EXPECT_EQ(world().Count(), before - 3);
+    EXPECT_EQ(world().FindByName("flusher"), nullptr);
+    EXPECT_EQ(world().FindByName("sibling"), nullptr);
+    EXPECT_EQ(world().FindByName("other"), nullptr);
+    EXPECT_NE(world().Find(keptId), nullptr);
+    world().Destroy(kept);
+    Step();
+    EXPECT_EQ(world().Find(keptId), nullptr) << "the next flush still works on its kept lists";
+}
+
 TEST_F(EntityTest, DestroyingASceneDestroysOnlyItsEntities) {
     auto& fight = world().Create("board", "BoardScene");
     auto& persistent = world().Create("relic");
