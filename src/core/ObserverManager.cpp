@@ -132,6 +132,7 @@ void ObserverManager::SubscribeByTag(std::string_view key, eng::HandlerTable::Me
 
 ObserverManager::Slot& ObserverManager::Intern(std::string_view key) {
     if (auto it = slotOfKey_.find(key); it != slotOfKey_.end()) return *it->second;
+    if (slotOfKey_.empty()) slotOfKey_.reserve(128);  // a fight's keys, without growing the table on the way
     Slot& slot = slots_.emplace_back();
     slot.key = std::string(key);
     for (int t = static_cast<int>(kFirstScreenCue); t < kEventTypeCount; ++t)
