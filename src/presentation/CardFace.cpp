@@ -43,6 +43,14 @@ eng::ScreenObject& Make(eng::ScreenTree& tree, eng::ScreenObject& parent, const 
     return o;
 }
 
+// A long title gets a smaller font so it keeps clear of the cost circle on its left: the band's
+// 176 units less a margin, at about 0.6 of the font size a letter. (The title is often written
+// after the face is built, so the size follows the text.)
+float TitleFontSize(const std::string& title) {
+    const float length = static_cast<float>(title.size());
+    return std::clamp(156.0f / std::max(1.0f, length * 0.6f), 14.0f, 23.0f);
+}
+
 eng::ScreenObject& Label(eng::ScreenTree& tree, eng::ScreenObject& parent, const char* name, Vec2 at, Vec2 size,
                          float fontSize, Color textColour) {
     eng::ScreenObject& o = Make(tree, parent, name, at, size);
@@ -139,9 +147,8 @@ CardFace CardFace::Build(CardObject& card, eng::ScreenTree& tree) {
         "CardArtworks/" + card.card.name;
 
     Make(tree, so, "TitleBand", {22.0f, -138.0f}, {176.0f, 40.0f}, Shape::RoundedRect, kBand).cornerRadius = 12.0f;
-    const float titleLength = static_cast<float>(card.copyOfCard.title.size());
-    f.title_ = &Label(tree, so, "Title", {22.0f, -138.0f}, {176.0f, 40.0f},
-                      std::clamp(168.0f / std::max(1.0f, titleLength * 0.56f), 15.0f, 23.0f), kParchment);
+    f.title_ = &Label(tree, so, "Title", {22.0f, -138.0f}, {176.0f, 40.0f}, TitleFontSize(card.copyOfCard.title),
+                      kParchment);
 
     const Color panel{face.r * 0.62f, face.g * 0.62f, face.b * 0.62f, 1.0f};
     Make(tree, so, "DescriptionPanel", {0.0f, 92.0f}, {214.0f, 104.0f}, Shape::RoundedRect, panel).cornerRadius = 10.0f;
@@ -188,7 +195,10 @@ void CardFace::Sync(const CardObject& card, eng::ScreenTree& tree) {
         cost->color = payable ? kGemPayable : kGemUnpayable;
         cost->outlineColor = payable ? kGemRimPayable : kGemRimUnpayable;
     }
-    if (eng::ScreenObject* title = title_.Get(tree); title && title->text != working.title) title->text = working.title;
+    if (eng::ScreenObject* title = title_.Get(tree); title && title->text != working.title) {
+        title->text = working.title;
+        title->fontSize = TitleFontSize(working.title);
+    }
     if (eng::ScreenObject* level = level_.Get(tree); level && level->text.empty())
         level->text = LanguageManager::Format(Text("cardLevel"), std::to_string(working.level));
     for (size_t i = 0; i < tiers_.size(); ++i)

@@ -10,6 +10,7 @@
 #include "presentation/PanelText.h"
 #include "run/LootManager.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -138,6 +139,13 @@ void LootScreen::Update() {
     Rebuild(*loot);
 }
 
+// A long title gets a smaller font so it keeps clear of the cost circle on its left: the name
+// band's 236 units less a margin, at about 0.6 of the font size a letter.
+static float RewardTitleFontSize(const std::string& title) {
+    const float length = static_cast<float>(title.size());
+    return std::clamp(200.0f / std::max(1.0f, length * 0.6f), 16.0f, 26.0f);
+}
+
 void LootScreen::BuildCardFace(eng::ScreenObject& slot, const Card& card) {
     slot.size = {kCardW, kCardH};
     slot.shape = Shape::RoundedRect;
@@ -166,7 +174,8 @@ void LootScreen::BuildCardFace(eng::ScreenObject& slot, const Card& card) {
     eng::ScreenObject& nameBand = Child(slot, "nameBand", {18.0f, -170.0f}, {236.0f, 50.0f}, Shape::RoundedRect,
                                         {0.07f, 0.06f, 0.08f, 1.0f});
     nameBand.cornerRadius = 12.0f;
-    Label(slot, "cardNameText", {18.0f, -170.0f}, {230.0f, 46.0f}, hasTitle ? Text(titleKey) : card.title, 26.0f);
+    const std::string title = hasTitle ? Text(titleKey) : card.title;
+    Label(slot, "cardNameText", {18.0f, -170.0f}, {230.0f, 46.0f}, title, RewardTitleFontSize(title));
     eng::ScreenObject& mana = Label(slot, "manaText", {-116.0f, -172.0f}, {70.0f, 70.0f}, card.manaCost, 42.0f,
                                     {0.2f, 0.12f, 0.06f, 1.0f});
     mana.shape = Shape::Circle;
