@@ -66,8 +66,18 @@ void RelayHand() {
 
 }  // namespace
 
-CardObject::CardObject() = default;
-CardObject::~CardObject() = default;
+CardObject::CardObject() {
+    if (FightSession* fight = FightSession::Find()) fight->cards.push_back(this);
+}
+CardObject::~CardObject() {
+    if (FightSession* fight = FightSession::Find()) std::erase(fight->cards, this);
+}
+
+const std::vector<CardObject*>& CardObject::AllCards() {
+    static const std::vector<CardObject*> none;
+    const FightSession* fight = FightSession::Find();
+    return fight ? fight->cards : none;
+}
 
 const eng::HandlerTable& CardObject::Handlers() const {
     static const eng::HandlerTable table =

@@ -51,6 +51,9 @@ public:
 
     CardObject();
     ~CardObject() override;
+    // Every living card object of the fight, in creation order (the clock asks each whether it
+    // has frame work without visiting every entity).
+    static const std::vector<CardObject*>& AllCards();
 
     Card card;
     Card copyOfCard;

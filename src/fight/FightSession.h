@@ -19,6 +19,7 @@
 #include <vector>
 
 class Card;
+class CardObject;
 class Character;
 class PlayerRelics;
 
@@ -57,6 +58,7 @@ public:
     // The last combatant id handed out; never reset within a session.
     int idCounter = 0;
     std::vector<Character*> characters;  // living combatants in creation order
+    std::vector<CardObject*> cards;      // living card objects in creation order
     // The setting the board reads at the end of each card (from the saved settings).
     bool isAutoEndTurnOn = false;
     bool mainMenuShown = false;  // the collection screens show a slam's self-damage as 3

@@ -132,12 +132,9 @@ bool NeedsFrames() {
     if (board->HasFrameWork()) return true;
     for (Character* c : Character::AllCharacters())
         if (const auto* enemy = eng::ComponentCast<const Enemy>(c); enemy && enemy->HasFrameWork()) return true;
-    bool cardWork = false;
-    eng::E().world.ForEach([&](const eng::Entity& e) {
-        if (cardWork) return;
-        if (const CardObject* card = e.Get<CardObject>()) cardWork = card->HasFrameWork();
-    });
-    return cardWork;
+    for (const CardObject* card : CardObject::AllCards())
+        if (card->HasFrameWork()) return true;
+    return false;
 }
 
 std::vector<std::string> EncounterNames(eng::Engine& engine) { return engine.assets.List(EncounterData::kFolder); }
