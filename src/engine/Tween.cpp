@@ -47,6 +47,11 @@ void RunCallback(const std::function<void()>& fn) {
 
 }  // namespace
 
+Vec2 Interpolate(Vec2 from, Vec2 to, double active, double duration, Ease ease) {
+    const float f = duration > 0.0 ? Evaluate(ease, static_cast<float>(std::max(0.0, active) / duration)) : 1.0f;
+    return from + (to - from) * f;
+}
+
 float Evaluate(Ease ease, float t) {
     t = std::clamp(t, 0.0f, 1.0f);
     constexpr float kBack = 1.70158f;
@@ -160,9 +165,7 @@ std::optional<Vec2> Tweens::ValueAt(const Tween& t, int64_t now) {
     if (now >= t.end) return t.to;
     const int64_t elapsed = now - t.start;
     if (elapsed + kDelaySlack < t.delaySubticks) return std::nullopt;  // still in its delay
-    const double active = Clock::SubticksToSeconds(elapsed) - t.delay;
-    const float f = t.duration > 0.0 ? Evaluate(t.ease, static_cast<float>(std::max(0.0, active) / t.duration)) : 1.0f;
-    return t.from + (t.to - t.from) * f;
+    return Interpolate(t.from, t.to, Clock::SubticksToSeconds(elapsed) - t.delay, t.duration, t.ease);
 }
 
 void Tweens::CatchUp(int64_t scaledSubticks, int64_t unscaledSubticks) {

@@ -34,6 +34,9 @@ enum class Ease { Linear, InQuad, OutQuad, InOutQuad, InCubic, OutCubic, InOutCu
 
 // The eased fraction for a linear fraction t in [0, 1]; Evaluate(e, 0) = 0 and Evaluate(e, 1) = 1.
 float Evaluate(Ease ease, float t);
+// The value of a movement from `from` to `to` that has run `active` seconds of `duration` (a
+// running tween, or a value the game moves the way a tween would).
+Vec2 Interpolate(Vec2 from, Vec2 to, double active, double duration, Ease ease);
 
 struct TweenOptions {
     float delay = 0.0f;      // seconds before it starts moving (in the tween's own time)

@@ -2,9 +2,9 @@
 // A card's movement as the fight's own numbers: where the card stands (its place in its
 // container, the container's canvas origin), its scale and its alpha, each a MotionTrack
 // moved like the card's animation. The values are those the card shows at the same moment,
-// computed from the same easing and ticks, so the
-// rules that read a moving card (the shrink that ends a discarded card, where the bot takes
-// hold of a hand card, the alpha a fade starts from) read them here and not on the screen.
+// computed from the same easing and ticks, so the rules that read a moving card (the shrink
+// that ends a discarded card, where the bot takes hold of a hand card, the alpha a fade starts
+// from) read them here and not on the screen.
 #include "fight/MotionTrack.h"
 
 #include <cstdint>

@@ -12,9 +12,7 @@ const eng::Tweens& Animations() { return eng::E().tweens; }
 eng::Vec2 MotionTrack::ValueAt(int64_t at) const {
     if (!moving) return rest;
     if (at >= end) return to;
-    const double active = eng::Clock::SubticksToSeconds(at - start);
-    const float f = duration > 0.0 ? eng::Evaluate(ease, static_cast<float>(std::max(0.0, active) / duration)) : 1.0f;
-    return from + (to - from) * f;
+    return eng::Interpolate(from, to, eng::Clock::SubticksToSeconds(at - start), duration, ease);
 }
 
 eng::Vec2 MotionTrack::Shown() const {
@@ -29,7 +27,7 @@ void MotionTrack::Go(eng::Vec2 target, float seconds, eng::Ease how) {
     duration = std::max(0.0f, seconds);
     ease = how;
     start = Animations().StartOfNew();
-    end = start + eng::Clock::DurationSubticks(0.0 + duration);
+    end = start + eng::Clock::DurationSubticks(duration);
     madeWhileShowing = Animations().Shown();
     moving = true;
 }
