@@ -56,11 +56,14 @@ TEST(RewardsWindowTest, EntriesAndTheCardChoiceAreDrawn) {
     LootManager::Rewards() = {{RT::COIN, 18}, {RT::CARD, false, Card::Rarity::COMMON}, {RT::HEAL, 6}, {RT::MAXHP, 8}};
     LootManager& loot = LootScreen::Build(f.E(), LootManager::kScene);
 
+    // The window numbers its screenshots in a folder of this test's own (other window tests
+    // put theirs beside these in rewards/, and may run at the same time).
     const fs::path shots = fs::current_path() / "screenshots" / "rewards";
+    const fs::path raw = fs::current_path() / "screenshots" / "rewards-raw";
     std::error_code ec;
+    fs::remove_all(raw, ec);
+    fs::create_directories(raw, ec);
     fs::create_directories(shots, ec);
-    for (const auto& entry : fs::directory_iterator(shots, ec))
-        if (entry.path().extension() == ".png") fs::remove(entry.path(), ec);
 
     int frame = 0;
     WindowOptions options;
@@ -68,7 +71,7 @@ TEST(RewardsWindowTest, EntriesAndTheCardChoiceAreDrawn) {
     options.height = 1920;
     options.softwareRenderer = true;
     options.vsync = false;
-    options.screenshotDir = shots;
+    options.screenshotDir = raw;
     options.maxFrames = 600;
     options.onFrame = [&] {
         ++frame;
@@ -88,7 +91,7 @@ TEST(RewardsWindowTest, EntriesAndTheCardChoiceAreDrawn) {
     EXPECT_EQ(loot.rewardCount, 3);
     const char* names[] = {"rewards-1-entries.png", "rewards-2-cards.png"};
     for (int i = 0; i < 2; ++i) {
-        const fs::path shot = shots / ("cardmire-" + std::to_string(i + 1) + ".png");
+        const fs::path shot = raw / ("cardmire-" + std::to_string(i + 1) + ".png");
         ASSERT_TRUE(fs::exists(shot)) << shot;
         EXPECT_GT(fs::file_size(shot, ec), 10000u);
         fs::rename(shot, shots / names[i], ec);
