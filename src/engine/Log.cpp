@@ -1,7 +1,6 @@
 #include "engine/Log.h"
 
 #include <spdlog/sinks/base_sink.h>
-#include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/dist_sink.h>
 #include <spdlog/sinks/sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
@@ -24,6 +23,8 @@ namespace {
 
 constexpr const char* kLoggerName = "cardmire";
 constexpr const char* kPattern = "[%H:%M:%S.%e] [%l] %v";
+constexpr const char* kLogName = "cardmire.log";
+constexpr const char* kOldLogName = "cardmire.old.log";
 
 // The process logger has exactly one sink, a distribution sink, and never changes after it is
 // created: InitLogging and LogCapture only change the distribution sink's children, which is
@@ -71,20 +72,32 @@ LogState& State() {
     return *state;
 }
 
-// ---- the bot run's file sink ----------------------------------------------------------
-// Lines gather in a fixed buffer and go out with one write() when it fills and on every flush.
-// The crash handler writes out what is still pending: write() is safe inside a signal handler
-// and the buffer is plain memory (a line being added at the very moment of the crash may be cut).
-class BufferedFileSink final : public spdlog::sinks::base_sink<std::mutex> {
+void SetSignalLogFile(const std::filesystem::path& file);
+
+// ---- the log file ---------------------------------------------------------------------
+// One sink for both ways of writing: a person's game writes each line out as it is logged; a
+// bot run gathers lines in a fixed buffer that goes out with one write() when it fills and on
+// every flush. The crash handler writes out what is still pending: write() is safe inside a
+// signal handler and the buffer is plain memory (a line being added at the very moment of the
+// crash may be cut).
+// The file never grows past its limit: when a write would take it there (or it already is at
+// opening), it becomes cardmire.old.log (replacing an older one) and a fresh file begins, so
+// a long bot run or years of play keep the newest lines and a bounded disk.
+class LogFileSink final : public spdlog::sinks::base_sink<std::mutex> {
 public:
-    explicit BufferedFileSink(const std::filesystem::path& file)
-        : fd_(::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644)) {
-        if (fd_ < 0) throw spdlog::spdlog_ex("cannot open " + file.string(), errno);
+    LogFileSink(std::filesystem::path file, bool buffered, uintmax_t limit)
+        : file_(std::move(file)), buffered_(buffered), limit_(std::max<uintmax_t>(limit, 1)) {
+        std::error_code ec;
+        const uintmax_t size = std::filesystem::file_size(file_, ec);
+        written_ = ec ? 0 : size;
+        if (written_ >= limit_) SetAside();
+        Open();
+        if (fd_ < 0) throw spdlog::spdlog_ex("cannot open " + file_.string(), errno);
     }
-    ~BufferedFileSink() override {
+    ~LogFileSink() override {
         std::lock_guard<std::mutex> lock(mutex_);
         WriteOut();
-        ::close(fd_);
+        if (fd_ >= 0) ::close(fd_);
     }
     void WritePendingFromSignal() const { WriteAll(buffer_, used_.load(std::memory_order_acquire)); }
 
@@ -93,9 +106,9 @@ protected:
         spdlog::memory_buf_t formatted;
         formatter_->format(msg, formatted);
         const size_t size = formatted.size(), used = used_.load(std::memory_order_relaxed);
-        if (used + size > kCapacity) WriteOut();
-        if (size > kCapacity) {
-            WriteAll(formatted.data(), size);
+        if (!buffered_ || used + size > kCapacity) WriteOut();
+        if (!buffered_ || size > kCapacity) {
+            Write(formatted.data(), size);
             return;
         }
         const size_t at = used_.load(std::memory_order_relaxed);
@@ -107,12 +120,30 @@ protected:
 private:
     static constexpr size_t kCapacity = 64 * 1024;
 
+    void Open() { fd_ = ::open(file_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644); }
+    // The full file moves aside; the crash line follows the new one.
+    void SetAside() {
+        std::error_code ec;
+        std::filesystem::rename(file_, std::filesystem::path(file_).replace_filename(kOldLogName), ec);
+        written_ = 0;
+    }
     void WriteOut() {
-        WriteAll(buffer_, used_.load(std::memory_order_relaxed));
+        Write(buffer_, used_.load(std::memory_order_relaxed));
         used_.store(0, std::memory_order_release);
     }
+    void Write(const char* data, size_t size) {
+        if (size == 0) return;
+        if (written_ > 0 && written_ + size > limit_) {
+            if (fd_ >= 0) ::close(fd_);
+            SetAside();
+            Open();
+            SetSignalLogFile(file_);
+        }
+        WriteAll(data, size);
+        written_ += size;
+    }
     void WriteAll(const char* data, size_t size) const {
-        while (size > 0) {
+        while (size > 0 && fd_ >= 0) {
             const ssize_t n = ::write(fd_, data, size);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) return;  // a full disk: the lines are lost, the game goes on
@@ -121,12 +152,16 @@ private:
         }
     }
 
-    int fd_;
+    const std::filesystem::path file_;
+    const bool buffered_;
+    const uintmax_t limit_;
+    uintmax_t written_ = 0;
+    int fd_ = -1;
     char buffer_[kCapacity];
     std::atomic<size_t> used_{0};
 };
 
-std::atomic<BufferedFileSink*> g_bufferedSink{nullptr};
+std::atomic<LogFileSink*> g_fileSink{nullptr};
 
 // ---- crash signals ------------------------------------------------------------------
 // A crash appends one last line to the log file naming the signal, through a descriptor of its
@@ -148,7 +183,7 @@ std::atomic<int> g_signalFd{-1};
 struct sigaction g_previous[NSIG];
 
 void OnFatalSignal(int number, siginfo_t* info, void*) {
-    if (const BufferedFileSink* pending = g_bufferedSink.load()) pending->WritePendingFromSignal();
+    if (const LogFileSink* pending = g_fileSink.load()) pending->WritePendingFromSignal();
     const int fd = g_signalFd.load();
     for (const FatalSignal& s : kFatalSignals)
         if (s.number == number && fd >= 0) (void)!::write(fd, s.line, std::strlen(s.line));
@@ -206,7 +241,7 @@ private:
 
 }  // namespace
 
-void InitLogging(const std::filesystem::path& dataDir, bool quietStderr, LogFlush flush) {
+void InitLogging(const std::filesystem::path& dataDir, bool quietStderr, LogFlush flush, uintmax_t maxFileBytes) {
     LogState& s = State();
     std::string fileProblem;
     {
@@ -215,7 +250,7 @@ void InitLogging(const std::filesystem::path& dataDir, bool quietStderr, LogFlus
         s.stderrSink->set_level(quietStderr ? spdlog::level::warn : spdlog::level::info);
 
         if (s.fileSink) {
-            g_bufferedSink.store(nullptr);
+            g_fileSink.store(nullptr);
             s.dist->remove_sink(s.fileSink);  // closes the old file once the last user is gone
             s.fileSink.reset();
             SetSignalLogFile({});
@@ -232,23 +267,15 @@ void InitLogging(const std::filesystem::path& dataDir, bool quietStderr, LogFlus
         if (!dataDir.empty()) {
             std::error_code ec;
             std::filesystem::create_directories(dataDir, ec);
-            const auto file = dataDir / "cardmire.log";
+            const auto file = dataDir / kLogName;
             try {
-                std::shared_ptr<spdlog::sinks::sink> sink;
-                BufferedFileSink* bufferedSink = nullptr;
-                if (buffered) {
-                    auto own = std::make_shared<BufferedFileSink>(file);
-                    bufferedSink = own.get();
-                    sink = std::move(own);
-                } else {
-                    sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(file.string(), /*truncate=*/false);
-                }
+                auto sink = std::make_shared<LogFileSink>(file, buffered, maxFileBytes);
                 sink->set_pattern(kPattern);
                 sink->set_level(spdlog::level::debug);
                 s.dist->add_sink(sink);
                 s.fileSink = sink;
                 SetSignalLogFile(file);
-                g_bufferedSink.store(bufferedSink);
+                g_fileSink.store(sink.get());
             } catch (const spdlog::spdlog_ex& e) {
                 fileProblem = "cannot open log file " + file.string() + ": " + e.what();
                 if (ec) fileProblem += " (creating the directory failed: " + ec.message() + ")";

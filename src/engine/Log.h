@@ -5,9 +5,11 @@
 // kill -9 loses nothing already said; a crash signal also leaves a last line naming the signal.
 // A bot run (thousands of games a second) keeps its lines in memory and writes them out on a
 // warning or an error, every second, at exit and on a crash signal: a kill -9 loses at most the
-// last second, which its seed plays again.
+// last second, which its seed plays again. The file is kept under a limit: a full one is set
+// aside as cardmire.old.log and a new one begun.
 #include <spdlog/spdlog.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,10 +18,13 @@ namespace eng {
 
 enum class LogFlush { EveryLine, Buffered };
 
+// The most the log file holds before it is set aside as cardmire.old.log and begun afresh.
+inline constexpr uintmax_t kMaxLogFileBytes = 16u * 1024 * 1024;
+
 // Sets up the process logger; safe to call again (a second call swaps the file sink).
 // With an empty directory only stderr is used.
 void InitLogging(const std::filesystem::path& dataDir, bool quietStderr = false,
-                 LogFlush flush = LogFlush::EveryLine);
+                 LogFlush flush = LogFlush::EveryLine, uintmax_t maxFileBytes = kMaxLogFileBytes);
 
 spdlog::logger& Logger();
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -171,6 +172,39 @@ TEST(LogTest, ABufferedFileGetsEveryLineInOrderOnAWarningAFlushOrASwap) {
     eng::LogInfo("fifth {}", 5);
     eng::InitLogging({}, /*quietStderr=*/true);  // the old file gets what was pending
     EXPECT_NE(ReadFile(file).find("fifth 5"), std::string::npos);
+}
+
+// The file stays under its limit in both ways of writing: a file already full at opening, and
+// one that fills during the game, is set aside as cardmire.old.log (the one before it goes) and
+// a fresh file takes the next lines; the newest lines are always in one of the two.
+TEST(LogTest, AFullFileIsSetAsideAndAFreshOneBegun) {
+    for (const eng::LogFlush flush : {eng::LogFlush::EveryLine, eng::LogFlush::Buffered}) {
+        SCOPED_TRACE(flush == eng::LogFlush::Buffered ? "buffered" : "every line");
+        RestoreLogging restore;
+        TempDir dir;
+        fs::create_directories(dir.path());
+        const fs::path file = dir.path() / "cardmire.log", old = dir.path() / "cardmire.old.log";
+        std::ofstream(old) << "the oldest lines\n";
+        std::ofstream(file) << std::string(2000, 'o') << "\n";
+
+        constexpr uintmax_t kLimit = 1000;
+        eng::InitLogging(dir.path(), /*quietStderr=*/true, flush, kLimit);
+        EXPECT_EQ(ReadFile(old), std::string(2000, 'o') + "\n") << "full at opening";
+        for (int i = 0; i < 40; ++i) {
+            eng::LogInfo("line {:03}", i);
+            eng::Logger().flush();
+            EXPECT_LE(fs::file_size(file), kLimit) << i;
+        }
+        const std::string newest = ReadFile(file), before = ReadFile(old);
+        EXPECT_NE(newest.find("line 039"), std::string::npos) << newest;
+        EXPECT_EQ(before.find("oooo"), std::string::npos) << "set aside once more during the game";
+        // No line lost at the turn: the old file ends just before the new one starts.
+        const int firstNew = std::stoi(newest.substr(newest.find("line ") + 5, 3));
+        ASSERT_GT(firstNew, 0);
+        char lastOld[32];
+        std::snprintf(lastOld, sizeof lastOld, "line %03d\n", firstNew - 1);
+        EXPECT_NE(before.find(lastOld), std::string::npos) << before;
+    }
 }
 
 TEST(LogTest, StderrLevelFollowsQuietStderr) {
