@@ -108,8 +108,9 @@ bool BoardManager::PlayedCardHasResolved() const {
 
 bool BoardManager::WantsAutoEndTurn() {
     const PlayerManager* player = PlayerManager::instance;
+    // The hand's playability is asked last: it is the only costly read, and none of them has effects.
     return FightSession::Current().isAutoEndTurnOn && currentState == BoardState::WAITING && hand.size() == 4 && player &&
-           !CheckIfAnyCardIsPlayable() && GameManager::instance && player->currentMana < 3;
+           GameManager::instance && player->currentMana < 3 && !CheckIfAnyCardIsPlayable();
 }
 
 bool BoardManager::HasFrameWork() {

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -193,13 +194,14 @@ int BoardManager::HandSlotOf(const CardObject* card) const {
 
 namespace {
 // Shared by the four draws: a new card on the draw pile spot, in the hand list, sent to the hand.
-CardObject* PutIntoHand(BoardManager& board, const Card& definition, const std::string& customManaCost,
-                        bool customDeplete, bool customFading, bool playSound) {
+// The definition is taken by value, so a card drawn from the pile is moved in, not copied.
+CardObject* PutIntoHand(BoardManager& board, Card definition, const std::string& customManaCost, bool customDeplete,
+                        bool customFading, bool playSound) {
     if (playSound) fightcues::Post(fightcues::Cue::DRAWCARDSOUND);
     CardObject& cardObject = NewCardObject(definition, board.HandArea(), FightLayout::kHandArea);
     board.LayOut(&cardObject, -1);
     board.hand.push_back(&cardObject);
-    cardObject.Initialize(definition, customManaCost, customDeplete, customFading);
+    cardObject.Initialize(std::move(definition), customManaCost, customDeplete, customFading);
     cardObject.ChangeState(CardObject::State::INDECK);
     cardObject.SendToHand();
     return &cardObject;
@@ -217,7 +219,7 @@ void DrawRandomCandidate(BoardManager& board, const std::vector<const Card*>& ca
 void BoardManager::DrawNewCard(const std::string& customManaCost, bool customDeplete, bool customFading) {
     std::optional<Card> drawn = DeckManager::GetCardFromLibrary();
     if (!drawn) return;
-    PutIntoHand(*this, *drawn, customManaCost, customDeplete, customFading, true);
+    PutIntoHand(*this, std::move(*drawn), customManaCost, customDeplete, customFading, true);
 }
 
 void BoardManager::DrawNewCardByType(const std::string& customManaCost, CardEffect::EffectType type,
@@ -320,8 +322,8 @@ void BoardManager::DepleteAllCardsInHand(CardObject* except) {
 }
 
 bool BoardManager::CheckIfAnyCardIsPlayable() {
-    const std::vector<CardObject*> cards = hand;
-    for (CardObject* c : cards) {
+    // Asking a card whether it can be played changes nothing, so the hand is read in place.
+    for (CardObject* c : hand) {
         if (!c) continue;
         if (c->currentState == CardObject::State::INQUEUE || c->currentState == CardObject::State::INQUEUEPLAYED)
             return true;

@@ -10,14 +10,17 @@
 #include "fight/rules/Reads.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace rules::NamedCards {
 namespace {
 
 using ET = ObserverManager::EventType;
 
-bool IsOneOf(const std::string& name, std::initializer_list<const char*> names) {
-    return std::any_of(names.begin(), names.end(), [&](const char* n) { return name == n; });
+// Names are compared as views: a length that differs settles it without reading the text (the
+// playability check asks for every card of the hand, often).
+bool IsOneOf(std::string_view name, std::initializer_list<std::string_view> names) {
+    return std::any_of(names.begin(), names.end(), [&](std::string_view n) { return name == n; });
 }
 
 bool SomeEnemyAttacksNext(const BoardManager& board) {
@@ -36,7 +39,8 @@ void ListenForDeath(CardObject& card, const Character& enemy) {
 
 }  // namespace
 
-std::optional<Refusal> PlayRefusal(const std::string& name, const BoardManager& board, const PlayerManager* player) {
+std::optional<Refusal> PlayRefusal(const std::string& cardName, const BoardManager& board, const PlayerManager* player) {
+    const std::string_view name = cardName;
     if (name == "Unity" && board.absorbCount == 0) return Refusal{"unity.info", {}};
     if (IsOneOf(name, {"Combine", "Digest", "Repurpose", "Mass Repurpose", "Sacrifice"}) &&
         (!player || player->slimes.empty()))
@@ -53,7 +57,7 @@ void OnCardCreated(CardObject& card) {
     eng::Entity& self = card.GetEntity();
     const BoardManager* board = BoardManager::instance;
     const PlayerManager* player = PlayerManager::instance;
-    const std::string& name = card.card.name;
+    const std::string_view name = card.card.name;
     if (name == "Tower Shield") {
         if (board) CardCost::Reduce(card, board->totalAmorUsed);
         bus.Subscribe<&CardObject::OnArmorGained>(ObserverManager::Key(ET::ONARMOURGAINED), self);
@@ -70,7 +74,7 @@ void OnCardCreated(CardObject& card) {
 
 void OnSentToHand(CardObject& card) {
     PlayerManager* player = PlayerManager::instance;
-    if (card.card.name == "DeadWeight" && player) {
+    if (std::string_view(card.card.name) == "DeadWeight" && player) {
         card.isDeadWeightPowerLost = true;
         player->ApplyBuffDebuff(BuffDebuffType::POWER, -1);
     }
@@ -79,7 +83,7 @@ void OnSentToHand(CardObject& card) {
 void OnDiscarded(CardObject& card) {
     PlayerManager* player = PlayerManager::instance;
     if (!player) return;
-    const std::string& name = card.card.name;
+    const std::string_view name = card.card.name;
     if (name == "Wound") player->LoseHealth(1, player, false);
     else if (name == "Curse") player->LoseHealth(2, player, false);
     else if (name == "DeadWeight" && card.isDeadWeightPowerLost) {
@@ -89,7 +93,7 @@ void OnDiscarded(CardObject& card) {
 }
 
 void BeforeCardEffects(BoardManager& board, CardObject& card, Character* target) {
-    const std::string& name = card.card.name;
+    const std::string_view name = card.card.name;
     if (name == "Prey Upon") {
         for (const Enemy* enemy : board.enemyList)
             if (enemy) ListenForDeath(card, *enemy);
@@ -103,13 +107,13 @@ void BeforeCardEffects(BoardManager& board, CardObject& card, Character* target)
 }
 
 void AfterCardEffects(BoardManager& board, const CardObject& card) {
-    if (card.card.name == "Living Armor") ++board.livingArmorUsage;
+    if (std::string_view(card.card.name) == "Living Armor") ++board.livingArmorUsage;
 }
 
 void OnEnemyDeath(CardObject& card) {
     PlayerManager* player = PlayerManager::instance;
     if (!player) return;
-    const std::string& name = card.card.name;
+    const std::string_view name = card.card.name;
     if (name == "Prey Upon") {
         player->baseMaxHealth += 3;
         player->UpdateHealthText();
