@@ -23,6 +23,8 @@
 #include "fight/rules/NamedCards.h"
 
 #include <algorithm>
+#include <charconv>
+#include <utility>
 #include <optional>
 
 namespace {
@@ -35,7 +37,7 @@ constexpr float kFadePerSecond = 2.0f;
 constexpr float kSpinSeconds = 0.1f;
 constexpr eng::Vec2 kDiscardContainerAt{0.0f, 0.0f};  // the board's origin
 
-constexpr const char* kDelayedRefreshRoutine = "DelayedUpdateCardEffectParameter";
+constexpr const char* kDelayedRefreshRoutine = "DelayedRefresh";  // short enough to need no heap
 constexpr const char* kFadeRoutine = "FadeOut";
 
 eng::ScreenTree& Screens() { return eng::E().screens; }
@@ -93,12 +95,11 @@ const eng::HandlerTable& CardObject::Handlers() const {
 
 // ---- set-up -------------------------------------------------------------------------------
 
-void CardObject::Initialize(const Card& definition, const std::string& customManaCost, bool customDeplete,
-                            bool customFading) {
+void CardObject::Initialize(Card definition, const std::string& customManaCost, bool customDeplete, bool customFading) {
     (void)customFading;  // accepted, has no effect
     isPlayed = false;
     isBeingDestroyed = false;
-    card = definition.Copy();
+    card = std::move(definition);
 
     eng::ScreenObject& so = GetEntity().Screen();
     so.size = {kCardWidth, kCardHeight};  // the touch area; the screen draws the face on it
@@ -118,15 +119,11 @@ void CardObject::Initialize(const Card& definition, const std::string& customMan
     initialRotation = 0.0f;
     copyOfCard = card.Copy();
     if (customDeplete) copyOfCard.deplete = true;
-    copyOfCard.description = card.description;
     if (copyOfCard.fading) copyOfCard.description += "\n[Fading]";
     if (copyOfCard.deplete) copyOfCard.description += "\n[Deplete]";
     if (copyOfCard.unPlayable) copyOfCard.description += "\n[Unplayable]";
     if (customManaCost != "-1") copyOfCard.manaCost = customManaCost;
-    for (size_t i = 0; i < copyOfCard.effects.size() && i < card.effects.size(); ++i) {
-        copyOfCard.effects[i] = card.effects[i];
-        copyOfCard.effects[i].value = std::to_string(card.effects[i].GetValue());
-    }
+    // The working lines' numbers are written by UpdateCardEffectParameter below.
 
     // Live numbers follow the player's number statuses and every card played.
     auto& bus = ObserverManager::GetInstance();
@@ -460,7 +457,11 @@ int CardObject::LiveValue(size_t line) const {
 }
 
 void CardObject::UpdateCardEffectParameter() {
-    for (size_t i = 0; i < copyOfCard.effects.size(); ++i) copyOfCard.effects[i].value = std::to_string(LiveValue(i));
+    for (size_t i = 0; i < copyOfCard.effects.size(); ++i) {
+        char digits[16];
+        const auto written = std::to_chars(digits, digits + sizeof digits, LiveValue(i));
+        copyOfCard.effects[i].value.assign(digits, written.ptr);
+    }
     RefreshConditionGlow();
 }
 
@@ -484,14 +485,17 @@ void CardObject::RefreshConditionGlow() {
 }
 
 void CardObject::DelayedUpdateCardEffectParameter() {
-    auto& engine = eng::E();
-    if (engine.routines.AnyNamed(GetEntity().Id(), kDelayedRefreshRoutine)) return;
-    engine.StartRoutine(GetEntity(), DelayedRefresh(), kDelayedRefreshRoutine);
+    // One refresh at a time: the flag lives exactly as long as the routine (which ends with the
+    // card), and costs no search through the running routines.
+    if (refreshPending_) return;
+    refreshPending_ = true;
+    eng::E().StartRoutine(GetEntity(), DelayedRefresh(), kDelayedRefreshRoutine);
 }
 
 eng::Routine CardObject::DelayedRefresh() {
     co_await eng::NextFrame{};
     UpdateCardEffectParameter();
+    refreshPending_ = false;
 }
 
 void CardObject::UpdateWorkingCost() {

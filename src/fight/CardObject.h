@@ -81,8 +81,8 @@ public:
     // The hooks isAtMaxLevel and onCardPlayedByPlayer are the session's (FightHooks).
 
     // ---- set-up and state
-    virtual void Initialize(const Card& definition, const std::string& customManaCost, bool customDeplete,
-                            bool customFading);
+    // Takes the definition by value: a caller that owns one (a drawn card) moves it in.
+    virtual void Initialize(Card definition, const std::string& customManaCost, bool customDeplete, bool customFading);
     virtual void ChangeState(State newState);
 
     // ---- playability and play
@@ -142,4 +142,5 @@ private:
     void SpinOnce();
     eng::Routine FadeOutAndDestroy(bool countAsDepleted, bool holdQueue);
     eng::Routine DelayedRefresh();
+    bool refreshPending_ = false;  // a DelayedRefresh is waiting for the next frame
 };
