@@ -129,11 +129,19 @@ std::string CardEffect::RemoveBlanks(std::string_view text) {
     return result;
 }
 
-int CardEffect::GetValue() const { return GetValue(RemoveBlanks(value)); }
+// Most texts have no blank to remove: they are read where they are, without a copy.
+int CardEffect::GetValue() const {
+    if (value.find(' ') == std::string::npos) return GetValue(std::string_view(value));
+    return GetValue(RemoveBlanks(value));
+}
 
 int CardEffect::GetValue(std::string_view text) { return Evaluate(text, 0); }
 
 int CardEffect::GetRepeatCount() const {
+    if (repeatAmount.find(' ') == std::string::npos) {
+        const int repeats = GetRepeat(repeatAmount);
+        if (repeats <= kMostRepeats) return repeats;
+    }
     std::string text = RemoveBlanks(repeatAmount);
     const int repeats = GetRepeat(text);
     if (repeats <= kMostRepeats) return repeats;

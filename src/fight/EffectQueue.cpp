@@ -254,8 +254,10 @@ eng::Routine BoardManager::ProcessEffect(EffectResolver item) {
         }
     }
 
-    // 9. Card prologue.
-    std::vector<CardEffect> lines = item.effects;
+    // 9. Card prologue. The item's own lines are read in place (nothing changes them); a card's
+    // are taken as they stand now, since its live numbers may be rewritten while it resolves.
+    std::vector<CardEffect> cardLines;
+    const std::vector<CardEffect>* itemLines = &item.effects;
     PlayerManager* player = PlayerManager::instance;
     if (cardObject) {
         if (!cardObject->isDuplicate) {
@@ -274,8 +276,10 @@ eng::Routine BoardManager::ProcessEffect(EffectResolver item) {
         if (cardObject->card.type == Card::Type::ATTACK && doubleUpUsed) doubleCast = true;
         Post(EventType::EARLYONCARDUSE, player);
         rules::NamedCards::BeforeCardEffects(*this, *cardObject, itemTarget.Get());
-        lines = cardObject->copyOfCard.effects;
+        cardLines = cardObject->copyOfCard.effects;
+        itemLines = &cardLines;
     }
+    const std::vector<CardEffect>& lines = *itemLines;
 
     // 10. The lines, or a named special effect when there are none.
     if (!lines.empty()) {
