@@ -40,6 +40,32 @@ public:
 
 }  // namespace
 
+thread_local std::unique_ptr<ObserverManager::KeyTable> ObserverManager::spareTable_;
+
+std::unique_ptr<ObserverManager::KeyTable> ObserverManager::TakeSpareTable() {
+    if (spareTable_) return std::move(spareTable_);
+    return std::make_unique<KeyTable>();
+}
+
+void ObserverManager::HandOn(std::unique_ptr<KeyTable> table) {
+    if (!table || table->slots.size() > kMostKeysHandedOn) return;
+    for (Slot* slot : table->subscribedSlots) {
+        // Nothing is being delivered once a bus ends; a list still shared is simply replaced.
+        if (slot->receivers.use_count() > 1) slot->receivers = std::make_shared<Receivers>();
+        else slot->receivers->clear();  // keeps its room
+    }
+    spareTable_ = std::move(table);
+}
+
+ObserverManager::ObserverManager()
+    : table_(TakeSpareTable()),
+      slots_(table_->slots),
+      slotOfKey_(table_->slotOfKey),
+      plainSlots_(table_->plainSlots),
+      subscribedSlots_(table_->subscribedSlots) {}
+
+ObserverManager::~ObserverManager() { HandOn(std::move(table_)); }
+
 std::string_view ObserverManager::Name(EventType type) {
     const int i = static_cast<int>(type);
     if (i < 0 || i >= kEventTypeCount) return "";

@@ -10,7 +10,10 @@
 // interned once (the interned text is what the log, the hash and a subscriber by name see), a
 // post holds the key's receiver list instead of copying it, and each subscription keeps its
 // handlers found once (eng::HandlerBinding). Payloads of the common types (none, an integer, a
-// pointer) sit inside std::any without the heap.
+// pointer) sit inside std::any without the heap. A game's keys are the same game after game, so
+// the key table outlives its bus: when a bus ends, its table (texts, slots and the room of the
+// receiver lists, emptied of receivers) goes to the next bus made on the same thread, and a new
+// fight interns and subscribes without allocating.
 #include "engine/Entity.h"
 
 #include <array>
@@ -84,6 +87,11 @@ public:
         return EventKey(type, combatantId, statusName);
     }
 
+    ObserverManager();
+    ~ObserverManager();
+    ObserverManager(const ObserverManager&) = delete;
+    ObserverManager& operator=(const ObserverManager&) = delete;
+
     // The current session's bus; throws std::logic_error outside a session.
     static ObserverManager& GetInstance();
     static thread_local ObserverManager* instance;
@@ -154,9 +162,24 @@ private:
     Receivers& Writable(Slot& slot);
     void Deliver(Slot& slot, const eng::Payload& data);
 
-    std::deque<Slot> slots_;                             // a deque: slots never move
-    std::unordered_map<std::string_view, Slot*> slotOfKey_;  // by the slots' own texts
-    std::array<Slot*, kEventTypeCount> plainSlots_{};     // the plain keys, by event
-    std::vector<Slot*> subscribedSlots_;                 // those that have ever had receivers
+    // Everything interned; handed on from bus to bus on one thread (see above).
+    struct KeyTable {
+        std::deque<Slot> slots;                             // a deque: slots never move
+        std::unordered_map<std::string_view, Slot*> slotOfKey;  // by the slots' own texts
+        std::array<Slot*, kEventTypeCount> plainSlots{};     // the plain keys, by event
+        std::vector<Slot*> subscribedSlots;                 // those that have ever had receivers
+    };
+    // A table grown past this many keys is not handed on (keys with ids a game never reuses
+    // would otherwise pile up).
+    static constexpr size_t kMostKeysHandedOn = 4096;
+    static thread_local std::unique_ptr<KeyTable> spareTable_;  // what the thread's last bus left
+    static std::unique_ptr<KeyTable> TakeSpareTable();
+    static void HandOn(std::unique_ptr<KeyTable> table);
+
+    std::unique_ptr<KeyTable> table_;
+    std::deque<Slot>& slots_;
+    std::unordered_map<std::string_view, Slot*>& slotOfKey_;
+    std::array<Slot*, kEventTypeCount>& plainSlots_;
+    std::vector<Slot*>& subscribedSlots_;
     std::recursive_mutex lockObj;
 };
