@@ -186,6 +186,29 @@ TEST_F(ObserverManagerTest, RemoveAllEmptiesEveryKey) {
     EXPECT_TRUE(log.empty());
 }
 
+// A bus takes over the key table of the thread's last bus: the keys come with it, the
+// receivers do not (they belonged to the other game's entities).
+TEST_F(ObserverManagerTest, ABusMadeAfterAnotherKeepsItsKeysButNoneOfItsReceivers) {
+    using ET = ObserverManager::EventType;
+    auto& a = Make("a");
+    {
+        ObserverManager first;
+        first.AddObserver("X1", "Hear", a);
+        first.AddObserver(ObserverManager::Key(ET::ONBUFFDEBUFFUPDATED, 12, "POWER"), "Hear", a);
+        first.AddObserver(ObserverManager::Key(ET::ONCARDUSE), "Hear", a);
+        first.PostMessage("X1");
+    }
+    ObserverManager second;
+    for (const char* key : {"X1", "ONBUFFDEBUFFUPDATED12POWER", "ONCARDUSE"}) EXPECT_EQ(second.ReceiverCount(key), 0u) << key;
+    second.PostMessage("X1");
+    second.PostMessage(ObserverManager::Key(ET::ONBUFFDEBUFFUPDATED, 12, "POWER"));
+    second.PostMessage(ET::ONCARDUSE);
+    EXPECT_EQ(log, (std::vector<std::string>{"a:Hear"}));
+    second.AddObserver(ObserverManager::Key(ET::ONCARDUSE), "HearAgain", a);
+    second.PostMessage(ET::ONCARDUSE);
+    EXPECT_EQ(log, (std::vector<std::string>{"a:Hear", "a:Again"}));
+}
+
 // What a post delivers when a handler changes the subscriptions or the subscribers in the
 // middle of it. a, b and c subscribe to KEY in that order; a does `change` the first time it
 // hears KEY. A delivery visits the receivers subscribed when it starts, with the handlers they
