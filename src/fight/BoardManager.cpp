@@ -15,7 +15,10 @@
 thread_local BoardManager* BoardManager::instance = nullptr;
 [[maybe_unused]] const bool kBoardManagerCleared = eng::InstancePointers::Register([] { BoardManager::instance = nullptr; });
 
-BoardManager::BoardManager() { instance = this; }
+BoardManager::BoardManager() {
+    instance = this;
+    effectQueue.reserve(16);  // more than a fight queues at once
+}
 
 BoardManager::~BoardManager() {
     if (instance == this) instance = nullptr;

@@ -30,7 +30,9 @@ public:
     std::vector<Enemy*> enemyList;        // living enemies in order of appearance
     std::vector<CardObject*> hand;
     std::vector<std::string> depletedCards;
-    std::deque<EffectResolver> effectQueue;
+    // A vector, not a deque: the queue is short, and its room is kept from item to item where a
+    // deque would allocate and free a block for every couple of items.
+    std::vector<EffectResolver> effectQueue;
     bool isInitialized = false;
     bool firstDealDone = false;  // the hand upkeep waits for the fight's first deal
     BoardState currentState = BoardState::WAITING;

@@ -50,7 +50,7 @@ void BoardManager::InsertAtEnd(EffectResolver item) {
 
 void BoardManager::InsertAtFront(EffectResolver item) {
     if (!effectQueue.empty()) item.newGroup = false;
-    effectQueue.push_front(std::move(item));
+    effectQueue.insert(effectQueue.begin(), std::move(item));
 }
 
 void BoardManager::InsertFollowUp(EffectResolver item) {
@@ -161,7 +161,7 @@ bool BoardManager::CanPumpQueue() const {
 void BoardManager::PumpQueue() {
     if (!CanPumpQueue()) return;
     EffectResolver item = std::move(effectQueue.front());
-    effectQueue.pop_front();
+    effectQueue.erase(effectQueue.begin());
     eng::E().StartRoutine(GetEntity(), ProcessEffect(std::move(item)), "ProcessEffect");
 }
 
