@@ -191,8 +191,11 @@ void ObserverManager::Store(std::string_view key, const std::string& methodName,
     std::lock_guard lock(lockObj);
     Receivers& receivers = Writable(Intern(key));
     auto same = std::find_if(receivers.begin(), receivers.end(), [&](const Receiver& r) { return r.entity.Id() == obj.Id(); });
-    if (same != receivers.end()) same->handler = eng::HandlerBinding(methodName);
-    else receivers.push_back({eng::EntityRef(&obj), eng::HandlerBinding(methodName)});
+    if (same != receivers.end()) {
+        same->handler = eng::HandlerBinding(methodName);  // it has its remover from then
+        return;
+    }
+    receivers.push_back({eng::EntityRef(&obj), eng::HandlerBinding(methodName)});
     if (!obj.Get<ObserverRemover>()) obj.Add<ObserverRemover>();
 }
 

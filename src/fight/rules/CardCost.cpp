@@ -6,11 +6,14 @@
 #include "fight/PlayerManager.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace rules::CardCost {
 
 namespace {
-constexpr const char* kNoCostKept = "-5";  // beforeSwallowCost when SWALLOW keeps no cost
+// beforeSwallowCost when SWALLOW keeps no cost. A view: asked for every hand card every frame,
+// the comparison should settle on the length.
+constexpr std::string_view kNoCostKept = "-5";
 }
 
 int ToPay(const std::string& workingCost) { return Card::StringManaCostToInt(workingCost); }
