@@ -292,8 +292,8 @@ void BoardManager::RemoveCardFromHand(CardObject* card) {
 }
 
 void BoardManager::UpdateHandParameters() {
-    const std::vector<CardObject*> cards = hand;
-    for (CardObject* c : cards)
+    // Refreshing a card's numbers leaves the hand as it is, so it is read in place.
+    for (CardObject* c : hand)
         if (c) c->UpdateCardEffectParameter();
 }
 

@@ -283,6 +283,7 @@ eng::Routine BoardManager::ProcessEffect(EffectResolver item) {
 
     // 10. The lines, or a named special effect when there are none.
     if (!lines.empty()) {
+        std::vector<Slot> slots;  // one repetition's targets; its room serves every repetition
         for (size_t i = 0; i < lines.size(); ++i) {
             const CardEffect& line = lines[i];
             if (!ConditionHolds(line, targetHadGoop)) continue;
@@ -294,7 +295,7 @@ eng::Routine BoardManager::ProcessEffect(EffectResolver item) {
                 TargetRules rules;
                 rules.self = SlotOf(PlayerManager::instance);
                 rules.picked = item.targetRef ? SlotOf(item.targetCharacter) : Slot{};
-                const std::vector<Slot> slots = ChooseTargets(line, enemyList, rules, rememberedRandom);
+                ChooseTargets(line, enemyList, rules, rememberedRandom, slots);
                 for (const Slot& slot : slots) {
                     co_await eng::Seconds{kSlotWait};
                     if (cardObject && !item.cardRef) break;  // the card vanished with its fight

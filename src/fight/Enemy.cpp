@@ -300,6 +300,7 @@ eng::Routine Enemy::PlayCardCoroutine() {
     if (nextAttack) {
         const EnemyAttack move = *nextAttack;
         std::vector<Slot> rememberedRandom;
+        std::vector<Slot> slots;  // one repetition's targets; its room serves every repetition
         for (size_t i = 0; i < move.effects.size(); ++i) {
             const CardEffect& line = move.effects[i];
             if (i > 0) co_await eng::Seconds{kPace};
@@ -309,7 +310,7 @@ eng::Routine Enemy::PlayCardCoroutine() {
                 BoardManager* board = BoardManager::instance;
                 if (!board || isDead) break;
 
-                std::vector<Slot> slots = ChooseTargets(line, board->enemyList, MoveTargets(move), rememberedRandom);
+                ChooseTargets(line, board->enemyList, MoveTargets(move), rememberedRandom, slots);
                 for (size_t k = 0; k < slots.size(); ++k) {
                     if (k > 0) co_await eng::Seconds{kPace};
                     Character* target = slots[k].Get();

@@ -10,29 +10,37 @@ using Target = CardEffect::TargetType;
 
 Slot SlotOf(Character* c) { return c ? Slot{c, eng::EntityRef(&c->GetEntity())} : Slot{}; }
 
-std::vector<Slot> ChooseTargets(const CardEffect& line, const std::vector<Enemy*>& enemies, const TargetRules& rules,
-                                std::vector<Slot>& rememberedRandom) {
-    if (rules.drawAndManaNeedNoTarget && (line.effectType == Effect::DRAWCARD || line.effectType == Effect::GAINMana))
-        return {Slot{}};
+void ChooseTargets(const CardEffect& line, const std::vector<Enemy*>& enemies, const TargetRules& rules,
+                   std::vector<Slot>& rememberedRandom, std::vector<Slot>& slots) {
+    slots.clear();
+    if (rules.drawAndManaNeedNoTarget && (line.effectType == Effect::DRAWCARD || line.effectType == Effect::GAINMana)) {
+        slots.push_back(Slot{});
+        return;
+    }
     switch (line.targetType) {
-        case Target::SELF: return {rules.self};
-        case Target::PICKEDTARGET: return {rules.picked};
-        case Target::AOE: {
-            std::vector<Slot> slots;
+        case Target::SELF: slots.push_back(rules.self); return;
+        case Target::PICKEDTARGET: slots.push_back(rules.picked); return;
+        case Target::AOE:
             for (Enemy* e : enemies) slots.push_back(SlotOf(e));
             if (slots.empty()) slots.push_back(Slot{});
-            return slots;
-        }
+            return;
         case Target::RANDOM: {
-            if (enemies.empty()) return {Slot{}};
+            if (enemies.empty()) {
+                slots.push_back(Slot{});
+                return;
+            }
             const int index = RandomManager::Get().Range(0, static_cast<int>(enemies.size()), rules.randomStream);
-            rememberedRandom = {SlotOf(enemies[static_cast<size_t>(index)])};
-            return rememberedRandom;
+            rememberedRandom.assign(1, SlotOf(enemies[static_cast<size_t>(index)]));
+            slots = rememberedRandom;
+            return;
         }
-        case Target::NONE: return {rules.noTarget ? rules.noTarget() : Slot{}};
-        case Target::SAMERANDOM: return rememberedRandom.empty() ? std::vector<Slot>{Slot{}} : rememberedRandom;
+        case Target::NONE: slots.push_back(rules.noTarget ? rules.noTarget() : Slot{}); return;
+        case Target::SAMERANDOM:
+            if (rememberedRandom.empty()) slots.push_back(Slot{});
+            else slots = rememberedRandom;
+            return;
     }
-    return {Slot{}};
+    slots.push_back(Slot{});
 }
 
 bool ApplyToCombatant(const CardEffect& line, Character& target) {

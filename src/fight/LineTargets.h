@@ -35,10 +35,11 @@ struct TargetRules {
     std::function<Slot()> noTarget;
 };
 
-// The slots of one repetition of `line`, in order. AOE is a snapshot of `enemies`; RANDOM picks
-// one of them and remembers it for the SAMERANDOM lines of the same item.
-std::vector<Slot> ChooseTargets(const CardEffect& line, const std::vector<Enemy*>& enemies, const TargetRules& rules,
-                                std::vector<Slot>& rememberedRandom);
+// The slots of one repetition of `line`, in order, written into `slots` (whose room a caller
+// keeps from one repetition to the next). AOE is a snapshot of `enemies`; RANDOM picks one of
+// them and remembers it for the SAMERANDOM lines of the same item.
+void ChooseTargets(const CardEffect& line, const std::vector<Enemy*>& enemies, const TargetRules& rules,
+                   std::vector<Slot>& rememberedRandom, std::vector<Slot>& slots);
 
 // HEAL, ARMOUR and BUFFDEBUFF, which every source applies alike with the line's value. False
 // (and nothing done) for the other kinds.
