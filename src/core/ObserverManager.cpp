@@ -156,6 +156,17 @@ void ObserverManager::SubscribeByTag(std::string_view key, eng::HandlerTable::Me
     Store(key, *name, obj);
 }
 
+void ObserverManager::SubscribeByTag(std::span<const EventKey> keys, eng::HandlerTable::MethodTag method,
+                                     eng::Entity& obj) {
+    const std::string* name = obj.HandlerName(method);
+    if (!name) {
+        for (const EventKey& key : keys) SubscribeByTag(key.Text(), method, obj);  // refused, and said so, key by key
+        return;
+    }
+    std::lock_guard lock(lockObj);
+    for (const EventKey& key : keys) Store(key.Text(), *name, obj);
+}
+
 ObserverManager::Slot& ObserverManager::Intern(std::string_view key) {
     if (auto it = slotOfKey_.find(key); it != slotOfKey_.end()) return *it->second;
     if (slotOfKey_.empty()) slotOfKey_.reserve(128);  // a fight's keys, without growing the table on the way

@@ -23,6 +23,7 @@
 #include <iosfwd>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -112,6 +113,11 @@ public:
     void Subscribe(const EventKey& key, eng::Entity& obj) {
         SubscribeByTag(key.Text(), eng::HandlerTable::TagOf<Method>(), obj);
     }
+    // The same for several keys (every hand card follows the same five): the handler is found once.
+    template <auto Method>
+    void Subscribe(std::span<const EventKey> keys, eng::Entity& obj) {
+        SubscribeByTag(keys, eng::HandlerTable::TagOf<Method>(), obj);
+    }
     void PostMessage(std::string_view key, const eng::Payload& data = {});
     void PostMessage(const EventKey& key, const eng::Payload& data = {});
     void PostMessage(EventType type, const eng::Payload& data = {});
@@ -156,6 +162,7 @@ private:
     };
 
     void SubscribeByTag(std::string_view key, eng::HandlerTable::MethodTag method, eng::Entity& obj);
+    void SubscribeByTag(std::span<const EventKey> keys, eng::HandlerTable::MethodTag method, eng::Entity& obj);
     void Store(std::string_view key, const std::string& methodName, eng::Entity& obj);
     Slot& Intern(std::string_view key);
     Slot& PlainSlot(EventType type);

@@ -26,6 +26,7 @@
 #include <charconv>
 #include <utility>
 #include <optional>
+#include <span>
 
 namespace {
 
@@ -57,6 +58,25 @@ bool Exists(const Character* c) {
 int LaidOutCount() {
     const BoardManager* board = BoardManager::instance;
     return board ? static_cast<int>(board->laidOut.size()) : 0;
+}
+
+// The keys a hand card's live numbers follow: the player's number statuses, then every card
+// played. The same for every card of a fight, so they are written once per player.
+const std::array<ObserverManager::EventKey, 5>& RefreshKeys(int playerId) {
+    struct Written {
+        int playerId;
+        std::array<ObserverManager::EventKey, 5> keys;
+    };
+    thread_local std::optional<Written> written;
+    if (!written || written->playerId != playerId) {
+        const auto status = [playerId](BuffDebuffType t) {
+            return ObserverManager::Key(ET::ONBUFFDEBUFFUPDATED, playerId, BuffDebuffTypeName(t));
+        };
+        written = Written{playerId,
+                          {status(BuffDebuffType::FRAGILE), status(BuffDebuffType::TOUGHNESS), status(BuffDebuffType::WEAK),
+                           status(BuffDebuffType::POWER), ObserverManager::Key(ET::ONCARDUSE)}};
+    }
+    return written->keys;
 }
 
 void RelayHand() {
@@ -128,14 +148,10 @@ void CardObject::Initialize(Card definition, const std::string& customManaCost, 
     // Live numbers follow the player's number statuses and every card played.
     auto& bus = ObserverManager::GetInstance();
     eng::Entity& self = GetEntity();
-    const PlayerManager* player = PlayerManager::instance;
-    if (player) {
-        for (BuffDebuffType t : {BuffDebuffType::FRAGILE, BuffDebuffType::TOUGHNESS, BuffDebuffType::WEAK,
-                                 BuffDebuffType::POWER})
-            bus.Subscribe<&CardObject::DelayedUpdateCardEffectParameter>(
-                ObserverManager::Key(ET::ONBUFFDEBUFFUPDATED, player->id, BuffDebuffTypeName(t)), self);
-    }
-    bus.Subscribe<&CardObject::DelayedUpdateCardEffectParameter>(ObserverManager::Key(ET::ONCARDUSE), self);
+    if (const PlayerManager* player = PlayerManager::instance)
+        bus.Subscribe<&CardObject::DelayedUpdateCardEffectParameter>(RefreshKeys(player->id), self);
+    else
+        bus.Subscribe<&CardObject::DelayedUpdateCardEffectParameter>(ObserverManager::Key(ET::ONCARDUSE), self);
 
     UpdateWorkingCost();
     UpdateCardEffectParameter();
