@@ -8,6 +8,9 @@
 #include "fight/PlayerManager.h"
 #include "fight/statuses/StatusFamilies.h"
 
+#include <optional>
+#include <string_view>
+
 namespace statuses {
 
 // ---- the class of every row ---------------------------------------------------------
@@ -59,18 +62,17 @@ bool Listens(const Trigger& trigger, const Character& holder) {
     return false;
 }
 
-std::string KeyFor(const Trigger& trigger, const Character& holder) {
-    std::string key;
+// Written in place (no heap), as every key; none when the key's player is not there.
+std::optional<ObserverManager::EventKey> KeyFor(const Trigger& trigger, const Character& holder) {
+    const std::string_view status = trigger.statusName ? trigger.statusName : "";
     switch (trigger.key) {
         case KeyOf::PLAIN: return ObserverManager::Key(trigger.event);
-        case KeyOf::HOLDER: key = ObserverManager::Key(trigger.event, holder.id); break;
+        case KeyOf::HOLDER: return ObserverManager::Key(trigger.event, holder.id, status);
         case KeyOf::PLAYER:
-            if (const Character* player = Character::FindPlayer()) key = ObserverManager::Key(trigger.event, player->id);
-            else return {};
-            break;
+            if (const Character* player = Character::FindPlayer()) return ObserverManager::Key(trigger.event, player->id, status);
+            return std::nullopt;
     }
-    if (trigger.statusName) key += trigger.statusName;
-    return key;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -86,11 +88,11 @@ void TableStatus::Subscribe() {
     for (size_t i = 0; i < handlers.size() && i < kMaxHandlers; ++i) {
         for (const Trigger& trigger : handlers[i].triggers) {
             if (!Listens(trigger, *character)) continue;
-            const std::string key = KeyFor(trigger, *character);
-            if (key.empty()) continue;
-            if (i == 0) bus.Subscribe<&TableStatus::Handler0>(key, GetEntity());
-            if (i == 1) bus.Subscribe<&TableStatus::Handler1>(key, GetEntity());
-            if (i == 2) bus.Subscribe<&TableStatus::Handler2>(key, GetEntity());
+            const std::optional<ObserverManager::EventKey> key = KeyFor(trigger, *character);
+            if (!key || key->Text().empty()) continue;
+            if (i == 0) bus.Subscribe<&TableStatus::Handler0>(*key, GetEntity());
+            if (i == 1) bus.Subscribe<&TableStatus::Handler1>(*key, GetEntity());
+            if (i == 2) bus.Subscribe<&TableStatus::Handler2>(*key, GetEntity());
         }
     }
 }
