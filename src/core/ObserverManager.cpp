@@ -53,7 +53,11 @@ void ObserverManager::HandOn(std::unique_ptr<KeyTable> table) {
         // Nothing is being delivered once a bus ends; a list still shared is simply replaced.
         if (slot->receivers.use_count() > 1) slot->receivers = std::make_shared<Receivers>();
         else slot->receivers->clear();  // keeps its room
+        slot->listed = false;
     }
+    // The next bus lists only the keys it subscribes to, so that the end of an entity looks
+    // through one fight's keys, not every key the thread has known.
+    table->subscribedSlots.clear();
     spareTable_ = std::move(table);
 }
 
@@ -190,10 +194,13 @@ ObserverManager::Receivers& ObserverManager::Writable(Slot& slot) {
     if (!slot.receivers) {
         slot.receivers = std::make_shared<Receivers>();
         slot.receivers->reserve(4);  // most keys have a few receivers: one allocation, not three
-        subscribedSlots_.push_back(&slot);
     } else if (slot.receivers.use_count() > 1) {
         // A delivery of this key is under way: it keeps the list it started with.
         slot.receivers = std::make_shared<Receivers>(*slot.receivers);
+    }
+    if (!slot.listed) {
+        slot.listed = true;
+        subscribedSlots_.push_back(&slot);
     }
     return *slot.receivers;
 }

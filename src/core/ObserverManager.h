@@ -159,6 +159,7 @@ private:
         std::string key;
         std::shared_ptr<Receivers> receivers;
         bool screenCue = false;  // kept out of the event log
+        bool listed = false;     // in subscribedSlots: it has had receivers on this bus
     };
 
     void SubscribeByTag(std::string_view key, eng::HandlerTable::MethodTag method, eng::Entity& obj);
@@ -174,7 +175,7 @@ private:
         std::deque<Slot> slots;                             // a deque: slots never move
         std::unordered_map<std::string_view, Slot*> slotOfKey;  // by the slots' own texts
         std::array<Slot*, kEventTypeCount> plainSlots{};     // the plain keys, by event
-        std::vector<Slot*> subscribedSlots;                 // those that have ever had receivers
+        std::vector<Slot*> subscribedSlots;                 // those that have had receivers on this bus
     };
     // A table grown past this many keys is not handed on (keys with ids a game never reuses
     // would otherwise pile up).
