@@ -207,6 +207,8 @@ TEST_F(ObserverManagerTest, ABusMadeAfterAnotherKeepsItsKeysButNoneOfItsReceiver
     second.AddObserver(ObserverManager::Key(ET::ONCARDUSE), "HearAgain", a);
     second.PostMessage(ET::ONCARDUSE);
     EXPECT_EQ(log, (std::vector<std::string>{"a:Hear", "a:Again"}));
+    second.RemoveObserver(a);  // a key taken over is found again when its receiver goes
+    EXPECT_EQ(second.ReceiverCount(ObserverManager::Key(ET::ONCARDUSE)), 0u);
 }
 
 // What a post delivers when a handler changes the subscriptions or the subscribers in the
