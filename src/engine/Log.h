@@ -33,10 +33,21 @@ template <class... Args>
 void LogDebug(spdlog::format_string_t<Args...> fmt, Args&&... args) { Logger().debug(fmt, std::forward<Args>(args)...); }
 template <class... Args>
 void LogInfo(spdlog::format_string_t<Args...> fmt, Args&&... args) { Logger().info(fmt, std::forward<Args>(args)...); }
+
+// How many warnings and errors this thread has logged so far. Work done once for many games (a
+// table they share) tells by it whether it said something that each game must say for itself.
+inline thread_local unsigned problemsLoggedOnThisThread = 0;
+
 template <class... Args>
-void LogWarn(spdlog::format_string_t<Args...> fmt, Args&&... args) { Logger().warn(fmt, std::forward<Args>(args)...); }
+void LogWarn(spdlog::format_string_t<Args...> fmt, Args&&... args) {
+    ++problemsLoggedOnThisThread;
+    Logger().warn(fmt, std::forward<Args>(args)...);
+}
 template <class... Args>
-void LogError(spdlog::format_string_t<Args...> fmt, Args&&... args) { Logger().error(fmt, std::forward<Args>(args)...); }
+void LogError(spdlog::format_string_t<Args...> fmt, Args&&... args) {
+    ++problemsLoggedOnThisThread;
+    Logger().error(fmt, std::forward<Args>(args)...);
+}
 
 // Collects every line logged while it lives (for tests and the diagnostic bundle).
 class LogCapture {

@@ -90,27 +90,53 @@ RT WeightedChoiceStream() {
 
 const Card* CardOf(const CardData& record) { return DeckManager::FindCard(record.cardName); }
 
+// "injury" is never owned: its record, if a save holds one, is dropped.
+bool NeverOwned(const CardData& record) { return record.cardName == "injury"; }
+
+// Every record's level and copies onto its card, in record order.
+void ApplyRecords(ClassCardTable& table, const std::vector<CardData>& records) {
+    for (const CardData& record : records) {
+        if (NeverOwned(record)) continue;
+        const auto it = table.byName.find(record.cardName);
+        if (it == table.byName.end()) eng::LogError("Owned cards: no class card named '{}'", record.cardName);
+        else table.cards[it->second].UpdateValues(record);
+    }
+}
+
+void KeepRecords(std::vector<CardData> ownedCards) {
+    std::erase_if(ownedCards, NeverOwned);
+    DeckPiles& piles = DeckManager::Piles();
+    piles.cardDataList = std::move(ownedCards);
+    piles.cardDataDictionary.clear();
+    for (CardData& record : piles.cardDataList) piles.cardDataDictionary[record.cardName] = &record;
+}
+
 }  // namespace
 
 // ---- the records --------------------------------------------------------------------------
 
+ClassCardTable DeckManager::Prepare(std::vector<Card> definitions, const std::vector<CardData>& ownedCards) {
+    ClassCardTable table = ClassCardTable::Of(std::move(definitions));
+    ApplyRecords(table, ownedCards);
+    return table;
+}
+
 void DeckManager::Initialize(std::vector<Card> definitions, std::vector<CardData> ownedCards) {
     SetClassCards(std::move(definitions));  // taken by value: the caller's copy becomes the game's
-    std::erase_if(ownedCards, [](const CardData& r) { return r.cardName == "injury"; });
-    DeckPiles& piles = Piles();
-    piles.cardDataList = std::move(ownedCards);
-    piles.cardDataDictionary.clear();
-    for (CardData& record : piles.cardDataList) piles.cardDataDictionary[record.cardName] = &record;
+    KeepRecords(std::move(ownedCards));
     UpdateCardDictionary();
 }
 
-void DeckManager::UpdateCardDictionary() {
+void DeckManager::Initialize(std::shared_ptr<const ClassCardTable> prepared, std::vector<CardData> ownedCards) {
     DeckPiles& piles = Piles();
-    for (const CardData& record : piles.cardDataList) {
-        const auto it = piles.cardsDictionary.find(record.cardName);
-        if (it == piles.cardsDictionary.end()) eng::LogError("Owned cards: no class card named '{}'", record.cardName);
-        else it->second->UpdateValues(record);
-    }
+    piles.classCards = std::move(prepared);
+    piles.ownClassCards.reset();
+    KeepRecords(std::move(ownedCards));
+}
+
+void DeckManager::UpdateCardDictionary() {
+    MutableClassCards();  // the records change this game's cards only
+    ApplyRecords(*Piles().ownClassCards, CardDataList());
 }
 
 const CardData* DeckManager::FindCardData(std::string_view name) {

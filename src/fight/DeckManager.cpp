@@ -8,17 +8,43 @@
 
 DeckPiles& DeckManager::Piles() { return FightSession::Current().deck; }
 
+ClassCardTable ClassCardTable::Of(std::vector<Card> cards) {
+    ClassCardTable table;
+    table.cards = std::move(cards);
+    for (size_t i = 0; i < table.cards.size(); ++i) table.byName[table.cards[i].name] = i;
+    return table;
+}
+
+const Card* ClassCardTable::Find(std::string_view name) const {
+    const auto it = byName.find(name);
+    return it == byName.end() ? nullptr : &cards[it->second];
+}
+
+const std::vector<Card>& DeckManager::ClassCards() {
+    static const std::vector<Card> kNone;
+    const DeckPiles& piles = Piles();
+    return piles.classCards ? piles.classCards->cards : kNone;
+}
+
+std::vector<Card>& DeckManager::MutableClassCards() {
+    DeckPiles& piles = Piles();
+    if (!piles.ownClassCards) {
+        piles.ownClassCards = piles.classCards ? std::make_shared<ClassCardTable>(*piles.classCards)
+                                               : std::make_shared<ClassCardTable>();
+        piles.classCards = piles.ownClassCards;
+    }
+    return piles.ownClassCards->cards;
+}
+
 void DeckManager::SetClassCards(std::vector<Card> cards) {
     DeckPiles& piles = Piles();
-    piles.classCards = std::move(cards);
-    piles.cardsDictionary.clear();
-    for (Card& card : piles.classCards) piles.cardsDictionary[card.name] = &card;
+    piles.ownClassCards = std::make_shared<ClassCardTable>(ClassCardTable::Of(std::move(cards)));
+    piles.classCards = piles.ownClassCards;
 }
 
 const Card* DeckManager::FindCard(std::string_view name) {
-    const auto& dictionary = Piles().cardsDictionary;
-    const auto it = dictionary.find(name);
-    return it == dictionary.end() ? nullptr : it->second;
+    const DeckPiles& piles = Piles();
+    return piles.classCards ? piles.classCards->Find(name) : nullptr;
 }
 
 void DeckManager::SetBaseLibrary(const std::vector<std::string>& names) {

@@ -21,17 +21,31 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+// The class card definitions as one game knows them: in load order, and by name (a later name
+// replaces an earlier one). Built once, then read; the by-name index holds positions, so a copy
+// of a table is a table.
+struct ClassCardTable {
+    std::vector<Card> cards;
+    std::map<std::string, size_t, std::less<>> byName;
+
+    static ClassCardTable Of(std::vector<Card> cards);
+    const Card* Find(std::string_view name) const;
+};
+
 // The cards of one game (a member of the game session).
 struct DeckPiles {
-    // Working copies of every class card definition ("Cards/Classes"), in load order.
-    std::vector<Card> classCards;
-    // The same copies by name (pointers into classCards, rebuilt with it).
-    std::map<std::string, Card*, std::less<>> cardsDictionary;
+    // The class cards (every definition of "Cards/Classes" and "Cards") with the owned records
+    // applied. Games that start from the same library and the same records share one table
+    // read-only (a fresh install's bot games); a game that changes its cards gets a copy of its
+    // own first (DeckManager::MutableClassCards), so no change reaches another game.
+    std::shared_ptr<const ClassCardTable> classCards;
+    std::shared_ptr<ClassCardTable> ownClassCards;  // set once classCards is this game's alone
     // The owned-card records, and the same by name (pointers into cardDataList).
     std::vector<CardData> cardDataList;
     std::map<std::string, CardData*, std::less<>> cardDataDictionary;
@@ -44,14 +58,16 @@ class DeckManager {
 public:
     // The current session's cards; each throws std::logic_error outside a session.
     static DeckPiles& Piles();
-    static std::vector<Card>& ClassCards() { return Piles().classCards; }
+    static const std::vector<Card>& ClassCards();
+    // The class cards to change: this game's own copy, made on first use.
+    static std::vector<Card>& MutableClassCards();
     static std::vector<Card>& BaseLibrary() { return Piles().baseLibrary; }
     static std::vector<Card>& Library() { return Piles().library; }
     static std::vector<Card>& DiscardPile() { return Piles().discardPile; }
 
     // ---- the library -------------------------------------------------------------------
 
-    // Replaces the class cards and rebuilds the dictionary (a later name replaces an earlier one).
+    // Replaces the class cards with this game's own (a later name replaces an earlier one).
     static void SetClassCards(std::vector<Card> cards);
     // The library's copy of a card by name; nullptr for a name it does not know.
     static const Card* FindCard(std::string_view name);
@@ -61,6 +77,11 @@ public:
     // (without "injury", a card that is never owned) are kept, and every card takes over its
     // record's level and copies. A record whose card does not exist is logged.
     static void Initialize(std::vector<Card> definitions, std::vector<CardData> ownedCards);
+    // The same from a table that Prepare made of the definitions and these records: the game
+    // shares it and changes none of it until it asks for MutableClassCards.
+    static void Initialize(std::shared_ptr<const ClassCardTable> prepared, std::vector<CardData> ownedCards);
+    // The class cards as Initialize leaves them for these records (what it logs, this logs).
+    static ClassCardTable Prepare(std::vector<Card> definitions, const std::vector<CardData>& ownedCards);
     // Re-applies every owned-card record to its card (Card::UpdateValues).
     static void UpdateCardDictionary();
     static std::vector<CardData>& CardDataList() { return Piles().cardDataList; }

@@ -30,6 +30,31 @@ namespace {
 struct LoadedContent : eng::Component {
     std::unique_ptr<LanguageManager> language;
 };
+
+// The class cards as the first game on a shared library left them with its owned records. Every
+// later game with the same records (a fresh install's: every bot game) shares the table, when
+// making it logged nothing: a shared table would not say it again for each game.
+struct PreparedClassCards {
+    std::vector<CardData> ownedCards;
+    std::shared_ptr<const ClassCardTable> table;
+    bool shareable = false;
+};
+
+void InitializeShared(eng::Engine& engine, const LanguageManager& texts, const CardCatalog::Library& library,
+                      std::vector<CardData> owned) {
+    bool madeHere = false;
+    const auto prepared = engine.assets.Cached<PreparedClassCards>("class cards", texts.LoadedTable(), [&] {
+        madeHere = true;
+        const unsigned problemsBefore = eng::problemsLoggedOnThisThread;
+        auto table = std::make_shared<const ClassCardTable>(DeckManager::Prepare(library.cards, owned));
+        return PreparedClassCards{owned, std::move(table), eng::problemsLoggedOnThisThread == problemsBefore};
+    });
+    if (madeHere || (prepared->shareable && prepared->ownedCards == owned))
+        DeckManager::Initialize(prepared->table, std::move(owned));
+    else
+        DeckManager::Initialize(library.cards, std::move(owned));
+}
+
 }  // namespace
 
 void LoadContent(eng::Engine& engine, const std::string& language) {
@@ -47,23 +72,20 @@ void LoadContent(eng::Engine& engine, const std::string& language) {
 void LoadCardLibrary(eng::Engine& engine, SaveLoadManager* saves) {
     const LanguageManager* texts = LanguageManager::instance;
     // With the cached language table the library comes with its texts written, shared by every
-    // game on this content; this game copies it once and changes only its copy.
-    const bool shared = texts && texts->TableIsShared() && texts->ReadsFrom(engine.assets);
-    std::shared_ptr<const CardCatalog::Library> library;
-    std::vector<Card> cards;
-    if (shared) {
-        library = CardCatalog::SharedLibrary(engine.assets, *texts);
-        cards = library->cards;
-    } else {
-        cards = CardCatalog::LoadFolder(engine.assets, "Cards/Classes");
-        for (const Card& c : *CardCatalog::SharedFolder(engine.assets, "Cards")) cards.push_back(c);
-    }
-    std::vector<CardData> owned = saves ? saves->LoadOwnedCardsData(cards, &cards) : std::vector<CardData>{};
-    DeckManager::Initialize(std::move(cards), std::move(owned));
-    if (shared) {
+    // game on this content, and so are its class cards while the owned records are the same.
+    if (texts && texts->TableIsShared() && texts->ReadsFrom(engine.assets)) {
+        const auto library = CardCatalog::SharedLibrary(engine.assets, *texts);
+        std::vector<CardData> owned =
+            saves ? saves->LoadOwnedCardsData(library->cards, &library->cards) : std::vector<CardData>{};
+        InitializeShared(engine, *texts, *library, std::move(owned));
         for (const std::string& key : library->missingKeys) texts->Text(key);  // logs each gap once
-    } else if (texts) {
-        for (Card& c : DeckManager::ClassCards()) texts->WriteCardTexts(c, c.name);
+    } else {
+        std::vector<Card> cards = CardCatalog::LoadFolder(engine.assets, "Cards/Classes");
+        for (const Card& c : *CardCatalog::SharedFolder(engine.assets, "Cards")) cards.push_back(c);
+        std::vector<CardData> owned = saves ? saves->LoadOwnedCardsData(cards, &cards) : std::vector<CardData>{};
+        DeckManager::Initialize(std::move(cards), std::move(owned));
+        if (texts)
+            for (Card& c : DeckManager::MutableClassCards()) texts->WriteCardTexts(c, c.name);
     }
     eng::LogInfo("card library: {} cards, {} owned records", DeckManager::ClassCards().size(),
                  DeckManager::CardDataList().size());

@@ -45,8 +45,15 @@ GameHostOptions Sharing(std::shared_ptr<eng::ContentCache> cache) {
             .firstEncounter = "Act1_2"};
 }
 
-Card* FindClassCard(const std::string& name) {
-    for (Card& c : DeckManager::ClassCards())
+const Card* FindClassCard(const std::string& name) {
+    for (const Card& c : DeckManager::ClassCards())
+        if (c.name == name) return &c;
+    return nullptr;
+}
+
+// The game's own copy of a class card, to change.
+Card* ChangeClassCard(const std::string& name) {
+    for (Card& c : DeckManager::MutableClassCards())
         if (c.name == name) return &c;
     return nullptr;
 }
@@ -62,7 +69,7 @@ TEST(SharedContentTest, TheSecondGameOnACacheReadsNoFileAndSeesNoneOfTheFirstGam
         ASSERT_NO_FATAL_FAILURE(EnterFight(first));
         EXPECT_GT(first.Engine().assets.DiskReads(), 0u);
         ASSERT_FALSE(DeckManager::ClassCards().empty());
-        Card& card = DeckManager::ClassCards().front();
+        Card& card = DeckManager::MutableClassCards().front();
         cardName = card.name;
         title = card.title;
         manaCost = card.manaCost;
@@ -134,7 +141,7 @@ TEST(SharedContentTest, TheSharedLibraryCarriesTheTableTextsAndEachGameLogsTheMi
         EXPECT_EQ(FindClassCard("Bite")->title, "bite.title");  // the gap shows its key
         EXPECT_EQ(log.Count("no text for key \"bite.title\""), 1u) << "game " << game;
         EXPECT_EQ(log.Count("no text for key \"bite.carddescription\""), 1u) << "game " << game;
-        FindClassCard("Guard")->title = "Changed";  // never reaches the next game
+        ChangeClassCard("Guard")->title = "Changed";  // never reaches the next game
     }
 
     // Texts added to a game's table by hand are that game's own: its library is written from them.
