@@ -6,6 +6,8 @@
 #include "content/CardCatalog.h"
 #include "content/LanguageManager.h"
 #include "content/StatusTemplates.h"
+#include "core/SaveData.h"
+#include "core/SaveLoadManager.h"
 #include "engine/ContentCache.h"
 #include "fight/DeckManager.h"
 #include "fight/PlayerManager.h"
@@ -153,5 +155,48 @@ TEST(SharedContentTest, TheSharedLibraryCarriesTheTableTextsAndEachGameLogsTheMi
     ASSERT_NE(FindClassCard("Bite"), nullptr);
     EXPECT_EQ(FindClassCard("Bite")->title, "Chomp");
     EXPECT_EQ(FindClassCard("Guard")->title, "Shield Up");
+    fs::remove_all(root);
+}
+
+TEST(SharedContentTest, GamesShareTheLevelledClassCardsOnlyWithTheSameOwnedRecordsAndEachLogsTheirProblems) {
+    // "Guard" levels its armour line; "Bite" names an upgrade line it does not have, which every
+    // game that levels it must report.
+    const fs::path root = fs::temp_directory_path() / ("cardmire-levels-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "Cards");
+    fs::create_directories(root / "Languages");
+    std::ofstream(root / "Cards" / "Guard.json")
+        << R"({"name": "Guard", "cardClass": 1, "type": 1, "manaCost": 1, "isUnlocked": true,
+              "upgradeValue": true, "upgradeIncrementAmount": 2,
+              "effects": [{"targetType": 0, "effectType": 2, "value": 5}]})";
+    std::ofstream(root / "Cards" / "Bite.json")
+        << R"({"name": "Bite", "cardClass": 1, "type": 0, "manaCost": 1, "isUnlocked": true,
+              "upgradeValue": true, "upgradeEffectIndex": 3,
+              "effects": [{"targetType": 1, "effectType": 0, "value": 4}]})";
+    std::ofstream(root / "Languages" / "english.txt") << "guard.title,Guard\n";
+    auto cache = std::make_shared<eng::ContentCache>(root);
+
+    struct Game {
+        int guardLevel;  // 0: a fresh install's records
+        std::string guardValue;
+    };
+    for (const Game& game : {Game{0, "5"}, Game{3, "9"}, Game{0, "5"}}) {
+        GameHost host({.assets = root, .content = cache});
+        LanguageManager texts(host.Engine().assets);
+        texts.InitializeLanguage("english");
+        SaveLoadManager saves(*host.Engine().prefs, &host.Engine().assets);
+        if (game.guardLevel > 0) {
+            CardsData stored;
+            stored.cardDataList = {CardData("Guard", true), CardData("Bite", true)};
+            stored.cardDataList[0].level = game.guardLevel;
+            host.Engine().prefs->Set(SaveLoadManager::kOwnedCardsKey, SaveDataToText(stored));
+        }
+        eng::LogCapture log;
+        FightSetup::LoadCardLibrary(host.Engine(), &saves);
+        ASSERT_NE(FindClassCard("Guard"), nullptr);
+        EXPECT_EQ(FindClassCard("Guard")->level, std::max(game.guardLevel, 1));
+        EXPECT_EQ(FindClassCard("Guard")->effects.at(0).value, game.guardValue) << "level " << game.guardLevel;
+        EXPECT_EQ(log.Count("Card Bite: upgradeEffectIndex 3"), 1u) << "level " << game.guardLevel;
+    }
     fs::remove_all(root);
 }
