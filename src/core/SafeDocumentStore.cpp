@@ -51,13 +51,22 @@ std::optional<std::string> SafeDocumentStore::ReadableBackupCopy(const std::stri
 
 bool SafeDocumentStore::Write(const std::vector<std::pair<std::string, std::string>>& documents,
                               std::string_view what) {
-    std::vector<std::pair<std::string, std::string>> rows;
+    std::vector<std::pair<std::string, eng::StoredValue>> values;
+    values.reserve(documents.size());
+    for (const auto& [key, text] : documents) values.emplace_back(key, text);
+    return WriteValues(values, what);
+}
+
+bool SafeDocumentStore::WriteValues(const std::vector<std::pair<std::string, eng::StoredValue>>& documents,
+                                    std::string_view what) {
+    // The good copy shares the document's value: a deferred text is written once for both.
+    std::vector<std::pair<std::string, eng::StoredValue>> rows;
     rows.reserve(documents.size() * 2);
-    for (const auto& [key, text] : documents) {
-        rows.emplace_back(key, text);
-        rows.emplace_back(GoodKey(key), text);
+    for (const auto& [key, value] : documents) {
+        rows.emplace_back(key, value);
+        rows.emplace_back(GoodKey(key), value);
     }
-    const bool written = store_.SetMany(rows);
+    const bool written = store_.SetManyValues(rows);
     if (!persistent_) {
         eng::LogError("{} not saved: the preference store cannot be written this session", what);
         return false;

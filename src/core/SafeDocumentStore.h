@@ -51,6 +51,9 @@ public:
     // document and its good copy. `what` names the write in the log. False (and logged) when
     // nothing reached the disk; what was stored before is then unchanged.
     bool Write(const std::vector<std::pair<std::string, std::string>>& documents, std::string_view what);
+    // The same for texts that may be written later (eng::StoredValue::Deferred): an in-memory
+    // store turns a document into text only when it is read.
+    bool WriteValues(const std::vector<std::pair<std::string, eng::StoredValue>>& documents, std::string_view what);
 
     // Removes every key, side keys included, in one transaction.
     bool RemoveAll();

@@ -52,6 +52,13 @@ SafeDocumentStore::Reader ReaderInto(std::optional<Record>& out) {
     };
 }
 
+// The record's text when the store needs it, of the record as it is now: a file is written at
+// once, an in-memory store (a bot game's) writes it only if something reads it back.
+template <class Record>
+eng::StoredValue TextWhenRead(const Record& record) {
+    return eng::StoredValue::Deferred([record] { return SaveDataToText(record); });
+}
+
 }  // namespace
 
 template <class Record>
@@ -149,17 +156,16 @@ void SaveLoadManager::LoadPlayerData() {
 }
 
 bool SaveLoadManager::SavePlayerData() {
-    std::vector<std::pair<std::string, std::string>> documents = {{kPlayerKey, SharedText("player", playerData)}};
+    DocumentValues documents = {{kPlayerKey, SharedText("player", playerData)}};
     return WriteWithPlayerData(std::move(documents), "the player data");
 }
 
-bool SaveLoadManager::WriteWithPlayerData(std::vector<std::pair<std::string, std::string>> documents,
-                                          std::string_view what) {
+bool SaveLoadManager::WriteWithPlayerData(DocumentValues documents, std::string_view what) {
     // A run whose end could not be saved must leave the store with the player data that holds
     // its rewards, never before: otherwise the finished run could be continued and claimed again.
     const bool removeRun = runRemovalPending_ && !gameData;
     if (removeRun) documents.emplace_back(kGameKey, "");
-    const bool written = documents_.Write(documents, what);
+    const bool written = documents_.WriteValues(documents, what);
     if (written && removeRun) runRemovalPending_ = false;
     return written;
 }
@@ -243,15 +249,15 @@ bool SaveLoadManager::SaveGameData() {
         eng::LogWarn("SaveGameData without a run in progress: only the owned cards and the player data are saved");
     }
 
-    std::vector<std::pair<std::string, std::string>> documents;
+    DocumentValues documents;
     const std::vector<CardData>* owned = links.ownedCards ? links.ownedCards() : nullptr;
     if (owned) {
         documents.emplace_back(kOwnedCardsKey, OwnedCardsText(*owned));
     } else {
         eng::LogWarn("no owned-card list to save yet; the stored one is kept");
     }
-    if (gameData) documents.emplace_back(kGameKey, SaveDataToText(*gameData));
-    documents.emplace_back(kPlayerKey, SaveDataToText(playerData));
+    if (gameData) documents.emplace_back(kGameKey, TextWhenRead(*gameData));
+    documents.emplace_back(kPlayerKey, TextWhenRead(playerData));
     return WriteWithPlayerData(std::move(documents), "the owned cards, the run and the player data");
 }
 
@@ -260,14 +266,14 @@ bool SaveLoadManager::SaveGameDataJson() {
         eng::LogWarn("no run in progress; the run data is not written");
         return false;
     }
-    const bool written = documents_.Write({{kGameKey, SaveDataToText(*gameData)}}, "the run data");
+    const bool written = documents_.WriteValues({{kGameKey, TextWhenRead(*gameData)}}, "the run data");
     if (written) runRemovalPending_ = false;  // the finished run is replaced by this one
     return written;
 }
 
 bool SaveLoadManager::ResetGameData() {
     const bool written =
-        documents_.Write({{kPlayerKey, SaveDataToText(playerData)}, {kGameKey, ""}}, "the end of the run");
+        documents_.WriteValues({{kPlayerKey, TextWhenRead(playerData)}, {kGameKey, ""}}, "the end of the run");
     gameData.reset();
     runRemovalPending_ = !written;
     return written;

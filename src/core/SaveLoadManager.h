@@ -165,7 +165,8 @@ private:
     template <class Record>
     std::string SharedText(std::string_view kind, const Record& record) const;
     std::vector<CardData> MergeClassCards(std::vector<CardData> stored, const std::vector<Card>& classCards) const;
-    bool WriteWithPlayerData(std::vector<std::pair<std::string, std::string>> documents, std::string_view what);
+    using DocumentValues = std::vector<std::pair<std::string, eng::StoredValue>>;
+    bool WriteWithPlayerData(DocumentValues documents, std::string_view what);
     void Notice(SafeDocumentStore::ReadResult result);
     void AddNotice(const std::string& sentence);
 

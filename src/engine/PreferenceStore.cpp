@@ -46,7 +46,30 @@ private:
 
 }  // namespace
 
-PreferenceStore::PreferenceStore() : file_(kMemory), memory_(std::make_unique<std::map<std::string, std::string>>()) {}
+StoredValue::StoredValue(std::string text) : shared_(std::make_shared<Shared>(Shared{{}, std::move(text)})) {}
+
+StoredValue StoredValue::Deferred(std::function<std::string()> write) {
+    StoredValue value;
+    value.shared_ = std::make_shared<Shared>(Shared{std::move(write), {}});
+    return value;
+}
+
+const std::string& StoredValue::Text() const {
+    static const std::string kNone;
+    if (!shared_) return kNone;
+    if (shared_->write) {
+        shared_->text = shared_->write();
+        shared_->write = nullptr;
+    }
+    return shared_->text;
+}
+
+namespace {
+const std::string& TextOf(const std::string& text) { return text; }
+const std::string& TextOf(const StoredValue& value) { return value.Text(); }
+}  // namespace
+
+PreferenceStore::PreferenceStore() : file_(kMemory), memory_(std::make_unique<std::map<std::string, StoredValue>>()) {}
 
 PreferenceStore::PreferenceStore(const fs::path& file) : file_(file) {
     const bool inMemory = file_ == kMemory;
@@ -109,8 +132,8 @@ std::optional<std::string> PreferenceStore::Get(const std::string& key) const {
     std::lock_guard<std::mutex> lock(mutex_);
     if (memory_) {
         const auto it = memory_->find(key);
-        if (it == memory_->end() || it->second.empty()) return std::nullopt;
-        return it->second;
+        if (it == memory_->end() || it->second.Text().empty()) return std::nullopt;
+        return it->second.Text();
     }
     Statement select(db_, "SELECT value FROM prefs WHERE key = ?1");
     if (!select.Ok() || !select.Bind(1, key)) {
@@ -145,6 +168,15 @@ bool PreferenceStore::Set(const std::string& key, const std::string& value) {
 }
 
 bool PreferenceStore::SetMany(const std::vector<std::pair<std::string, std::string>>& values) {
+    return SetRows(values);
+}
+
+bool PreferenceStore::SetManyValues(const std::vector<std::pair<std::string, StoredValue>>& values) {
+    return SetRows(values);
+}
+
+template <class Rows>
+bool PreferenceStore::SetRows(const Rows& values) {
     if (values.empty()) return true;
     std::lock_guard<std::mutex> lock(mutex_);
     if (memory_) {
@@ -167,7 +199,7 @@ bool PreferenceStore::SetMany(const std::vector<std::pair<std::string, std::stri
         }
         for (const auto& [key, value] : values) {
             insert.Reset();
-            if (!insert.Bind(1, key) || !insert.Bind(2, value) || insert.Step() != SQLITE_DONE) {
+            if (!insert.Bind(1, key) || !insert.Bind(2, TextOf(value)) || insert.Step() != SQLITE_DONE) {
                 LogError("preference store {}: writing key {} failed, none of the {} keys written: {}",
                          file_.string(), key, values.size(), sqlite3_errmsg(db_));
                 return rollback();
@@ -200,7 +232,7 @@ std::vector<std::string> PreferenceStore::Keys() const {
     std::vector<std::string> keys;
     if (memory_) {
         for (const auto& [key, value] : *memory_)
-            if (!value.empty()) keys.push_back(key);
+            if (!value.Text().empty()) keys.push_back(key);
         return keys;
     }
     // BINARY collation orders like std::string's operator<.

@@ -5,6 +5,7 @@
 // could not be opened): a plain sorted map that answers exactly as the file-backed one, and
 // costs nothing to make.
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -16,6 +17,28 @@
 struct sqlite3;
 
 namespace eng {
+
+// A value to store: its text, or the way to write its text. A file-backed store writes it at
+// once; an in-memory store keeps the way until the key is first read, so a record that is saved
+// again and again and never read back (a bot game's run) is never turned into text. Copies share
+// the one text, written once. Used by one store at a time (its lock guards the writing).
+class StoredValue {
+public:
+    StoredValue() = default;
+    StoredValue(std::string text);
+    StoredValue(const char* text) : StoredValue(std::string(text)) {}
+    // `write` must give the same text whenever it is called.
+    static StoredValue Deferred(std::function<std::string()> write);
+
+    const std::string& Text() const;  // written on the first call; "" for none
+
+private:
+    struct Shared {
+        std::function<std::string()> write;  // empty once the text is written
+        std::string text;
+    };
+    std::shared_ptr<Shared> shared_;  // null: no text
+};
 
 class PreferenceStore {
 public:
@@ -32,6 +55,7 @@ public:
     bool Has(const std::string& key) const { return Get(key).has_value(); }
     bool Set(const std::string& key, const std::string& value);     // false (and logged) on failure
     bool SetMany(const std::vector<std::pair<std::string, std::string>>& values);  // one transaction
+    bool SetManyValues(const std::vector<std::pair<std::string, StoredValue>>& values);  // the same
     bool Delete(const std::string& key);
     std::vector<std::string> Keys() const;  // sorted; keys holding "" are absent and not listed
 
@@ -46,11 +70,13 @@ public:
 private:
     PreferenceStore();
     bool Exec(const char* sql, const std::string& what) const;  // caller holds mutex_
+    template <class Rows>
+    bool SetRows(const Rows& values);
     std::filesystem::path file_;
     sqlite3* db_ = nullptr;
     // Set only for an in-memory store, which has no database. Keys order as SQLite's BINARY
     // collation orders them (byte by byte, as std::string does).
-    std::unique_ptr<std::map<std::string, std::string>> memory_;
+    std::unique_ptr<std::map<std::string, StoredValue>> memory_;
     mutable std::mutex mutex_;  // one connection, used by one call at a time
 };
 

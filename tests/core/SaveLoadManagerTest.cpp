@@ -223,6 +223,23 @@ TEST_F(SaveLoadManagerTest, NewRunTakesTheClassStartAndIsWrittenAtOnce) {
     EXPECT_EQ(manager->gameData->maxHp, 80);
 }
 
+TEST_F(SaveLoadManagerTest, ASavedRunReadsBackAsItWasWhenSavedNotAsItIsNow) {
+    // The in-memory store writes the run's text only when it is read: the text must still be
+    // the run of the moment it was saved, by every save that stores it.
+    manager->InitializeGameData(Card::Class::KOBOLD);
+    manager->gameData->coin = 11;
+    manager->SaveGameDataJson();
+    manager->gameData->coin = 22;
+    EXPECT_EQ(Stored<GameData>("gameData").coin, 11);
+    EXPECT_EQ(Stored<GameData>("gameData.good").coin, 11);
+
+    manager->SaveGameData();
+    manager->gameData->coin = 33;
+    manager->playerData.installVersion = 9.0f;
+    EXPECT_EQ(Stored<GameData>("gameData").coin, 22);
+    EXPECT_NE(Stored<PlayerData>("playerData").installVersion, 9.0f);
+}
+
 TEST_F(SaveLoadManagerTest, StoredRunWithoutDeckBookkeepingLoadsWithEmptyOnes) {
     store->Set("gameData", R"({"playerClass":1,"coin":40,"baseLibraryCardList":["Strike"]})");
     manager->LoadGameData();

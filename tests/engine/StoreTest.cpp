@@ -364,3 +364,34 @@ TEST(StoreTest, TheInMemoryStoreAnswersAsTheDatabaseDoes) {
     for (const std::string& key : std::vector<std::string>{"a", "ab", "b", "B", "empty", "missing", high})
         EXPECT_EQ(memory->Get(key), database.Get(key)) << key;
 }
+
+TEST(StoreTest, ADeferredValueIsWrittenOnceWhenFirstReadInMemoryAndAtOnceInAFile) {
+    int writes = 0;
+    const auto deferred = [&writes] {
+        return eng::StoredValue::Deferred([&writes] {
+            ++writes;
+            return std::string("run");
+        });
+    };
+
+    // In memory: nothing is written until a key is read; the two keys share one writing.
+    auto memory = PreferenceStore::InMemory();
+    const eng::StoredValue value = deferred();
+    EXPECT_TRUE(memory->SetManyValues({{"gameData", value}, {"gameData.good", value}, {"plain", "text"}}));
+    EXPECT_EQ(writes, 0);
+    EXPECT_EQ(memory->Get("gameData"), "run");
+    EXPECT_EQ(memory->Get("gameData.good"), "run");
+    EXPECT_EQ(memory->Keys(), (std::vector<std::string>{"gameData", "gameData.good", "plain"}));
+    EXPECT_EQ(writes, 1);
+    EXPECT_TRUE(memory->Set("gameData", "newer"));  // a later write replaces one key only
+    EXPECT_EQ(memory->Get("gameData"), "newer");
+    EXPECT_EQ(memory->Get("gameData.good"), "run");
+
+    // A file: written in the transaction, readable by the next process.
+    TempDir dir;
+    const fs::path file = PreferenceStore::FileIn(dir.path());
+    writes = 0;
+    EXPECT_TRUE(PreferenceStore(file).SetManyValues({{"gameData", deferred()}}));
+    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(PreferenceStore(file).Get("gameData"), "run");
+}
