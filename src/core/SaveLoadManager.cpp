@@ -352,9 +352,15 @@ std::vector<CardData> SaveLoadManager::MergeClassCards(std::vector<CardData> sto
 }
 
 std::string SaveLoadManager::OwnedCardsText(const std::vector<CardData>& cards) const {
-    CardsData data;
-    data.cardDataList = cards;
-    return SharedText("owned cards", data);
+    // As SharedText does, without copying the list into a document to compare it.
+    if (!assets_) return SaveDataToText(CardsData{cards});
+    struct Written {
+        std::vector<CardData> cards;
+        std::string text;
+    };
+    const auto first = assets_->Cached<Written>("saved text", "owned cards",
+                                                [&] { return Written{cards, SaveDataToText(CardsData{cards})}; });
+    return first->cards == cards ? first->text : SaveDataToText(CardsData{cards});
 }
 
 bool SaveLoadManager::SaveOwnedCardsData(bool saveFile) {

@@ -103,17 +103,22 @@ void ApplyRecords(ClassCardTable& table, const std::vector<CardData>& records) {
     }
 }
 
-void KeepRecords(std::vector<CardData> ownedCards) {
-    std::erase_if(ownedCards, NeverOwned);
-    DeckPiles& piles = DeckManager::Piles();
-    piles.cardDataList = std::move(ownedCards);
-    piles.cardDataDictionary.clear();
-    for (CardData& record : piles.cardDataList) piles.cardDataDictionary[record.cardName] = &record;
-}
-
 }  // namespace
 
 // ---- the records --------------------------------------------------------------------------
+
+OwnedCardTable OwnedCardTable::Of(std::vector<CardData> records) {
+    OwnedCardTable table;
+    std::erase_if(records, NeverOwned);
+    table.records = std::move(records);
+    for (size_t i = 0; i < table.records.size(); ++i) table.byName[table.records[i].cardName] = i;
+    return table;
+}
+
+const CardData* OwnedCardTable::Find(std::string_view name) const {
+    const auto it = byName.find(name);
+    return it == byName.end() ? nullptr : &records[it->second];
+}
 
 ClassCardTable DeckManager::Prepare(std::vector<Card> definitions, const std::vector<CardData>& ownedCards) {
     ClassCardTable table = ClassCardTable::Of(std::move(definitions));
@@ -123,15 +128,15 @@ ClassCardTable DeckManager::Prepare(std::vector<Card> definitions, const std::ve
 
 void DeckManager::Initialize(std::vector<Card> definitions, std::vector<CardData> ownedCards) {
     SetClassCards(std::move(definitions));  // taken by value: the caller's copy becomes the game's
-    KeepRecords(std::move(ownedCards));
+    Piles().ownedCards = std::make_shared<const OwnedCardTable>(OwnedCardTable::Of(std::move(ownedCards)));
     UpdateCardDictionary();
 }
 
-void DeckManager::Initialize(std::shared_ptr<const ClassCardTable> prepared, std::vector<CardData> ownedCards) {
+void DeckManager::Initialize(std::shared_ptr<const ClassCardTable> prepared, std::shared_ptr<const OwnedCardTable> owned) {
     DeckPiles& piles = Piles();
     piles.classCards = std::move(prepared);
     piles.ownClassCards.reset();
-    KeepRecords(std::move(ownedCards));
+    piles.ownedCards = std::move(owned);
 }
 
 void DeckManager::UpdateCardDictionary() {
@@ -139,10 +144,15 @@ void DeckManager::UpdateCardDictionary() {
     ApplyRecords(*Piles().ownClassCards, CardDataList());
 }
 
+const std::vector<CardData>& DeckManager::CardDataList() {
+    static const std::vector<CardData> kNone;
+    const DeckPiles& piles = Piles();
+    return piles.ownedCards ? piles.ownedCards->records : kNone;
+}
+
 const CardData* DeckManager::FindCardData(std::string_view name) {
-    const auto& dictionary = Piles().cardDataDictionary;
-    const auto it = dictionary.find(name);
-    return it == dictionary.end() ? nullptr : it->second;
+    const DeckPiles& piles = Piles();
+    return piles.ownedCards ? piles.ownedCards->Find(name) : nullptr;
 }
 
 // ---- the run deck -------------------------------------------------------------------------

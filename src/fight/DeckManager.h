@@ -7,8 +7,7 @@
 // draw pile `library` (no order: every draw picks a uniform random card) and the discard pile
 // `discardPile` (in order of discarding). The piles hold card records by value; a card's
 // identity is its `name`.
-// Also the owned-card records `cardDataList` (the "ownedCardsData" list, keyed by name in
-// `cardDataDictionary`) and the random card choice of rewards and the shop, biased towards the
+// Also the owned-card records (the "ownedCardsData" list, `ownedCards`) and the random card choice of rewards and the shop, biased towards the
 // builds the run deck follows (DeckLibrary.cpp).
 // Called by: the fight board (dealing, drawing, discarding, the quest of depleted cards), the
 // scene flow when a fight's board scene loads (InitializeLibrary), the start-up (Initialize),
@@ -38,6 +37,16 @@ struct ClassCardTable {
     const Card* Find(std::string_view name) const;
 };
 
+// The owned-card records of one game ("ownedCardsData" without "injury", a card that is never
+// owned), in stored order, and by name (a later record of a name replaces an earlier one).
+struct OwnedCardTable {
+    std::vector<CardData> records;
+    std::map<std::string, size_t, std::less<>> byName;
+
+    static OwnedCardTable Of(std::vector<CardData> records);
+    const CardData* Find(std::string_view name) const;
+};
+
 // The cards of one game (a member of the game session).
 struct DeckPiles {
     // The class cards (every definition of "Cards/Classes" and "Cards") with the owned records
@@ -46,9 +55,9 @@ struct DeckPiles {
     // own first (DeckManager::MutableClassCards), so no change reaches another game.
     std::shared_ptr<const ClassCardTable> classCards;
     std::shared_ptr<ClassCardTable> ownClassCards;  // set once classCards is this game's alone
-    // The owned-card records, and the same by name (pointers into cardDataList).
-    std::vector<CardData> cardDataList;
-    std::map<std::string, CardData*, std::less<>> cardDataDictionary;
+    // The owned-card records the class cards were levelled from, shared the same way; nothing
+    // in a fight changes them.
+    std::shared_ptr<const OwnedCardTable> ownedCards;
     std::vector<Card> baseLibrary;  // the run deck
     std::vector<Card> library;      // the draw pile
     std::vector<Card> discardPile;  // the discard pile
@@ -77,14 +86,14 @@ public:
     // (without "injury", a card that is never owned) are kept, and every card takes over its
     // record's level and copies. A record whose card does not exist is logged.
     static void Initialize(std::vector<Card> definitions, std::vector<CardData> ownedCards);
-    // The same from a table that Prepare made of the definitions and these records: the game
-    // shares it and changes none of it until it asks for MutableClassCards.
-    static void Initialize(std::shared_ptr<const ClassCardTable> prepared, std::vector<CardData> ownedCards);
+    // The same from a table that Prepare made of the definitions and the records `owned` holds:
+    // the game shares both and changes no class card until it asks for MutableClassCards.
+    static void Initialize(std::shared_ptr<const ClassCardTable> prepared, std::shared_ptr<const OwnedCardTable> owned);
     // The class cards as Initialize leaves them for these records (what it logs, this logs).
     static ClassCardTable Prepare(std::vector<Card> definitions, const std::vector<CardData>& ownedCards);
     // Re-applies every owned-card record to its card (Card::UpdateValues).
     static void UpdateCardDictionary();
-    static std::vector<CardData>& CardDataList() { return Piles().cardDataList; }
+    static const std::vector<CardData>& CardDataList();
     // The owned-card record of a card by name; nullptr when there is none.
     static const CardData* FindCardData(std::string_view name);
 

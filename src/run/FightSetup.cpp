@@ -35,8 +35,9 @@ struct LoadedContent : eng::Component {
 // later game with the same records (a fresh install's: every bot game) shares the table, when
 // making it logged nothing: a shared table would not say it again for each game.
 struct PreparedClassCards {
-    std::vector<CardData> ownedCards;
+    std::vector<CardData> ownedCards;  // as the saves gave them
     std::shared_ptr<const ClassCardTable> table;
+    std::shared_ptr<const OwnedCardTable> owned;
     bool shareable = false;
 };
 
@@ -47,10 +48,12 @@ void InitializeShared(eng::Engine& engine, const LanguageManager& texts, const C
         madeHere = true;
         const unsigned problemsBefore = eng::problemsLoggedOnThisThread;
         auto table = std::make_shared<const ClassCardTable>(DeckManager::Prepare(library.cards, owned));
-        return PreparedClassCards{owned, std::move(table), eng::problemsLoggedOnThisThread == problemsBefore};
+        auto records = std::make_shared<const OwnedCardTable>(OwnedCardTable::Of(owned));
+        return PreparedClassCards{owned, std::move(table), std::move(records),
+                                  eng::problemsLoggedOnThisThread == problemsBefore};
     });
     if (madeHere || (prepared->shareable && prepared->ownedCards == owned))
-        DeckManager::Initialize(prepared->table, std::move(owned));
+        DeckManager::Initialize(prepared->table, prepared->owned);
     else
         DeckManager::Initialize(library.cards, std::move(owned));
 }

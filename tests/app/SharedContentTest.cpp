@@ -195,6 +195,8 @@ TEST(SharedContentTest, GamesShareTheLevelledClassCardsOnlyWithTheSameOwnedRecor
         FightSetup::LoadCardLibrary(host.Engine(), &saves);
         ASSERT_NE(FindClassCard("Guard"), nullptr);
         EXPECT_EQ(FindClassCard("Guard")->level, std::max(game.guardLevel, 1));
+        ASSERT_NE(DeckManager::FindCardData("Guard"), nullptr);
+        EXPECT_EQ(DeckManager::FindCardData("Guard")->level, std::max(game.guardLevel, 1));
         EXPECT_EQ(FindClassCard("Guard")->effects.at(0).value, game.guardValue) << "level " << game.guardLevel;
         EXPECT_EQ(log.Count("Card Bite: upgradeEffectIndex 3"), 1u) << "level " << game.guardLevel;
     }
