@@ -300,12 +300,17 @@ void SaveLoadManager::ActFinished() {
 // ---- owned cards -------------------------------------------------------------------
 
 std::vector<CardData> SaveLoadManager::LoadOwnedCardsData(const std::vector<Card>& classCards,
-                                                          const std::vector<Card>* definitions) {
+                                                          const std::vector<Card>* definitions,
+                                                          const std::vector<CardData>* firstStart) {
     std::optional<CardsData> read;
     const auto result = documents_.Read(kOwnedCardsKey, ReaderInto(read));
     Notice(result);
     if (read) return MergeClassCards(std::move(read->cardDataList), classCards);
 
+    if (definitions && firstStart) {
+        SaveOwnedCardsData(*firstStart, true);
+        return *firstStart;
+    }
     if (definitions) return InitializeOwnedCards(*definitions);
     std::vector<Card> loaded;
     if (assets_) {
@@ -317,7 +322,7 @@ std::vector<CardData> SaveLoadManager::LoadOwnedCardsData(const std::vector<Card
     return InitializeOwnedCards(loaded);
 }
 
-std::vector<CardData> SaveLoadManager::InitializeOwnedCards(const std::vector<Card>& definitions) {
+std::vector<CardData> SaveLoadManager::FirstStartOwnedCards(const std::vector<Card>& definitions) {
     static const std::set<std::string, std::less<>> kStartLocked = {"Channel", "Sacrifice", "Slime King",
                                                                      "Heavy Slam", "Prey Upon"};
     std::vector<CardData> cards;
@@ -325,6 +330,11 @@ std::vector<CardData> SaveLoadManager::InitializeOwnedCards(const std::vector<Ca
         if (card.type == Card::Type::HANDICAP) continue;
         cards.emplace_back(card.name, card.isUnlocked && !kStartLocked.contains(card.name));
     }
+    return cards;
+}
+
+std::vector<CardData> SaveLoadManager::InitializeOwnedCards(const std::vector<Card>& definitions) {
+    std::vector<CardData> cards = FirstStartOwnedCards(definitions);
     SaveOwnedCardsData(cards, true);
     return cards;
 }

@@ -136,9 +136,14 @@ public:
     // The stored list plus records for new class cards, or at first start the new list
     // (written). `definitions` is every card definition; when null they are loaded from the
     // asset folders "Cards" and "Cards/Classes".
+    // `firstStart`, when given, is FirstStartOwnedCards(*definitions), made once by a caller
+    // whose definitions many games share: at first start it is written and given back as it is.
     std::vector<CardData> LoadOwnedCardsData(const std::vector<Card>& classCards,
-                                             const std::vector<Card>* definitions = nullptr);
+                                             const std::vector<Card>* definitions = nullptr,
+                                             const std::vector<CardData>* firstStart = nullptr);
     std::vector<CardData> InitializeOwnedCards(const std::vector<Card>& definitions);
+    // The list a first start makes of the definitions (what InitializeOwnedCards writes).
+    static std::vector<CardData> FirstStartOwnedCards(const std::vector<Card>& definitions);
     std::vector<CardData> InitializeOwnedCards(const std::string& jsonString, const std::vector<Card>& classCards);
     bool SaveOwnedCardsData(bool saveFile);  // the card library's list (links.ownedCards)
     bool SaveOwnedCardsData(const std::vector<CardData>& cards, bool saveFile);

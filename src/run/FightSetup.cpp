@@ -78,8 +78,11 @@ void LoadCardLibrary(eng::Engine& engine, SaveLoadManager* saves) {
     // game on this content, and so are its class cards while the owned records are the same.
     if (texts && texts->TableIsShared() && texts->ReadsFrom(engine.assets)) {
         const auto library = CardCatalog::SharedLibrary(engine.assets, *texts);
-        std::vector<CardData> owned =
-            saves ? saves->LoadOwnedCardsData(library->cards, &library->cards) : std::vector<CardData>{};
+        const auto firstStart = engine.assets.Cached<std::vector<CardData>>(
+            "first-start owned cards", texts->LoadedTable(),
+            [&] { return SaveLoadManager::FirstStartOwnedCards(library->cards); });
+        std::vector<CardData> owned = saves ? saves->LoadOwnedCardsData(library->cards, &library->cards, firstStart.get())
+                                            : std::vector<CardData>{};
         InitializeShared(engine, *texts, *library, std::move(owned));
         for (const std::string& key : library->missingKeys) texts->Text(key);  // logs each gap once
     } else {

@@ -199,6 +199,10 @@ TEST(SharedContentTest, GamesShareTheLevelledClassCardsOnlyWithTheSameOwnedRecor
         EXPECT_EQ(DeckManager::FindCardData("Guard")->level, std::max(game.guardLevel, 1));
         EXPECT_EQ(FindClassCard("Guard")->effects.at(0).value, game.guardValue) << "level " << game.guardLevel;
         EXPECT_EQ(log.Count("Card Bite: upgradeEffectIndex 3"), 1u) << "level " << game.guardLevel;
+        // A first start writes its owned-card list, however it was made.
+        const auto stored = host.Engine().prefs->Get(SaveLoadManager::kOwnedCardsKey);
+        ASSERT_TRUE(stored.has_value());
+        EXPECT_EQ(SaveDataFromText<CardsData>(*stored).cardDataList, DeckManager::CardDataList());
     }
     fs::remove_all(root);
 }
