@@ -96,7 +96,7 @@ int Bot::Below(int n) { return n <= 1 ? 0 : static_cast<int>(Next() % static_cas
 
 bool Bot::Act(eng::Game& game) {
     if (BotCommands::InFlight(game)) return false;
-    if (game.GetEngine().tweens.AnyRunning()) return false;  // let the hand settle first
+    if (BoardManager::AnythingMoving()) return false;  // let the hand settle first
     const std::optional<BotCommand> command = Decide();
     if (!command) return false;
     BotCommands::Apply(game, *command);

@@ -18,6 +18,11 @@
 //   which jumps it to its end and runs the callback.
 // - A tween whose object has been destroyed is dropped silently (no callback).
 // - Rotation is interpolated in plain degrees (no wrap to the shortest way round).
+// - A timed end (Timed) is a tween of nothing: no object, no value, only its end and its
+//   callback, stepped in the same order as the others. A movement the game keeps as numbers of
+//   its own (MotionTrack) has one, so that the clock lands on its end and its callback runs at
+//   the step, whether or not a screen object shows it. AnyRunning, Count and IsTweening count
+//   tweens of screen objects only.
 #include "engine/ScreenObject.h"
 #include "engine/Timers.h"
 
@@ -56,6 +61,11 @@ public:
     uint64_t Rotate(ScreenObject& object, float degrees, float duration, Ease ease = Ease::OutQuad, TweenOptions options = {});
     uint64_t Fade(ScreenObject& object, float alpha, float duration, Ease ease = Ease::OutQuad, TweenOptions options = {});
 
+    // A timed end `duration` seconds from the last step (scaled time unless `unscaled`); it is
+    // running until the first step at or after it, then its callback runs. Nothing replaces
+    // it: KillTween ends it early (no callback).
+    uint64_t Timed(float duration, TweenOptions options = {});
+
     // The frame loop's tween step.
     void Update(const Clock& clock);
     // Before a frame the clock jumped to: sets every running tween to its value at the frame
@@ -79,6 +89,8 @@ public:
     // (the last tween step, or the frame before a jump once it has been caught up).
     int64_t StartOfNew(bool unscaled = false) const { return unscaled ? steppedUnscaled_ : steppedScaled_; }
     int64_t Shown(bool unscaled = false) const { return unscaled ? shownUnscaled_ : shownScaled_; }
+    // How many tween steps have run.
+    uint64_t Steps() const { return steps_; }
 
     bool IsRunning(uint64_t tweenId) const;
     bool IsTweening(uint64_t objectId) const;
@@ -90,7 +102,7 @@ public:
 private:
     struct Tween {
         uint64_t id = 0;
-        ScreenTree* tree = nullptr;
+        ScreenTree* tree = nullptr;  // nullptr: a timed end, with no object
         uint64_t objectId = 0;
         TweenProperty property = TweenProperty::Position;
         Vec2 from;
@@ -120,6 +132,7 @@ private:
     int64_t shownScaled_ = 0;      // the subtick of the values last written (step or catch-up)
     int64_t shownUnscaled_ = 0;
     uint64_t nextId_ = 1;
+    uint64_t steps_ = 0;
     int busy_ = 0;  // inside Update or a completing Kill: the list is only compacted at depth 0
 };
 

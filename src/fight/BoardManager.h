@@ -136,6 +136,9 @@ public:
 
     // Is nothing queued, resolving or dealing? (the bot and tests wait for this)
     bool IsIdle() const;
+    // Is anything of the fight still on its way: a card moving, fading or spinning, the
+    // end-turn button sliding? (the bot lets the hand settle before it moves)
+    static bool AnythingMoving();
 
     void ChangeState(BoardState newState);
 

@@ -190,6 +190,11 @@ int BoardManager::HandSlotOf(const CardObject* card) const {
     return it == laidOut.end() ? -1 : static_cast<int>(it - laidOut.begin());
 }
 
+bool BoardManager::AnythingMoving() {
+    const GameManager* turns = GameManager::instance;
+    return CardObject::AnyMoving() || (turns && turns->ButtonSliding());
+}
+
 // ---- drawing ------------------------------------------------------------------------------
 
 namespace {

@@ -17,6 +17,7 @@ struct CardMotion {
     Track place;         // in the container's space
     Track scale{.rest = {1.0f, 1.0f}};
     Track alpha{.rest = {1.0f, 0.0f}};  // in x
+    Track turn;  // the rotation, in degrees in x: the spin of a card on its way to the discard pile
 
     eng::Vec2 CanvasPosition() const { return place.Shown() + origin; }
     void SetCanvasPosition(eng::Vec2 canvas) { place.Set(canvas - origin); }
@@ -30,7 +31,10 @@ struct CardMotion {
         place.Stop();
         scale.Stop();
         alpha.Stop();
+        turn.Stop();
     }
+    // Some track is still on its way (the card is moving, fading or spinning).
+    bool Running() const { return place.Running() || scale.Running() || alpha.Running() || turn.Running(); }
     // The subtick of the first frame from now (frames of `perFrame` subticks) at which the
     // scale's x is below `threshold`; nothing when it never gets there.
     std::optional<int64_t> FirstFrameScaleBelow(float threshold, int64_t now, int64_t perFrame) const;

@@ -202,6 +202,7 @@ void CardObject::ChangeState(State newState) {
             // Stop any spin, and come back fully visible (a refused card may have started to fade).
             tweens.Rotate(so, 0.0f, 0.0f);
             so.rotation = 0.0f;
+            motion.turn.Snap({0.0f, 0.0f});
             if (motion.alpha.Shown().x < 1.0f) {
                 tweens.Fade(so, 1.0f, kMoveSeconds);
                 motion.alpha.Go({1.0f, 0.0f}, kMoveSeconds, eng::Ease::OutQuad);
@@ -321,13 +322,23 @@ void CardObject::FlyToDiscardSpot() {
 void CardObject::SpinOnce() {
     eng::ScreenObject& so = GetEntity().Screen();
     if (so.rotation >= 360.0f) so.rotation -= 360.0f;
+    eng::E().tweens.Rotate(so, so.rotation + 180.0f, kSpinSeconds, eng::Ease::Linear);
+    // Half a turn at a time, again at the end of each while the card is still on its way out.
+    eng::Vec2 turned = motion.turn.Shown();
+    if (turned.x >= 360.0f) turned.x -= 360.0f;
+    motion.turn.Set(turned);
     const eng::EntityRef self(&GetEntity());
-    eng::E().tweens.Rotate(so, so.rotation + 180.0f, kSpinSeconds, eng::Ease::Linear, {.onComplete = [self] {
-                               eng::Entity* e = self.Get();
-                               CardObject* c = e ? e->Get<CardObject>() : nullptr;
-                               if (c && (c->currentState == S::INDISCARDPILE || c->currentState == S::INQUEUEPLAYED))
-                                   c->SpinOnce();
-                           }});
+    motion.turn.Go({turned.x + 180.0f, 0.0f}, kSpinSeconds, eng::Ease::Linear, [self] {
+        eng::Entity* e = self.Get();
+        CardObject* c = e ? e->Get<CardObject>() : nullptr;
+        if (c && (c->currentState == S::INDISCARDPILE || c->currentState == S::INQUEUEPLAYED)) c->SpinOnce();
+    });
+}
+
+bool CardObject::AnyMoving() {
+    for (const CardObject* c : AllCards())
+        if (c->motion.Running()) return true;
+    return false;
 }
 
 // ---- per-frame input ----------------------------------------------------------------------

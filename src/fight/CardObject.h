@@ -54,6 +54,8 @@ public:
     // Every living card object of the fight, in creation order (the clock asks each whether it
     // has frame work without visiting every entity).
     static const std::vector<CardObject*>& AllCards();
+    // Some living card is still moving, fading or spinning.
+    static bool AnyMoving();
 
     Card card;
     Card copyOfCard;

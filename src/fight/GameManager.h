@@ -25,6 +25,8 @@ public:
     // Where the end-turn button stands on the canvas, sliding as its screen object does (the
     // bot taps it there).
     MotionTrack endTurnButtonPlace;
+    // The end-turn button is still sliding in or out.
+    bool ButtonSliding() const { return endTurnButton.Get() && endTurnButtonPlace.Running(); }
 
     // The encounter manager takes the victory from the session's onEncounterWon hook; the
     // end-turn button's click posts BUTTONCLICKSOUND for the screen.

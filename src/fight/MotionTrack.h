@@ -2,11 +2,14 @@
 // One value of the fight's that moves the way an animation does (a card's place, its scale,
 // the end-turn button's place): at rest, or on its way to a target with the start, end and
 // easing of the tween that shows it, so that what it reads at any moment is what the screen
-// shows then, computed from the same ticks.
+// shows then, computed from the same ticks. Its way has a timed end in the animation step
+// (Tweens::Timed): the clock lands on the end, and the move counts as running until that step,
+// exactly as the tween that shows it.
 #include "engine/ScreenObject.h"
 #include "engine/Tween.h"
 
 #include <cstdint>
+#include <functional>
 
 struct MotionTrack {
     eng::Vec2 from{};
@@ -18,12 +21,21 @@ struct MotionTrack {
     int64_t madeWhileShowing = 0;  // until the shown moment moves on, it shows `from`
     bool moving = false;
     eng::Vec2 rest{};  // the value when not moving
+    uint64_t timedEnd = 0;  // the way's end in the animation step; 0: none
+
+    ~MotionTrack();
 
     // The value it has at subtick `at` (as its animation computes it).
     eng::Vec2 ValueAt(int64_t at) const;
     // The value shown now.
     eng::Vec2 Shown() const;
-    void Go(eng::Vec2 target, float seconds, eng::Ease how);
+    // On its way to `target`; `onArrive` runs in the animation step that ends the way (unless
+    // the way is replaced or stopped first).
+    void Go(eng::Vec2 target, float seconds, eng::Ease how, std::function<void()> onArrive = {});
+    // At `value` at once, yet running until the next animation step, as a tween of no length.
+    void Snap(eng::Vec2 value);
     void Set(eng::Vec2 value);  // stops where it is told
     void Stop() { Set(Shown()); }
+    // Still on its way: the animation step that ends it has not run yet.
+    bool Running() const;
 };

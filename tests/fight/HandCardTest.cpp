@@ -115,7 +115,11 @@ TEST_F(HandCardTest, ACardsOwnNumbersAreWhatItsAnimationShowsFrameByFrame) {
             EXPECT_EQ(c->motion.CanvasPosition(), so.WorldPosition()) << when << " " << c->card.name;
             EXPECT_EQ(c->motion.scale.Shown(), so.scale) << when << " " << c->card.name;
             EXPECT_EQ(c->motion.alpha.Shown().x, so.color.a) << when << " " << c->card.name;
+            EXPECT_EQ(c->motion.turn.Shown().x, so.rotation) << when << " " << c->card.name;
+            // Still on its way exactly while its animation runs (the bot waits for that).
+            EXPECT_EQ(c->motion.Running(), engine->tweens.IsTweening(so.id)) << when << " " << c->card.name;
         }
+        EXPECT_EQ(BoardManager::AnythingMoving(), engine->tweens.AnyRunning()) << when;
     };
     auto run = [&](int frames, int64_t ticksEach, const char* when) {
         for (int i = 0; i < frames; ++i) {
@@ -135,9 +139,12 @@ TEST_F(HandCardTest, ACardsOwnNumbersAreWhatItsAnimationShowsFrameByFrame) {
     Release(540.0f, kBelow);
     EXPECT_EQ(b->currentState, State::INHAND);
     run(5, 1, "put back");
-    a->Discard();  // flies to the pile, shrinking, until it goes
-    run(30, 1, "discarded");
+    a->Discard();  // flies to the pile, shrinking and spinning, until it goes
+    run(8, 1, "discarded");
+    run(4, 5, "discarded, jumping");
     EXPECT_FALSE(aRef);
+    run(20, 1, "settled");
+    EXPECT_FALSE(BoardManager::AnythingMoving());
 }
 
 TEST_F(HandCardTest, AnXCardAtZeroManaIsPlayedForNothingAndRepeatsZeroTimes) {
