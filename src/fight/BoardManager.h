@@ -123,6 +123,9 @@ public:
     void LayOut(CardObject* card, int slot);  // slot < 0: the last one
     void TakeOutOfHandArea(CardObject* card);
     int HandSlotOf(const CardObject* card) const;  // -1 when not laid out
+    // The hand card a press at this canvas point lands on: the topmost card in the hand (the
+    // last laid out is drawn on top) whose rectangle, from its place and scale, holds the point.
+    CardObject* HandCardAt(eng::Vec2 at) const;
     // The card spots of the fight screen, made on first use under the board's screen object:
     // the hand area (its children are the laid-out hand), the container of a card being read
     // or played, the container of cards flying to the discard pile, and the two pile spots.

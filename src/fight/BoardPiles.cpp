@@ -119,20 +119,17 @@ eng::Routine FlyToDiscard(eng::EntityRef cardRef, eng::Vec2 target) {
             path.push_back(f);
             if (Arrived(f, target)) break;
         }
+        // What the view shows on the frames that run; no rule reads the card on its way.
         auto show = [cardRef, &path](int64_t elapsed) {
             if (eng::Entity* e = cardRef.Get()) {
                 const Flight& f = path[std::min(path.size() - 1, static_cast<size_t>(elapsed))];
-                e->Screen().position = f.position;
-                e->Screen().scale = f.scale;
+                CardMotion& motion = e->Get<CardObject>()->motion;
+                motion.place.Set(f.position);
+                motion.scale.Set(f.scale);
             }
         };
         co_await eng::AnimateFor(static_cast<int64_t>(path.size()) - 1, show);
         show(static_cast<int64_t>(path.size()) - 1);
-        if (eng::Entity* e = cardRef.Get()) {
-            CardMotion& arrived = e->Get<CardObject>()->motion;
-            arrived.place.Set(path.back().position);
-            arrived.scale.Set(path.back().scale);
-        }
         co_await eng::Seconds{kNewCardRestSeconds};
         if (eng::Entity* entity = cardRef.Get())
             if (CardObject* cardObject = entity->Get<CardObject>()) cardObject->Discard();
@@ -141,12 +138,9 @@ eng::Routine FlyToDiscard(eng::EntityRef cardRef, eng::Vec2 target) {
     for (;;) {  // a paused clock: frame by frame, until it runs again
         eng::Entity* entity = cardRef.Get();
         if (!entity) co_return;
-        eng::ScreenObject& so = entity->Screen();
         CardMotion& motion = entity->Get<CardObject>()->motion;
         Flight f{motion.place.Shown(), motion.scale.Shown()};
         FlyStep(f, target, eng::E().clock.deltaTime);
-        so.position = f.position;
-        so.scale = f.scale;
         motion.place.Set(f.position);
         motion.scale.Set(f.scale);
         if (Arrived(f, target)) break;
@@ -193,6 +187,22 @@ int BoardManager::HandSlotOf(const CardObject* card) const {
 bool BoardManager::AnythingMoving() {
     const GameManager* turns = GameManager::instance;
     return CardObject::AnyMoving() || (turns && turns->ButtonSliding());
+}
+
+CardObject* BoardManager::HandCardAt(eng::Vec2 at) const {
+    for (auto it = laidOut.rbegin(); it != laidOut.rend(); ++it) {
+        CardObject* card = *it;
+        if (card->currentState != CardObject::State::INHAND) continue;  // only a card in hand takes a press
+        const CardMotion& m = card->motion;
+        const eng::Vec2 scale = m.scale.Shown();
+        if (scale.x == 0.0f || scale.y == 0.0f) continue;
+        // The point in the card's own space, worked out as the screen does for its objects.
+        const eng::Vec2 d = (at - m.origin) - m.place.Shown();
+        const eng::Vec2 local{d.x / scale.x, d.y / scale.y};
+        if (std::fabs(local.x) <= FightLayout::kCardWidth * 0.5f && std::fabs(local.y) <= FightLayout::kCardHeight * 0.5f)
+            return card;
+    }
+    return nullptr;
 }
 
 // ---- drawing ------------------------------------------------------------------------------

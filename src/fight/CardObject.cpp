@@ -41,8 +41,6 @@ constexpr eng::Vec2 kDiscardContainerAt{0.0f, 0.0f};  // the board's origin
 constexpr const char* kDelayedRefreshRoutine = "DelayedRefresh";  // short enough to need no heap
 constexpr const char* kFadeRoutine = "FadeOut";
 
-eng::ScreenTree& Screens() { return eng::E().screens; }
-
 std::string Text(const std::string& key) { return LanguageManager::instance ? LanguageManager::instance->Text(key) : key; }
 
 bool Has(const Character* c, BuffDebuffType type) { return c && c->HasBuffDebuff(type); }
@@ -167,7 +165,6 @@ void CardObject::ChangeState(State newState) {
     BoardManager* board = BoardManager::instance;
     PlayerManager* player = PlayerManager::instance;
     eng::ScreenObject& so = GetEntity().Screen();
-    auto& tweens = eng::E().tweens;
 
     if (previous == S::SELECTED && newState != S::SELECTED) {
         if (board) board->HideCardInfo();
@@ -200,13 +197,9 @@ void CardObject::ChangeState(State newState) {
             MoveInHandSpace({FightLayout::HandSlotX(Slot(), FightSession::Current().currentHandSize, cardWidth), 0.0f},
                             originalScale);
             // Stop any spin, and come back fully visible (a refused card may have started to fade).
-            tweens.Rotate(so, 0.0f, 0.0f);
             so.rotation = 0.0f;
             motion.turn.Snap({0.0f, 0.0f});
-            if (motion.alpha.Shown().x < 1.0f) {
-                tweens.Fade(so, 1.0f, kMoveSeconds);
-                motion.alpha.Go({1.0f, 0.0f}, kMoveSeconds, eng::Ease::OutQuad);
-            }
+            if (motion.alpha.Shown().x < 1.0f) motion.alpha.Go({1.0f, 0.0f}, kMoveSeconds, eng::Ease::OutQuad);
             break;
         }
         case S::SELECTED: {
@@ -254,10 +247,7 @@ void CardObject::ChangeState(State newState) {
             if (previous == S::INHAND) ChangeHandSize(-1);
             break;
         case S::INQUEUEPLAYED:
-            if (copyOfCard.deplete) {
-                tweens.Fade(so, 0.0f, 1.0f / kFadePerSecond, eng::Ease::Linear);
-                motion.alpha.Go({0.0f, 0.0f}, 1.0f / kFadePerSecond, eng::Ease::Linear);
-            }
+            if (copyOfCard.deplete) motion.alpha.Go({0.0f, 0.0f}, 1.0f / kFadePerSecond, eng::Ease::Linear);
             else FlyToDiscardSpot();
             break;
     }
@@ -287,29 +277,15 @@ int CardObject::Slot() const {
 }
 
 void CardObject::MoveInHandSpace(eng::Vec2 handLocal, eng::Vec2 scale) {
-    eng::ScreenObject& so = GetEntity().Screen();
-    auto& tweens = eng::E().tweens;
-    BoardManager* board = BoardManager::instance;
-    const eng::Vec2 world = board ? FightLayout::HandToCanvas(handLocal) : eng::Vec2{handLocal.x, -handLocal.y};
-    eng::Vec2 local = world;
-    if (const eng::ScreenObject* parent = so.Parent()) local = parent->WorldToLocal(world).value_or(world);
-    tweens.Move(so, local, kMoveSeconds);
-    tweens.Scale(so, scale, kMoveSeconds);
-    motion.place.Go(board ? world - motion.origin : local, kMoveSeconds, eng::Ease::OutQuad);
+    // Without a board the card has no container: its place is its canvas position (y down).
+    const eng::Vec2 place = BoardManager::instance ? FightLayout::HandToCanvas(handLocal) - motion.origin
+                                                   : eng::Vec2{handLocal.x, -handLocal.y};
+    motion.place.Go(place, kMoveSeconds, eng::Ease::OutQuad);
     motion.scale.Go(scale, kMoveSeconds, eng::Ease::OutQuad);
 }
 
 void CardObject::FlyToDiscardSpot() {
-    eng::ScreenObject& so = GetEntity().Screen();
-    auto& tweens = eng::E().tweens;
-    if (BoardManager::instance) {
-        const eng::Vec2 world = FightLayout::kDiscardPile;
-        eng::Vec2 local = world;
-        if (const eng::ScreenObject* parent = so.Parent()) local = parent->WorldToLocal(world).value_or(world);
-        tweens.Move(so, local, kMoveSeconds);
-        motion.place.Go(world - motion.origin, kMoveSeconds, eng::Ease::OutQuad);
-    }
-    tweens.Scale(so, {0.0f, 0.0f}, kMoveSeconds);
+    if (BoardManager::instance) motion.place.Go(FightLayout::kDiscardPile - motion.origin, kMoveSeconds, eng::Ease::OutQuad);
     motion.scale.Go({0.0f, 0.0f}, kMoveSeconds, eng::Ease::OutQuad);
     // The card goes the frame after it has shrunk below the threshold: that frame must run.
     auto& engine = eng::E();
@@ -320,9 +296,6 @@ void CardObject::FlyToDiscardSpot() {
 }
 
 void CardObject::SpinOnce() {
-    eng::ScreenObject& so = GetEntity().Screen();
-    if (so.rotation >= 360.0f) so.rotation -= 360.0f;
-    eng::E().tweens.Rotate(so, so.rotation + 180.0f, kSpinSeconds, eng::Ease::Linear);
     // Half a turn at a time, again at the end of each while the card is still on its way out.
     eng::Vec2 turned = motion.turn.Shown();
     if (turned.x >= 360.0f) turned.x -= 360.0f;
@@ -369,7 +342,6 @@ bool CardObject::HasFrameWork() const {
 void CardObject::HandleInput() {
     BoardManager* board = BoardManager::instance;
     const auto& input = eng::E().input;
-    eng::ScreenObject& so = GetEntity().Screen();
 
     Character* aimed = board ? board->hoveredCharacter : nullptr;
     if (aimed != hoveredCharacter) {
@@ -377,9 +349,10 @@ void CardObject::HandleInput() {
         UpdateCardEffectParameter();
     }
 
-    if (currentState == S::INHAND && input.PointerPressedThisFrame()) {
-        const eng::ScreenObject* hit = Screens().HitTest(input.PointerPosition());
-        if (hit && (hit == &so || hit->IsDescendantOf(so))) PressedOn();
+    if (currentState == S::INHAND && input.PointerPressedThisFrame() && board) {
+        const eng::Vec2 at = input.PointerPosition();
+        const auto& blocks = FightSession::Current().hooks.viewBlocksPress;
+        if (board->HandCardAt(at) == this && !(blocks && blocks(at))) PressedOn();
     }
 
     const bool released = input.PointerReleasedThisFrame();
@@ -604,8 +577,7 @@ eng::Routine CardObject::FadeOutAndDestroy(bool countAsDepleted, bool holdQueue)
     std::optional<QueueLock> lock;
     if (holdQueue) lock.emplace();
     auto& engine = eng::E();
-    engine.tweens.Kill(GetEntity().Screen());  // stops where it is and fades there
-    motion.StopAll();
+    motion.StopAll();  // stops where it is and fades there
     // The card loses a frame's worth of alpha a frame, this frame first, until none is left:
     // a timer of as many ticks as the further frames that takes.
     const float step = kFadePerSecond * engine.clock.OneTickDeltaTime();
@@ -613,21 +585,19 @@ eng::Routine CardObject::FadeOutAndDestroy(bool countAsDepleted, bool holdQueue)
         const float from = motion.alpha.Shown().x;
         int64_t frames = 0;
         for (float a = from - step; a > 0.0f; a -= step) ++frames;
-        const eng::EntityRef self(&GetEntity());
-        co_await eng::AnimateFor(frames, [self, from, step](int64_t elapsed) {
-            if (eng::Entity* e = self.Get()) e->Screen().color.a = from - step * static_cast<float>(elapsed + 1);
+        // What the view shows on the frames that run; no rule reads a fading card's alpha.
+        co_await eng::AnimateFor(frames, [this, from, step](int64_t elapsed) {
+            motion.alpha.Set({from - step * static_cast<float>(elapsed + 1), 0.0f});
         });
-        GetEntity().Screen().color.a = 0.0f;
         motion.alpha.Set({0.0f, 0.0f});
     }
     for (;;) {  // a paused clock: frame by frame, until it runs again
-        eng::ScreenObject& so = GetEntity().Screen();
-        so.color.a -= kFadePerSecond * engine.clock.deltaTime;
-        if (so.color.a <= 0.0f) {
-            so.color.a = 0.0f;
+        const float left = motion.alpha.Shown().x - kFadePerSecond * engine.clock.deltaTime;
+        if (left <= 0.0f) {
             motion.alpha.Set({0.0f, 0.0f});
             break;
         }
+        motion.alpha.Set({left, 0.0f});
         co_await eng::NextFrame{};
     }
     BoardManager* board = BoardManager::instance;

@@ -42,6 +42,9 @@ struct FightHooks {
     // The flow says whether its current screen is a fight; unset = a fight is on while a board
     // exists.
     std::function<bool()> isInEncounter;
+    // The view has something of its own above the hand at this canvas point that takes a press
+    // (a panel, a veil, a hidden hand); unset = no view, nothing blocks.
+    std::function<bool(eng::Vec2)> viewBlocksPress;
 };
 
 class FightSession {

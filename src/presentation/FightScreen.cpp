@@ -287,6 +287,13 @@ void FightScreen::Build(BoardManager& board) {
     BuildOverlay(overlay);
 
     StyleEndTurnButton();
+    // A press on a hand card counts only where the card is what the screen shows on top.
+    if (FightSession* fight = FightSession::Find())
+        fight->hooks.viewBlocksPress = [this](eng::Vec2 at) {
+            for (const eng::ScreenObject* o = engine_->screens.HitTest(at.x, at.y); o; o = o->Parent())
+                if (CardOfScreen(*o)) return false;
+            return true;
+        };
     lastGameState_ = -1;
     lastTurnCount_ = -1;
     deathPopupStyled_ = false;
@@ -307,6 +314,8 @@ void FightScreen::TearDown() {
         for (const char* mine : {"Figure", "HealthBarBack", "HealthBarTrail", "HealthBarFill"})
             while (eng::ScreenObject* old = root.FindChild(mine)) tree.Destroy(*old);
     }
+    if (board_)
+        if (FightSession* fight = FightSession::Find()) fight->hooks.viewBlocksPress = nullptr;
     board_ = nullptr;
     boardEntity_ = 0;
     cardFaces_.clear();
@@ -961,6 +970,12 @@ void FightScreen::SyncCards() {
         for (eng::ScreenObject* child : container->Children()) {
             CardObject* card = CardOfScreen(*child);
             if (!card) continue;
+            // The card stands, grows, fades and spins as the fight moves it.
+            const CardMotion& motion = card->motion;
+            child->position = motion.place.Shown();
+            child->scale = motion.scale.Shown();
+            child->color.a = motion.alpha.Shown().x;
+            child->rotation = motion.turn.Shown().x;
             const uint64_t id = card->GetEntity().Id();
             auto face = cardFaces_.find(id);
             if (face == cardFaces_.end()) face = cardFaces_.emplace(id, CardFace::Build(*card, engine_->screens)).first;

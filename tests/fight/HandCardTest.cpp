@@ -103,47 +103,33 @@ TEST_F(HandCardTest, LaidOutCardsRestOnTheLayoutsSlotsAndKeepTheirOrder) {
 
 // The rules read a card's place, scale and alpha from its own numbers; they must be what its
 // animation shows at every frame, also after a jump of the clock and after a move is replaced.
-TEST_F(HandCardTest, ACardsOwnNumbersAreWhatItsAnimationShowsFrameByFrame) {
+TEST_F(HandCardTest, ACardIsOnItsWayUntilTheFrameItsMoveEndsAndADiscardedOneUntilItGoes) {
     board->currentState = BoardState::ENEMYTURN;  // keep the hand as it is
     CardObject* a = Give(Strike("A"));
-    CardObject* b = Give(Strike("B"));
-    const eng::EntityRef aRef(&a->GetEntity());
-    auto shown = [&](const char* when) {
-        for (CardObject* c : {a, b}) {
-            if (c == a && (!aRef || a->GetEntity().IsDestroying())) continue;
-            const eng::ScreenObject& so = c->GetEntity().Screen();
-            EXPECT_EQ(c->motion.CanvasPosition(), so.WorldPosition()) << when << " " << c->card.name;
-            EXPECT_EQ(c->motion.scale.Shown(), so.scale) << when << " " << c->card.name;
-            EXPECT_EQ(c->motion.alpha.Shown().x, so.color.a) << when << " " << c->card.name;
-            EXPECT_EQ(c->motion.turn.Shown().x, so.rotation) << when << " " << c->card.name;
-            // Still on its way exactly while its animation runs (the bot waits for that).
-            EXPECT_EQ(c->motion.Running(), engine->tweens.IsTweening(so.id)) << when << " " << c->card.name;
-        }
-        EXPECT_EQ(BoardManager::AnythingMoving(), engine->tweens.AnyRunning()) << when;
-    };
-    auto run = [&](int frames, int64_t ticksEach, const char* when) {
-        for (int i = 0; i < frames; ++i) {
-            if (ticksEach == 1) Step();
-            else engine->TickTicks(ticksEach);
-            shown(when);
-        }
-    };
-    run(6, 1, "dealt");
-    run(3, 4, "dealt, jumping");
-    Press(At(b));  // read, then aimed, then put back before either move has ended
-    run(4, 1, "read");
-    MoveTo(540.0f, kAbove);
-    run(3, 3, "aimed");
-    MoveTo(540.0f, kBelow);
-    run(2, 1, "read again");
-    Release(540.0f, kBelow);
-    EXPECT_EQ(b->currentState, State::INHAND);
-    run(5, 1, "put back");
-    a->Discard();  // flies to the pile, shrinking and spinning, until it goes
-    run(8, 1, "discarded");
-    run(4, 5, "discarded, jumping");
-    EXPECT_FALSE(aRef);
-    run(20, 1, "settled");
+    const eng::Vec2 slot = FightLayout::HandToCanvas({FightLayout::HandSlotX(0, 1, a->cardWidth), 0.0f});
+    Step(17);  // a 0.3 s move lands on its 18th frame
+    EXPECT_TRUE(a->motion.Running());
+    EXPECT_TRUE(BoardManager::AnythingMoving());
+    EXPECT_NE(At(a), slot);
+    Step(1);
+    EXPECT_FALSE(a->motion.Running());
+    EXPECT_FALSE(BoardManager::AnythingMoving());
+    EXPECT_EQ(At(a), slot);
+
+    // Discarded, it shrinks towards the pile, spinning half a turn each 0.1 s, until it goes.
+    const eng::EntityRef ref(&a->GetEntity());
+    a->Discard();
+    float lastTurn = a->motion.turn.Shown().x;
+    int turns = 0;
+    for (int frame = 0; frame < 60 && ref; ++frame) {
+        EXPECT_TRUE(BoardManager::AnythingMoving()) << frame;
+        Step();
+        if (!ref) break;
+        if (a->motion.turn.Shown().x < lastTurn) ++turns;  // past a full turn, counted from 0 again
+        lastTurn = a->motion.turn.Shown().x;
+    }
+    EXPECT_FALSE(ref);
+    EXPECT_GE(turns, 1) << "it spun past a whole turn before it went";
     EXPECT_FALSE(BoardManager::AnythingMoving());
 }
 
@@ -430,7 +416,7 @@ TEST_F(HandCardTest, CardsTheSystemPlaysStayOutOfTheHand) {
     CardObject* fresh = board->CreateNewCard(strike);
     EXPECT_EQ(fresh->copyOfCard.manaCost, "1");
     EXPECT_FALSE(fresh->copyOfCard.deplete);
-    EXPECT_FLOAT_EQ(fresh->GetEntity().Screen().scale.x, 0.1f);
+    EXPECT_FLOAT_EQ(fresh->motion.scale.Shown().x, 0.1f);
 }
 
 }  // namespace

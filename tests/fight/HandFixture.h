@@ -71,7 +71,7 @@ protected:
         return done();
     }
 
-    static eng::Vec2 At(const CardObject* c) { return c->GetEntity().Screen().WorldPosition(); }
+    static eng::Vec2 At(const CardObject* c) { return c->motion.CanvasPosition(); }
 
     static std::vector<std::string> Names(const std::vector<Card>& pile) {
         std::vector<std::string> names;

@@ -1,6 +1,8 @@
 // The fight screen without a window: it only builds and moves screen objects, so a seeded fight
 // on the fixed clock shows what a person would see, frame by frame.
 #include "core/GameSession.h"
+#include "fight/BoardManager.h"
+#include "fight/CardObject.h"
 #include "fight/CharacterBuffDebuff.h"
 #include "fight/FightSession.h"
 #include "fight/rules/DamageDealt.h"
@@ -262,4 +264,39 @@ TEST(FightScreenTest, TheNextFightDressesThePlayerOnceAndTheCueListenerGoesWithT
         EXPECT_EQ(cueListeners(), 0u) << "the fight screen hears the cues only while its engine lives";
         EXPECT_EQ(FightScreen::instance, nullptr);
     }
+}
+
+TEST(FightScreenTest, EachCardStandsGrowsFadesAndSpinsAsTheFightMovesIt) {
+    Fight f = Fight::with({"Strike", "Strike", "Strike", "Strike", "Strike", "Strike"}, {"BlueGeonid"});
+    Show(f);
+    int compared = 0;
+    // After every frame each card on the board shows the fight's numbers for it.
+    auto tick = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            f.G().Tick();
+            BoardManager& board = *BoardManager::instance;
+            for (CardObject* c : CardObject::AllCards()) {
+                const eng::ScreenObject& so = c->GetEntity().Screen();
+                const eng::ScreenObject* in = so.Parent();
+                if (in != &board.HandArea() && in != &board.PlayedCardContainer() && in != &board.DiscardContainer())
+                    continue;
+                EXPECT_EQ(so.WorldPosition(), c->motion.CanvasPosition()) << c->card.name;
+                if (c->currentState != CardObject::State::READYTOPLAY) {  // an aimed card is drawn smaller
+                    EXPECT_EQ(so.scale, c->motion.scale.Shown()) << c->card.name;
+                }
+                EXPECT_EQ(so.color.a, c->motion.alpha.Shown().x) << c->card.name;
+                EXPECT_EQ(so.rotation, c->motion.turn.Shown().x) << c->card.name;
+                ++compared;
+            }
+        }
+    };
+    f.host->StartFight();
+    for (int i = 0; i < 600 && !f.IsPlayerTurnIdle(); ++i) tick(1);
+    ASSERT_TRUE(f.IsPlayerTurnIdle());
+    CardObject* card = f.HandCard("Strike");
+    ASSERT_NE(card, nullptr);
+    const eng::Vec2 from = card->motion.CanvasPosition();
+    f.G().QueueDrag(from.x, from.y, f.enemies[0]->slot.centre.x, 700.0f, 6);
+    tick(60);  // held, aimed, played, spun off to the discard pile; the hand closes up
+    EXPECT_GT(compared, 200);
 }

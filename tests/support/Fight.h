@@ -58,7 +58,7 @@ public:
     bool IsPlayerTurnIdle() {
         return GameManager::instance && GameManager::instance->currentState == GameState::PLAYERTURN &&
                BoardManager::instance->currentState == BoardState::WAITING &&
-               BoardManager::instance->effectQueue.empty() && Session().lockCount == 0 && !E().tweens.AnyRunning();
+               BoardManager::instance->effectQueue.empty() && Session().lockCount == 0 && !BoardManager::AnythingMoving();
     }
     bool WaitForPlayerTurn(double maxSeconds = 20.0) {
         return G().RunUntil([this] { return IsPlayerTurnIdle() || Over(); }, maxSeconds);
@@ -76,7 +76,7 @@ public:
     // middle of the screen) and lets go, then waits until the player may act again.
     bool PlayCard(CardObject* card, Enemy* target = nullptr) {
         if (!card) return false;
-        const eng::Vec2 from = card->GetEntity().Screen().WorldPosition();
+        const eng::Vec2 from = card->motion.CanvasPosition();
         const float x = target ? target->GetEntity().Screen().WorldPosition().x : 540.0f;
         G().Drag(from.x, from.y, x, 700.0f, 6);
         WaitForPlayerTurn();
