@@ -214,9 +214,8 @@ std::optional<int64_t> Tweens::FirstFrameWhere(uint64_t tweenId, int64_t now, in
 }
 
 bool Tweens::IsUnscaled(uint64_t tweenId) const {
-    for (const Tween& t : tweens_)
-        if (t.id == tweenId) return t.unscaled;
-    return false;
+    const Tween* t = Find(tweenId);
+    return t && t->unscaled;
 }
 
 void Tweens::Kill(uint64_t objectId, bool complete) {
@@ -235,17 +234,27 @@ void Tweens::Kill(uint64_t objectId, bool complete) {
 }
 
 void Tweens::KillTween(uint64_t tweenId, bool complete) {
-    ++busy_;
-    for (size_t i = 0; i < tweens_.size(); ++i) {
-        if (tweens_[i].dead || tweens_[i].id != tweenId) continue;
-        if (complete)
-            Finish(i);
-        else
-            tweens_[i].dead = true;
-        break;
+    Tween* t = Find(tweenId);
+    if (!t || t->dead) return;
+    if (!complete) {
+        t->dead = true;  // the next step takes it out of the list
+        return;
     }
+    ++busy_;
+    Finish(static_cast<size_t>(t - tweens_.data()));
     --busy_;
     if (busy_ == 0) Compact();
+}
+
+Tweens::Tween* Tweens::Find(uint64_t tweenId) {
+    return const_cast<Tween*>(static_cast<const Tweens*>(this)->Find(tweenId));
+}
+
+const Tweens::Tween* Tweens::Find(uint64_t tweenId) const {
+    // Ids grow in creation order, which is the list's order.
+    const auto it = std::lower_bound(tweens_.begin(), tweens_.end(), tweenId,
+                                     [](const Tween& t, uint64_t id) { return t.id < id; });
+    return it != tweens_.end() && it->id == tweenId ? &*it : nullptr;
 }
 
 void Tweens::KillAll() {
@@ -254,15 +263,13 @@ void Tweens::KillAll() {
 }
 
 bool Tweens::IsRunning(uint64_t tweenId) const {
-    for (const Tween& t : tweens_)
-        if (t.id == tweenId) return Alive(t);
-    return false;
+    const Tween* t = Find(tweenId);
+    return t && Alive(*t);
 }
 
 bool Tweens::IsLiveTimer(const TimerEntry& entry) const {
-    for (const Tween& t : tweens_)
-        if (t.id == entry.id) return Alive(t) && t.end == entry.due;
-    return false;
+    const Tween* t = Find(entry.id);
+    return t && Alive(*t) && t->end == entry.due;
 }
 
 bool Tweens::IsTweening(uint64_t objectId) const {

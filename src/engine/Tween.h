@@ -120,6 +120,9 @@ private:
 
     uint64_t Start(ScreenObject& object, TweenProperty property, Vec2 to, float duration, Ease ease, TweenOptions&& options);
     bool Alive(const Tween& t) const;
+    // The tween of that id still in the list (dead ones stay until the next compaction).
+    Tween* Find(uint64_t tweenId);
+    const Tween* Find(uint64_t tweenId) const;
     // The value the tween has at `now` on its axis; nothing while in its delay.
     static std::optional<Vec2> ValueAt(const Tween& t, int64_t now);
     void Finish(size_t index);  // sets the end value, marks it dead, runs the callback
