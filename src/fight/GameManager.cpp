@@ -48,11 +48,9 @@ void GameManager::SetEndTurnButton(eng::Entity* button) {
 }
 
 void GameManager::SlideEndTurnButton(float x) {
-    if (eng::Entity* button = endTurnButton.Get()) {
-        auto& so = button->Screen();
-        eng::E().tweens.Move(so, {x, so.position.y}, kButtonSlideSeconds);
+    // The fight screen moves the button's screen object along (a headless button stays put).
+    if (endTurnButton.Get())
         endTurnButtonPlace.Go({x, endTurnButtonPlace.Shown().y}, kButtonSlideSeconds, eng::Ease::OutQuad);
-    }
 }
 
 void GameManager::ChangeState(GameState newState) {

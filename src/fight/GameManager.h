@@ -22,8 +22,9 @@ public:
     double startTime = 0.0;     // engine time when STARTOFCOMBAT was entered
     float originalPosX = 0.0f;  // rest x of the end-turn button
     eng::EntityRef endTurnButton;
-    // Where the end-turn button stands on the canvas, sliding as its screen object does (the
-    // bot taps it there).
+    // Where the end-turn button stands on the canvas, sliding out at the end of the player's
+    // turn and back at the start of the next (the bot taps it there; the fight screen shows it
+    // there).
     MotionTrack endTurnButtonPlace;
     // The end-turn button is still sliding in or out.
     bool ButtonSliding() const { return endTurnButton.Get() && endTurnButtonPlace.Running(); }

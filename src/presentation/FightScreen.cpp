@@ -1024,6 +1024,7 @@ void FightScreen::SyncScene() {
     // The end-turn button is lit only when pressing it ends the turn.
     if (eng::Entity* button = turns ? turns->endTurnButton.Get() : nullptr) {
         eng::ScreenObject& so = button->Screen();
+        so.position.x = turns->endTurnButtonPlace.Shown().x;  // sliding in and out; its height is the screen's
         const bool live = turns->currentState == GameState::PLAYERTURN && !turns->turnEnded;
         so.color = live ? Color{0.95f, 0.64f, 0.2f, 1.0f} : Color{0.34f, 0.33f, 0.36f, 1.0f};
         so.textColor = live ? Color{0.14f, 0.08f, 0.03f, 1.0f} : Color{0.75f, 0.72f, 0.68f, 1.0f};

@@ -107,7 +107,7 @@ TEST(ReplayWindowTest, APersonsClicksRecordedInTheWindowReplayHeadlessToTheSameH
             ++stage;
         } else if (stage == 2 && settled(State::ENCOUNTER) && BoardManager::instance && GameManager::instance &&
                    GameManager::instance->currentState == GameState::PLAYERTURN &&
-                   BoardManager::instance->currentState == BoardState::WAITING && !engine.tweens.AnyRunning() &&
+                   BoardManager::instance->currentState == BoardState::WAITING && !BoardManager::AnythingMoving() &&
                    !BoardManager::instance->hand.empty() && !BoardManager::instance->enemyList.empty()) {
             const eng::Vec2 from = BoardManager::instance->hand.front()->GetEntity().Screen().WorldPosition();
             const eng::Vec2 to{BoardManager::instance->enemyList.front()->GetEntity().Screen().WorldPosition().x, 700.0f};

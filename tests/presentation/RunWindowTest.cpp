@@ -79,7 +79,7 @@ bool PlayersMove(eng::Engine& engine) {
     const PlayerManager* player = PlayerManager::instance;
     return board && gm && player && !player->isDead && gm->currentState == GameState::PLAYERTURN &&
            board->currentState == BoardState::WAITING && board->effectQueue.empty() && Session().lockCount == 0 &&
-           !gm->turnEnded && !engine.tweens.AnyRunning();
+           !gm->turnEnded && !engine.tweens.AnyRunning() && !BoardManager::AnythingMoving();
 }
 
 }  // namespace
