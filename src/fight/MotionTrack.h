@@ -23,6 +23,8 @@ struct MotionTrack {
     eng::Vec2 rest{};  // the value when not moving
     uint64_t timedEnd = 0;  // the way's end in the animation step; 0: none
 
+    // The track owns its timed end and ends it when it goes (with its card or button): a track
+    // is never copied.
     ~MotionTrack();
 
     // The value it has at subtick `at` (as its animation computes it).
