@@ -28,6 +28,11 @@ Entity::Entity(World& world, uint64_t id, std::string name) : world_(world), id_
 
 Entity::~Entity() = default;
 
+void Entity::JoinFrameStep(bool late) {
+    (late ? hasLateUpdate_ : hasUpdate_) = true;
+    world_.JoinFrameStep(*this, late);
+}
+
 int Entity::Call(std::string_view method, const Payload& data) {
     int called = 0;
     // Index loop: a handler may add components to its own entity.

@@ -4,6 +4,7 @@
 // of the frame; EntityRef answers "no longer exists" afterwards.
 #include "engine/Payload.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -141,23 +142,29 @@ private:
 };
 
 // dynamic_cast<C*>(component) that asks the type system once per component type and thread:
-// whether a type is a C never changes, and most lookups (Get<C>() over an entity's components,
-// a per-frame walk of every entity) are misses.
+// whether a type is a C, and where its C part lies, never change, and most lookups (Get<C>()
+// over an entity's components, a per-frame walk of every entity) are misses. (Where the C part
+// lies is the same for every object of one type, as a component holds its Component part once.)
 template <class C, class From>
 C* ComponentCast(From* component) {
     if (!component) return nullptr;
     // A small open-addressed table by type; plain arrays, as a thread_local without a
     // destructor costs no set-up check at each use. Once it is full a type is asked each time.
-    struct Known { const std::type_info* type; bool isC; };
+    struct Known { const std::type_info* type; bool isC; std::ptrdiff_t offset; };
     constexpr size_t kSlots = 64;
     thread_local Known known[kSlots];
     const std::type_info* type = &typeid(*component);
+    const auto at = [component](std::ptrdiff_t offset) {
+        return reinterpret_cast<C*>(const_cast<char*>(reinterpret_cast<const char*>(component)) + offset);
+    };
     size_t slot = (reinterpret_cast<uintptr_t>(type) >> 4) % kSlots;
     for (size_t probe = 0; probe < kSlots; ++probe, slot = (slot + 1) % kSlots) {
-        if (known[slot].type == type) return known[slot].isC ? dynamic_cast<C*>(component) : nullptr;
+        if (known[slot].type == type) return known[slot].isC ? at(known[slot].offset) : nullptr;
         if (!known[slot].type) {
             C* cast = dynamic_cast<C*>(component);
-            known[slot] = {type, cast != nullptr};
+            const std::ptrdiff_t offset =
+                cast ? reinterpret_cast<const char*>(cast) - reinterpret_cast<const char*>(component) : 0;
+            known[slot] = {type, cast != nullptr, offset};
             return cast;
         }
     }
@@ -187,7 +194,11 @@ public:
         // The frame loop calls only the steps a type has of its own (most have neither).
         owned->hasUpdate_ = !std::is_same_v<decltype(&C::Update), void (Component::*)()>;
         owned->hasLateUpdate_ = !std::is_same_v<decltype(&C::LateUpdate), void (Component::*)()>;
+        const bool firstUpdate = owned->hasUpdate_ && !hasUpdate_;
+        const bool firstLateUpdate = owned->hasLateUpdate_ && !hasLateUpdate_;
         components_.push_back(std::move(owned));
+        if (firstUpdate) JoinFrameStep(false);
+        if (firstLateUpdate) JoinFrameStep(true);
         return ref;
     }
     template <class C>
@@ -217,10 +228,13 @@ public:
 
 private:
     friend class World;
+    void JoinFrameStep(bool late);  // the world's frame step walks this entity from now on
     World& world_;
     uint64_t id_;
     std::string name_;
     bool destroying_ = false;
+    bool hasUpdate_ = false;      // some component has an Update
+    bool hasLateUpdate_ = false;  // some component has a LateUpdate
     std::vector<std::unique_ptr<Component>> components_;
     ScreenObject* screen_ = nullptr;
 };

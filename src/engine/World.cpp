@@ -67,6 +67,9 @@ void World::FlushDestroyed() {
         for (auto& e : entities_)
             if (e->destroying_ && std::binary_search(batch.begin(), batch.end(), e->id_)) gone.push_back(std::move(e));
         std::erase(entities_, nullptr);
+        const auto goneNow = [&](const Entity* e) { return e->destroying_ && std::binary_search(batch.begin(), batch.end(), e->id_); };
+        std::erase_if(updaters_, goneNow);
+        std::erase_if(lateUpdaters_, goneNow);
         for (const auto& e : gone) byId_.erase(e->id_);
         gone.clear();
     }
@@ -89,16 +92,41 @@ Entity* World::FindByName(const std::string& name) const {
     return nullptr;
 }
 
+void World::JoinFrameStep(Entity& entity, bool late) {
+    std::vector<Entity*>& list = late ? lateUpdaters_ : updaters_;
+    const auto byId = [](uint64_t id, const Entity* e) { return id < e->id_; };
+    // Almost always the newest entity, getting its components as it is made.
+    if (list.empty() || list.back()->id_ < entity.id_)
+        list.push_back(&entity);
+    else
+        list.insert(std::upper_bound(list.begin(), list.end(), entity.id_, byId), &entity);
+    // A walk under way that has yet to come to it takes it in: the walk reads an entity's
+    // components when it gets there.
+    for (Pass* pass = pass_; pass; pass = pass->outer) {
+        if (pass->late != late || entity.id_ >= pass->below) continue;
+        std::vector<Entity*>& walk = *pass->walk;
+        if (pass->at < walk.size() && walk[pass->at]->id_ >= entity.id_) continue;  // passed already
+        walk.insert(std::upper_bound(walk.begin() + static_cast<std::ptrdiff_t>(pass->at), walk.end(), entity.id_, byId), &entity);
+    }
+}
+
 // Updates may create entities (they run from the next frame) and destroy them (deferred),
-// so walk a snapshot of the entities. The snapshot's storage is kept from frame to frame; an
-// update that runs the updates again (a test driving frames from inside one) gets its own.
+// so walk a snapshot of the list. The snapshot's storage is kept from frame to frame; an
+// update that runs the steps again (a test driving frames from inside one) gets its own.
 template <class Fn>
-void World::ForEachLive(Fn&& fn) {
+void World::RunPass(bool late, Fn&& fn) {
     std::vector<Entity*> snapshot = std::move(snapshot_);
-    snapshot.clear();
-    snapshot.reserve(entities_.size());
-    for (auto& e : entities_) snapshot.push_back(e.get());
-    for (Entity* e : snapshot) {
+    const std::vector<Entity*>& list = late ? lateUpdaters_ : updaters_;
+    snapshot.assign(list.begin(), list.end());
+    Pass pass{.walk = &snapshot, .at = 0, .below = nextId_, .late = late, .outer = pass_};
+    struct Nest {
+        Pass*& current;
+        Pass* outer;
+        ~Nest() { current = outer; }
+    } nest{pass_, pass_};
+    pass_ = &pass;
+    for (; pass.at < snapshot.size(); ++pass.at) {
+        Entity* e = snapshot[pass.at];
         if (e->IsDestroying()) continue;
         for (size_t i = 0; i < e->Components().size(); ++i) {
             Component& c = *e->Components()[i];
@@ -110,12 +138,12 @@ void World::ForEachLive(Fn&& fn) {
 }
 
 void World::RunUpdates() {
-    ForEachLive([](Component& c) {
+    RunPass(false, [](Component& c) {
         if (c.HasUpdate()) c.Update();
     });
 }
 void World::RunLateUpdates() {
-    ForEachLive([](Component& c) {
+    RunPass(true, [](Component& c) {
         if (c.HasLateUpdate()) c.LateUpdate();
     });
 }

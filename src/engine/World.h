@@ -1,7 +1,8 @@
 #pragma once
 // Owns every entity. Entities live in creation order (ids only grow), which is the order
 // of per-frame updates. Destroy() is deferred to the end of the frame. They are kept in a
-// plain list (walked every frame) with a hashed index by id (EntityRef's lookup).
+// plain list with a hashed index by id (EntityRef's lookup); the frame steps walk only the
+// entities that have a component with an Update (or a LateUpdate), most have neither.
 #include "engine/Entity.h"
 
 #include <functional>
@@ -41,6 +42,20 @@ public:
     Engine& GetEngine() const { return engine_; }
 
 private:
+    friend class Entity;
+    // Entity::Add's word that the entity has its first component with that frame step.
+    void JoinFrameStep(Entity& entity, bool late);
+    // A frame step under way: what it walks and how far it has come (an update may add a
+    // component with a step to an entity the walk has yet to reach, which then takes part).
+    struct Pass {
+        std::vector<Entity*>* walk;
+        size_t at;
+        uint64_t below;  // entities made during the pass wait for the next frame
+        bool late;
+        Pass* outer;     // an update that runs the frame steps again (a test) nests passes
+    };
+    template <class Fn> void RunPass(bool late, Fn&& fn);
+
     Engine& engine_;
     std::vector<std::unique_ptr<Entity>> entities_;  // creation order
     std::unordered_map<uint64_t, Entity*> byId_;
@@ -48,10 +63,12 @@ private:
     std::vector<uint64_t> flushBatch_;                  // FlushDestroyed's working lists
     std::vector<std::unique_ptr<Entity>> flushGone_;
     bool flushing_ = false;
-    std::vector<Entity*> snapshot_;  // RunUpdates' list of this frame, its storage reused
+    // Entities with a component that has an Update / a LateUpdate, in creation order.
+    std::vector<Entity*> updaters_;
+    std::vector<Entity*> lateUpdaters_;
+    std::vector<Entity*> snapshot_;  // a frame step's list of this frame, its storage reused
+    Pass* pass_ = nullptr;
     uint64_t nextId_ = 1;
-
-    template <class Fn> void ForEachLive(Fn&& fn);
 };
 
 }  // namespace eng

@@ -1,6 +1,7 @@
 #include "support/EngineFixture.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 using testsupport::EngineTest;
@@ -174,10 +175,15 @@ TEST_F(EntityTest, GetFindsTheFirstComponentOfATypeOrOfItsSubtypesEveryTime) {
     struct Base : eng::Component {};
     struct Derived : Base {};
     struct Unrelated : eng::Component {};
+    // Its Component part does not start the object: the cast moves the pointer.
+    struct Mixin { virtual ~Mixin() = default; double weight = 1.0; };
+    struct Mixed : Mixin, eng::Component {};
     auto& e = world().Create("mixed");
     auto& unrelated = e.Add<Unrelated>();
     auto& derived = e.Add<Derived>();
     auto& base = e.Add<Base>();
+    auto& mixed = e.Add<Mixed>();
+    auto& otherMixed = world().Create("other").Add<Mixed>();
     // Asked twice: the second answer comes from what the first learnt of each type.
     for (int round = 0; round < 2; ++round) {
         EXPECT_EQ(e.Get<Base>(), &derived);
@@ -186,6 +192,8 @@ TEST_F(EntityTest, GetFindsTheFirstComponentOfATypeOrOfItsSubtypesEveryTime) {
         EXPECT_EQ(e.Get<Counter>(), nullptr);
         EXPECT_EQ(eng::ComponentCast<Base>(static_cast<eng::Component*>(&base)), &base);
         EXPECT_EQ(eng::ComponentCast<Derived>(static_cast<eng::Component*>(&base)), nullptr);
+        EXPECT_EQ(e.Get<Mixed>(), &mixed);
+        EXPECT_EQ(eng::ComponentCast<const Mixed>(static_cast<eng::Component*>(&otherMixed)), &otherMixed);
     }
 }
 
@@ -199,4 +207,41 @@ TEST_F(EntityTest, AnUpdateInheritedFromABaseStillRunsEveryFrame) {
     Step();
     EXPECT_EQ(heir.updates, 2);
     EXPECT_EQ(own.updates, 2);
+}
+
+TEST_F(EntityTest, AStepGainedDuringTheFrameRunsIfTheWalkHasYetToReachItsEntity) {
+    // Entities without a frame step of their own, one older and one younger than the one whose
+    // Update gives each a component that has one.
+    std::vector<std::string> order;
+    struct Tagged : eng::Component {
+        std::vector<std::string>* out; std::string tag;
+        Tagged(std::vector<std::string>* o, std::string t) : out(o), tag(std::move(t)) {}
+        void Update() override { out->push_back(tag); }
+    };
+    struct Giver : eng::Component {
+        std::vector<std::string>* out; eng::Entity* older; eng::Entity* younger; bool given = false;
+        Giver(std::vector<std::string>* o, eng::Entity* a, eng::Entity* b) : out(o), older(a), younger(b) {}
+        void Update() override {
+            out->push_back("giver");
+            if (std::exchange(given, true)) return;
+            older->Add<Tagged>(out, "older");
+            younger->Add<Tagged>(out, "younger");
+            younger->Add<Tagged>(out, "younger again");
+        }
+    };
+    auto& older = world().Create("older");
+    older.Add<Other>();
+    auto& giver = world().Create("giver");
+    auto& younger = world().Create("younger");
+    giver.Add<Giver>(&order, &older, &younger);
+    Step();
+    EXPECT_EQ(order, (std::vector<std::string>{"giver", "younger", "younger again"}));
+    order.clear();
+    Step();
+    EXPECT_EQ(order, (std::vector<std::string>{"older", "giver", "younger", "younger again"}));
+    order.clear();
+    world().Destroy(younger);
+    Step();
+    Step();
+    EXPECT_EQ(order, (std::vector<std::string>{"older", "giver", "older", "giver"}));
 }
