@@ -54,6 +54,11 @@ public:
     // The current game's fight part, or nullptr (no game, or none made yet: destructors).
     static FightSession* Find();
 
+    FightSession() = default;
+    ~FightSession();
+    FightSession(const FightSession&) = delete;
+    FightSession& operator=(const FightSession&) = delete;
+
     FightHooks hooks;
 
     // Cards laid out in the hand area; at most 4 after every adjustment.
