@@ -2,15 +2,9 @@
 
 #include <stdexcept>
 
-namespace {
-
-thread_local GameSession* g_current = nullptr;
-
-}  // namespace
-
 GameSession::Binding::Binding(GameSession& session) {
-    if (g_current) throw std::logic_error("a game session is already running on this thread");
-    g_current = &session;
+    if (current_) throw std::logic_error("a game session is already running on this thread");
+    current_ = &session;
     eng::Random::Bind(&session.generator_);
     eng::InstancePointers::ClearAll();
 }
@@ -18,7 +12,7 @@ GameSession::Binding::Binding(GameSession& session) {
 GameSession::Binding::~Binding() {
     eng::InstancePointers::ClearAll();
     eng::Random::Bind(nullptr);
-    g_current = nullptr;
+    current_ = nullptr;
 }
 
 GameSession::GameSession() : generator_(eng::Random::StartupState()), binding_(*this) {
@@ -34,11 +28,6 @@ GameSession::~GameSession() {
     while (!parts_.empty()) parts_.pop_back();
 }
 
-GameSession& GameSession::Current() {
-    if (!g_current) throw std::logic_error("no game session on this thread");
-    return *g_current;
-}
-
-GameSession* GameSession::Find() { return g_current; }
+void GameSession::NoSession() { throw std::logic_error("no game session on this thread"); }
 
 TuningValues& TuningValues::Get() { return Session().tuning; }

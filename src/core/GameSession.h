@@ -54,9 +54,13 @@ public:
     GameSession& operator=(const GameSession&) = delete;
 
     // The session of this thread; throws std::logic_error when there is none.
-    static GameSession& Current();
+    // Asked many times a frame: the check is inline and the throw is not.
+    static GameSession& Current() {
+        if (!current_) [[unlikely]] NoSession();
+        return *current_;
+    }
     // The session of this thread, or nullptr (destructors, and readers with a plain default).
-    static GameSession* Find();
+    static GameSession* Find() { return current_; }
 
     // The part of the session a higher layer keeps (the fight's piles and factories, say),
     // which this layer cannot name. A part is made empty when its layer first asks for it and
@@ -84,6 +88,8 @@ public:
     }
 
 private:
+    [[noreturn]] static void NoSession();
+    static inline thread_local GameSession* current_ = nullptr;
     // First members: the generator exists before anything draws, and the session is current
     // from before its first member is built until after its last is destroyed.
     eng::Random::State generator_;

@@ -28,8 +28,12 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    static Engine& Current();
-    static bool HasCurrent();
+    // Asked many times a frame: the check is inline and the throw is not.
+    static Engine& Current() {
+        if (!current_) [[unlikely]] NoEngine();
+        return *current_;
+    }
+    static bool HasCurrent() { return current_ != nullptr; }
 
     // One frame of `dt` real seconds (the window's measured frame).
     void Tick(float dt);
@@ -65,6 +69,8 @@ public:
     }
 
 private:
+    [[noreturn]] static void NoEngine();
+    static inline thread_local Engine* current_ = nullptr;  // each thread runs at most one game
     void RunFrame();  // the frame loop's steps, once the clock has advanced
     uint64_t updatedBelow_ = 1;  // entities with a smaller id have had an Update
 };

@@ -9,7 +9,9 @@
 
 namespace eng {
 
-Game::Game(Options options) : options_(std::move(options)) {
+Game::Game(Options options)
+    : options_(std::move(options)),
+      stepTicks_(std::max<int64_t>(1, std::llround(static_cast<double>(options_.fixedStep) * Clock::kTicksPerSecond))) {
     std::unique_ptr<PreferenceStore> store;
     if (!options_.dataDir.empty()) {
         // Sets a damaged file aside and falls back to a backup or to memory; never throws.
@@ -27,12 +29,8 @@ Game::Game(Options options) : options_(std::move(options)) {
 
 Game::~Game() = default;
 
-int64_t Game::StepTicks() const {
-    return std::max<int64_t>(1, std::llround(static_cast<double>(options_.fixedStep) * Clock::kTicksPerSecond));
-}
-
 int64_t Game::NextStep() {
-    const int64_t step = StepTicks();
+    const int64_t step = stepTicks_;
     if (!options_.clockJump) return step;
     Engine& e = *engine_;
     if (e.input.HasPendingEvents() || e.scenes.Busy() || e.routines.PollsEveryFrame()) return step;

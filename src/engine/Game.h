@@ -74,9 +74,9 @@ public:
     StoreOpening storeOpening;
 
 private:
-    int64_t StepTicks() const;  // the fixed step in ticks
-    int64_t NextStep();         // ticks to the next frame that can change something
+    int64_t NextStep();  // ticks to the next frame that can change something
     Options options_;
+    int64_t stepTicks_;  // the fixed step in ticks
     std::unique_ptr<Engine> engine_;
 };
 

@@ -196,6 +196,7 @@ void Scheduler::Resume(RoutineSlot& slot) {
     }
     if (slot.root.done()) {
         slot.finished = true;
+        ended_ = true;
         if (auto err = slot.root.promise().error) {
             try {
                 std::rethrow_exception(err);
@@ -209,6 +210,7 @@ void Scheduler::Resume(RoutineSlot& slot) {
         // Suspended on something that is not one of our waits (should not happen).
         LogError("routine '{}' suspended without a wait; it is stopped", slot.name);
         slot.stopped = true;
+        ended_ = true;
     }
 }
 
@@ -220,8 +222,11 @@ void Scheduler::Destroy(RoutineSlot& slot) {
 }
 
 void Scheduler::Cleanup() {
+    if (!ended_) return;  // most frames: every routine waits on
+    ended_ = false;
     for (auto it = slots_.begin(); it != slots_.end();) {
         RoutineSlot& slot = **it;
+        if ((slot.finished || slot.stopped) && slot.running) ended_ = true;  // gone once it returns
         if ((slot.finished || slot.stopped) && !slot.running) {
             Destroy(slot);
             slot = RoutineSlot{};  // as new: the condition lets go of what it captured
@@ -236,19 +241,19 @@ void Scheduler::Cleanup() {
 
 void Scheduler::Stop(uint64_t routineId) {
     for (auto& slot : slots_)
-        if (slot->id == routineId) slot->stopped = true;
+        if (slot->id == routineId) slot->stopped = ended_ = true;
     if (!running_) Cleanup();
 }
 
 void Scheduler::StopNamed(uint64_t owner, const std::string& name) {
     for (auto& slot : slots_)
-        if (slot->owner == owner && slot->name == name) slot->stopped = true;
+        if (slot->owner == owner && slot->name == name) slot->stopped = ended_ = true;
     if (!running_) Cleanup();
 }
 
 void Scheduler::StopAllOf(uint64_t owner) {
     for (auto& slot : slots_)
-        if (slot->owner == owner) slot->stopped = true;
+        if (slot->owner == owner) slot->stopped = ended_ = true;
     if (!running_) Cleanup();
 }
 

@@ -76,6 +76,7 @@ private:
     std::list<std::unique_ptr<RoutineSlot>> spare_;
     uint64_t nextId_ = 1;
     bool running_ = false;
+    bool ended_ = false;  // some routine finished or was stopped since the last Cleanup
 };
 
 }  // namespace eng

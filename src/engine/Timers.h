@@ -6,7 +6,6 @@
 // wait or tween has gone (resumed, stopped, replaced, killed) is dropped when it reaches the
 // top and its owner says it is no longer live.
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <queue>
 #include <vector>
@@ -30,7 +29,8 @@ public:
     void Add(TimeAxis axis, const TimerEntry& entry) { Heap(axis).push(entry); }
 
     // The earliest entry on the axis that is still live; dead ones on top are dropped.
-    std::optional<int64_t> Earliest(TimeAxis axis, const std::function<bool(const TimerEntry&)>& live) {
+    template <class Live>  // bool(const TimerEntry&)
+    std::optional<int64_t> Earliest(TimeAxis axis, Live&& live) {
         auto& heap = Heap(axis);
         while (!heap.empty()) {
             if (live(heap.top())) return heap.top().due;

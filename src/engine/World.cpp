@@ -31,6 +31,7 @@ void World::DestroyScene(const std::string& scene) {
 }
 
 void World::FlushDestroyed() {
+    if (pendingDestroy_.empty()) return;  // most frames
     // The lists keep their storage from one flush to the next; a flush started inside another
     // (an OnDestroy that loads a scene) works on lists of its own.
     std::vector<uint64_t> ownBatch;

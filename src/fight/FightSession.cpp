@@ -3,29 +3,22 @@
 #include "core/GameSession.h"
 #include "fight/statuses/StatusTable.h"
 
-namespace {
-// The part of this thread's session, once found: the fight asks for it many times a frame. A
-// session's parts live and die on its thread, and the part forgets itself as it goes.
-thread_local FightSession* t_current = nullptr;
-}  // namespace
-
 FightSession::~FightSession() {
-    if (t_current == this) t_current = nullptr;
+    if (current_ == this) current_ = nullptr;
 }
 
-FightSession& FightSession::Current() {
-    if (t_current) return *t_current;
+FightSession& FightSession::FindOrMake() {
     GameSession& session = Session();
-    if (FightSession* fight = session.FindPart<FightSession>()) return *(t_current = fight);
+    if (FightSession* fight = session.FindPart<FightSession>()) return *(current_ = fight);
     FightSession& made = session.AddPart<FightSession>();
-    t_current = &made;
+    current_ = &made;
     RegisterEnemyCatalogue();  // reaches the registry through Current(), so after the part exists
     statuses::RegisterStatusCatalogue();
     return made;
 }
 
 FightSession* FightSession::Find() {
-    if (t_current) return t_current;
+    if (current_) return current_;
     GameSession* session = GameSession::Find();
-    return session ? (t_current = session->FindPart<FightSession>()) : nullptr;
+    return session ? (current_ = session->FindPart<FightSession>()) : nullptr;
 }

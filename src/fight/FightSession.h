@@ -50,7 +50,10 @@ struct FightHooks {
 class FightSession {
 public:
     // The current game's fight part, made on first use; throws std::logic_error outside a game.
-    static FightSession& Current();
+    static FightSession& Current() {
+        if (current_) [[likely]] return *current_;
+        return FindOrMake();
+    }
     // The current game's fight part, or nullptr (no game, or none made yet: destructors).
     static FightSession* Find();
 
@@ -79,4 +82,10 @@ public:
     RelicFactory::Registry relicClasses{};
 
     PlayerRelics* relics = nullptr;  // installed, not owned; nullptr = no relics
+
+private:
+    static FightSession& FindOrMake();  // Current's first call in a session
+    // The part of this thread's session, once found: the fight asks for it many times a frame.
+    // A session's parts live and die on its thread, and the part forgets itself as it goes.
+    static inline thread_local FightSession* current_ = nullptr;
 };
