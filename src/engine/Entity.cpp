@@ -28,10 +28,7 @@ Entity::Entity(World& world, uint64_t id, std::string name) : world_(world), id_
 
 Entity::~Entity() = default;
 
-void Entity::JoinFrameStep(bool late) {
-    (late ? hasLateUpdate_ : hasUpdate_) = true;
-    world_.JoinFrameStep(*this, late);
-}
+void Entity::JoinFrameStep(Component& component, bool late) { world_.JoinFrameStep(component, late); }
 
 int Entity::Call(std::string_view method, const Payload& data) {
     int called = 0;

@@ -194,11 +194,9 @@ public:
         // The frame loop calls only the steps a type has of its own (most have neither).
         owned->hasUpdate_ = !std::is_same_v<decltype(&C::Update), void (Component::*)()>;
         owned->hasLateUpdate_ = !std::is_same_v<decltype(&C::LateUpdate), void (Component::*)()>;
-        const bool firstUpdate = owned->hasUpdate_ && !hasUpdate_;
-        const bool firstLateUpdate = owned->hasLateUpdate_ && !hasLateUpdate_;
         components_.push_back(std::move(owned));
-        if (firstUpdate) JoinFrameStep(false);
-        if (firstLateUpdate) JoinFrameStep(true);
+        if (ref.hasUpdate_) JoinFrameStep(ref, false);
+        if (ref.hasLateUpdate_) JoinFrameStep(ref, true);
         return ref;
     }
     template <class C>
@@ -228,13 +226,11 @@ public:
 
 private:
     friend class World;
-    void JoinFrameStep(bool late);  // the world's frame step walks this entity from now on
+    void JoinFrameStep(Component& component, bool late);  // the world's frame step calls it from now on
     World& world_;
     uint64_t id_;
     std::string name_;
     bool destroying_ = false;
-    bool hasUpdate_ = false;      // some component has an Update
-    bool hasLateUpdate_ = false;  // some component has a LateUpdate
     std::vector<std::unique_ptr<Component>> components_;
     ScreenObject* screen_ = nullptr;
 };

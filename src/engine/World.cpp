@@ -68,7 +68,10 @@ void World::FlushDestroyed() {
         for (auto& e : entities_)
             if (e->destroying_ && std::binary_search(batch.begin(), batch.end(), e->id_)) gone.push_back(std::move(e));
         std::erase(entities_, nullptr);
-        const auto goneNow = [&](const Entity* e) { return e->destroying_ && std::binary_search(batch.begin(), batch.end(), e->id_); };
+        const auto goneNow = [&](const Component* c) {
+            const Entity& e = c->GetEntity();
+            return e.destroying_ && std::binary_search(batch.begin(), batch.end(), e.id_);
+        };
         std::erase_if(updaters_, goneNow);
         std::erase_if(lateUpdaters_, goneNow);
         for (const auto& e : gone) byId_.erase(e->id_);
@@ -93,21 +96,23 @@ Entity* World::FindByName(const std::string& name) const {
     return nullptr;
 }
 
-void World::JoinFrameStep(Entity& entity, bool late) {
-    std::vector<Entity*>& list = late ? lateUpdaters_ : updaters_;
-    const auto byId = [](uint64_t id, const Entity* e) { return id < e->id_; };
+void World::JoinFrameStep(Component& component, bool late) {
+    std::vector<Component*>& list = late ? lateUpdaters_ : updaters_;
+    const uint64_t id = component.GetEntity().id_;
+    // After every component of its entity and of older ones.
+    const auto byEntity = [](uint64_t entity, const Component* c) { return entity < c->GetEntity().id_; };
     // Almost always the newest entity, getting its components as it is made.
-    if (list.empty() || list.back()->id_ < entity.id_)
-        list.push_back(&entity);
+    if (list.empty() || list.back()->GetEntity().id_ <= id)
+        list.push_back(&component);
     else
-        list.insert(std::upper_bound(list.begin(), list.end(), entity.id_, byId), &entity);
-    // A walk under way that has yet to come to it takes it in: the walk reads an entity's
+        list.insert(std::upper_bound(list.begin(), list.end(), id, byEntity), &component);
+    // A walk under way that has yet to pass its entity takes it in: the walk reads an entity's
     // components when it gets there.
     for (Pass* pass = pass_; pass; pass = pass->outer) {
-        if (pass->late != late || entity.id_ >= pass->below) continue;
-        std::vector<Entity*>& walk = *pass->walk;
-        if (pass->at < walk.size() && walk[pass->at]->id_ >= entity.id_) continue;  // passed already
-        walk.insert(std::upper_bound(walk.begin() + static_cast<std::ptrdiff_t>(pass->at), walk.end(), entity.id_, byId), &entity);
+        if (pass->late != late || id >= pass->below) continue;
+        std::vector<Component*>& walk = *pass->walk;
+        if (pass->at < walk.size() && walk[pass->at]->GetEntity().id_ > id) continue;  // passed already
+        walk.insert(std::upper_bound(walk.begin() + static_cast<std::ptrdiff_t>(pass->at), walk.end(), id, byEntity), &component);
     }
 }
 
@@ -116,8 +121,8 @@ void World::JoinFrameStep(Entity& entity, bool late) {
 // update that runs the steps again (a test driving frames from inside one) gets its own.
 template <class Fn>
 void World::RunPass(bool late, Fn&& fn) {
-    std::vector<Entity*> snapshot = std::move(snapshot_);
-    const std::vector<Entity*>& list = late ? lateUpdaters_ : updaters_;
+    std::vector<Component*> snapshot = std::move(snapshot_);
+    const std::vector<Component*>& list = late ? lateUpdaters_ : updaters_;
     snapshot.assign(list.begin(), list.end());
     Pass pass{.walk = &snapshot, .at = 0, .below = nextId_, .late = late, .outer = pass_};
     struct Nest {
@@ -127,26 +132,18 @@ void World::RunPass(bool late, Fn&& fn) {
     } nest{pass_, pass_};
     pass_ = &pass;
     for (; pass.at < snapshot.size(); ++pass.at) {
-        Entity* e = snapshot[pass.at];
-        if (e->IsDestroying()) continue;
-        for (size_t i = 0; i < e->Components().size(); ++i) {
-            Component& c = *e->Components()[i];
-            if (c.enabled) fn(c);
-            if (e->IsDestroying()) break;
-        }
+        Component& c = *snapshot[pass.at];
+        // An entity destroyed by its own or an earlier update runs no further steps.
+        if (c.enabled && !c.GetEntity().IsDestroying()) fn(c);
     }
     if (snapshot.capacity() > snapshot_.capacity()) snapshot_ = std::move(snapshot);
 }
 
 void World::RunUpdates() {
-    RunPass(false, [](Component& c) {
-        if (c.HasUpdate()) c.Update();
-    });
+    RunPass(false, [](Component& c) { c.Update(); });
 }
 void World::RunLateUpdates() {
-    RunPass(true, [](Component& c) {
-        if (c.HasLateUpdate()) c.LateUpdate();
-    });
+    RunPass(true, [](Component& c) { c.LateUpdate(); });
 }
 
 }  // namespace eng

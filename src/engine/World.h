@@ -1,8 +1,8 @@
 #pragma once
 // Owns every entity. Entities live in creation order (ids only grow), which is the order
 // of per-frame updates. Destroy() is deferred to the end of the frame. They are kept in a
-// plain list with a hashed index by id (EntityRef's lookup); the frame steps walk only the
-// entities that have a component with an Update (or a LateUpdate), most have neither.
+// plain list with a hashed index by id (EntityRef's lookup); the frame steps walk lists of
+// the components that have an Update (or a LateUpdate), in the same order: most have neither.
 #include "engine/Entity.h"
 
 #include <functional>
@@ -43,12 +43,12 @@ public:
 
 private:
     friend class Entity;
-    // Entity::Add's word that the entity has its first component with that frame step.
-    void JoinFrameStep(Entity& entity, bool late);
+    // Entity::Add's word that a component with that frame step was added (the entity's last).
+    void JoinFrameStep(Component& component, bool late);
     // A frame step under way: what it walks and how far it has come (an update may add a
-    // component with a step to an entity the walk has yet to reach, which then takes part).
+    // component with a step to an entity the walk has yet to pass, which then takes part).
     struct Pass {
-        std::vector<Entity*>* walk;
+        std::vector<Component*>* walk;
         size_t at;
         uint64_t below;  // entities made during the pass wait for the next frame
         bool late;
@@ -63,10 +63,11 @@ private:
     std::vector<uint64_t> flushBatch_;                  // FlushDestroyed's working lists
     std::vector<std::unique_ptr<Entity>> flushGone_;
     bool flushing_ = false;
-    // Entities with a component that has an Update / a LateUpdate, in creation order.
-    std::vector<Entity*> updaters_;
-    std::vector<Entity*> lateUpdaters_;
-    std::vector<Entity*> snapshot_;  // a frame step's list of this frame, its storage reused
+    // The components that have an Update / a LateUpdate: entities in creation order, each
+    // entity's in the order they were added.
+    std::vector<Component*> updaters_;
+    std::vector<Component*> lateUpdaters_;
+    std::vector<Component*> snapshot_;  // a frame step's list of this frame, its storage reused
     Pass* pass_ = nullptr;
     uint64_t nextId_ = 1;
 };

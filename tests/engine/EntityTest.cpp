@@ -225,6 +225,7 @@ TEST_F(EntityTest, AStepGainedDuringTheFrameRunsIfTheWalkHasYetToReachItsEntity)
             out->push_back("giver");
             if (std::exchange(given, true)) return;
             older->Add<Tagged>(out, "older");
+            GetEntity().Add<Tagged>(out, "giver's own");
             younger->Add<Tagged>(out, "younger");
             younger->Add<Tagged>(out, "younger again");
         }
@@ -235,13 +236,13 @@ TEST_F(EntityTest, AStepGainedDuringTheFrameRunsIfTheWalkHasYetToReachItsEntity)
     auto& younger = world().Create("younger");
     giver.Add<Giver>(&order, &older, &younger);
     Step();
-    EXPECT_EQ(order, (std::vector<std::string>{"giver", "younger", "younger again"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"giver", "giver's own", "younger", "younger again"}));
     order.clear();
     Step();
-    EXPECT_EQ(order, (std::vector<std::string>{"older", "giver", "younger", "younger again"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"older", "giver", "giver's own", "younger", "younger again"}));
     order.clear();
     world().Destroy(younger);
     Step();
     Step();
-    EXPECT_EQ(order, (std::vector<std::string>{"older", "giver", "older", "giver"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"older", "giver", "giver's own", "older", "giver", "giver's own"}));
 }
