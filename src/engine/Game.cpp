@@ -34,8 +34,8 @@ int64_t Game::NextStep() {
     if (!options_.clockJump) return step;
     Engine& e = *engine_;
     if (e.input.HasPendingEvents() || e.scenes.Busy() || e.routines.PollsEveryFrame()) return step;
-    // A new entity sets itself up in its first Update; a per-frame check of the game holds.
-    if (e.HasEntitiesNotYetUpdated() || (needsFrames && needsFrames())) return step;
+    // A new entity sets itself up in its first Update.
+    if (e.HasEntitiesNotYetUpdated()) return step;
     // Straight to the earliest timer, a whole number of steps ahead, on whichever axis it is.
     std::optional<int64_t> frames;
     auto consider = [&](TimeAxis axis, int64_t now, double perFrame) {
@@ -52,8 +52,11 @@ int64_t Game::NextStep() {
         const int64_t n = std::max<int64_t>(1, (*next - e.clock.UnscaledTick() + step - 1) / step);
         if (!frames || n < *frames) frames = n;
     }
-    // Nothing is scheduled: one step, whatever comes next comes from outside.
-    return frames ? *frames * step : step;
+    // Nothing is scheduled (one step, whatever comes next comes from outside), or the next
+    // frame is due anyway: the game's per-frame checks, the costly question, need not be asked.
+    if (!frames || *frames == 1) return step;
+    if (needsFrames && needsFrames()) return step;  // a per-frame check of the game holds now
+    return *frames * step;
 }
 
 void Game::Tick() {
