@@ -135,6 +135,7 @@ public:
     eng::ScreenObject& DrawPileSpot();
     eng::ScreenObject& DiscardPileSpot();
     eng::ScreenRef handArea, playedCardContainer, discardContainer, drawPileSpot, discardPileSpot;
+    uint64_t containerEntries = 0;  // cards that have entered a container this fight (CardObject::EnterContainer)
     // A drawn card posts DRAWCARDSOUND for the screen (fight/FightCues.h).
 
     // Is nothing queued, resolving or dealing? (the bot and tests wait for this)

@@ -57,11 +57,14 @@ eng::ScreenObject& Spot(eng::ScreenRef& ref, eng::Entity& board, const char* nam
     return spot;
 }
 
-// A new card entity under `parent`, which stands at `parentAt` (the screen draws its face).
-CardObject& NewCardObject(const Card& definition, eng::ScreenObject& parent, eng::Vec2 parentAt) {
+// A new card entity in container `into`, under `parent`, which stands at `parentAt` (the screen
+// draws its face).
+CardObject& NewCardObject(const Card& definition, CardObject::Container into, eng::ScreenObject& parent,
+                          eng::Vec2 parentAt) {
     eng::Entity& entity = eng::E().world.Create(definition.name, kCardScene);
     CardObject& cardObject = entity.Add<CardObject>();
     entity.Screen().SetParent(&parent);
+    cardObject.EnterContainer(into);
     cardObject.motion.origin = parentAt;
     cardObject.motion.place.Set(entity.Screen().position);
     return cardObject;
@@ -213,7 +216,7 @@ namespace {
 CardObject* PutIntoHand(BoardManager& board, Card definition, const std::string& customManaCost, bool customDeplete,
                         bool customFading, bool playSound) {
     if (playSound) fightcues::Post(fightcues::Cue::DRAWCARDSOUND);
-    CardObject& cardObject = NewCardObject(definition, board.HandArea(), FightLayout::kHandArea);
+    CardObject& cardObject = NewCardObject(definition, CardObject::Container::HAND, board.HandArea(), FightLayout::kHandArea);
     board.LayOut(&cardObject, -1);
     board.hand.push_back(&cardObject);
     cardObject.Initialize(std::move(definition), customManaCost, customDeplete, customFading);
@@ -271,7 +274,7 @@ CardObject* BoardManager::DrawCardFromMainDeck(const Card& card, const std::stri
 }
 
 CardObject* BoardManager::CreateCardObjectFromCardToPlay(const Card& card) {
-    CardObject& cardObject = NewCardObject(card, PlayedCardContainer(), FightLayout::kPlayedCardSpot);
+    CardObject& cardObject = NewCardObject(card, CardObject::Container::PLAYED, PlayedCardContainer(), FightLayout::kPlayedCardSpot);
     cardObject.Initialize(card, "0", true, false);
     // At the left edge of the screen, half way up.
     const eng::Vec2 at{cardObject.cardWidth * 0.5f, FightLayout::kCanvas.y * 0.5f};
@@ -281,7 +284,7 @@ CardObject* BoardManager::CreateCardObjectFromCardToPlay(const Card& card) {
 }
 
 CardObject* BoardManager::CreateNewCard(const Card& card) {
-    CardObject& cardObject = NewCardObject(card, PlayedCardContainer(), FightLayout::kPlayedCardSpot);
+    CardObject& cardObject = NewCardObject(card, CardObject::Container::PLAYED, PlayedCardContainer(), FightLayout::kPlayedCardSpot);
     eng::ScreenObject& so = cardObject.GetEntity().Screen();
     so.position = {};
     so.scale = {kNewCardStartScale, kNewCardStartScale};

@@ -119,10 +119,9 @@ void CardObject::Initialize(Card definition, const std::string& customManaCost, 
     isBeingDestroyed = false;
     card = std::move(definition);
 
-    eng::ScreenObject& so = GetEntity().Screen();
-    so.size = {kCardWidth, kCardHeight};  // the touch area; the screen draws the face on it
-    cardWidth = so.size.x * so.scale.x;
-    cardHeight = so.size.y * so.scale.x;
+    GetEntity().Screen().size = {kCardWidth, kCardHeight};  // the touch area; the screen draws the face on it
+    cardWidth = kCardWidth * motion.scale.Shown().x;
+    cardHeight = kCardHeight * motion.scale.Shown().x;
     originalScale = motion.scale.Shown();
 
     // Level badge.
@@ -189,6 +188,7 @@ void CardObject::ChangeState(State newState) {
         case S::INHAND: {
             if (board) {
                 so.SetParent(&board->HandArea(), true);
+                EnterContainer(Container::HAND);
                 motion.MoveInto(FightLayout::kHandArea);
                 if (previous == S::SELECTED) so.SetSiblingIndex(originalSiblingIndex);
                 board->LayOut(this, previous == S::SELECTED ? originalSiblingIndex : -1);
@@ -206,6 +206,7 @@ void CardObject::ChangeState(State newState) {
             if (previous == S::INHAND) originalSiblingIndex = Slot();
             if (board) {
                 so.SetParent(&board->PlayedCardContainer(), true);
+                EnterContainer(Container::PLAYED);
                 motion.MoveInto(FightLayout::kPlayedCardSpot);
                 board->TakeOutOfHandArea(this);
             }
@@ -239,6 +240,7 @@ void CardObject::ChangeState(State newState) {
             DeckManager::DiscardCard(card);
             if (board) {
                 so.SetParent(&board->DiscardContainer(), true);
+                EnterContainer(Container::DISCARD);
                 motion.MoveInto(kDiscardContainerAt);
                 board->TakeOutOfHandArea(this);
             }
@@ -254,6 +256,11 @@ void CardObject::ChangeState(State newState) {
 
     currentState = newState;
     UpdateCardEffectParameter();
+}
+
+void CardObject::EnterContainer(Container into) {
+    container = into;
+    if (BoardManager* board = BoardManager::instance) containerEntry = ++board->containerEntries;
 }
 
 void CardObject::ChangeHandSize(int amount) {
@@ -607,6 +614,7 @@ eng::Routine CardObject::FadeOutAndDestroy(bool countAsDepleted, bool holdQueue)
     const bool wasLaidOut = board && board->HandSlotOf(this) >= 0;
     if (wasLaidOut) {
         so.SetParent(&board->PlayedCardContainer(), true);
+        EnterContainer(Container::PLAYED);
         motion.MoveInto(FightLayout::kPlayedCardSpot);
         board->TakeOutOfHandArea(this);
     }

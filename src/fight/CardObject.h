@@ -24,6 +24,7 @@
 #include "fight/FightLayout.h"
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -75,6 +76,13 @@ public:
     bool isConditionGlowOn = false;
     // Where the card stands, its scale and alpha, and where they are going: the rules read these.
     CardMotion motion;
+    // Which of the board's card containers holds the card, so that a view can draw the cards
+    // as they are stacked: the hand (in BoardManager::laidOut order), the read-or-play spot
+    // and the discard flight (each in the order the cards entered it, the last on top).
+    enum class Container : int { NONE = 0, HAND = 1, PLAYED = 2, DISCARD = 3 };
+    Container container = Container::NONE;
+    uint64_t containerEntry = 0;  // the board's count of entries when the card entered it
+    void EnterContainer(Container into);
 
     // The level badge the face shows: -1 none, 0 .. 3 for tier1 .. tier4 (tier4 at the highest
     // level).

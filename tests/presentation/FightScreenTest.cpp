@@ -278,8 +278,13 @@ TEST(FightScreenTest, EachCardStandsGrowsFadesAndSpinsAsTheFightMovesIt) {
             for (CardObject* c : CardObject::AllCards()) {
                 const eng::ScreenObject& so = c->GetEntity().Screen();
                 const eng::ScreenObject* in = so.Parent();
-                if (in != &board.HandArea() && in != &board.PlayedCardContainer() && in != &board.DiscardContainer())
-                    continue;
+                using C = CardObject::Container;
+                const C expected = in == &board.HandArea()              ? C::HAND
+                                   : in == &board.PlayedCardContainer() ? C::PLAYED
+                                   : in == &board.DiscardContainer()    ? C::DISCARD
+                                                                        : C::NONE;
+                EXPECT_EQ(c->container, expected) << c->card.name << " is kept in the container it is drawn in";
+                if (expected == C::NONE) continue;
                 EXPECT_EQ(so.WorldPosition(), c->motion.CanvasPosition()) << c->card.name;
                 if (c->currentState != CardObject::State::READYTOPLAY) {  // an aimed card is drawn smaller
                     EXPECT_EQ(so.scale, c->motion.scale.Shown()) << c->card.name;
@@ -287,6 +292,23 @@ TEST(FightScreenTest, EachCardStandsGrowsFadesAndSpinsAsTheFightMovesIt) {
                 EXPECT_EQ(so.color.a, c->motion.alpha.Shown().x) << c->card.name;
                 EXPECT_EQ(so.rotation, c->motion.turn.Shown().x) << c->card.name;
                 ++compared;
+            }
+            // The fight's own order of each container is the order the screen stacks its cards in.
+            for (const eng::ScreenObject* container :
+                 {&board.HandArea(), &board.PlayedCardContainer(), &board.DiscardContainer()}) {
+                std::vector<const CardObject*> stacked;
+                for (const eng::ScreenObject* child : container->Children())
+                    for (CardObject* c : CardObject::AllCards())
+                        if (&c->GetEntity().Screen() == child) stacked.push_back(c);
+                std::vector<const CardObject*> ordered = stacked;
+                if (container == &board.HandArea()) {
+                    EXPECT_EQ(std::vector<const CardObject*>(board.laidOut.begin(), board.laidOut.end()), stacked);
+                } else {
+                    std::stable_sort(ordered.begin(), ordered.end(), [](const CardObject* a, const CardObject* b) {
+                        return a->containerEntry < b->containerEntry;
+                    });
+                    EXPECT_EQ(ordered, stacked);
+                }
             }
         }
     };
