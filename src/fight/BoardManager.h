@@ -126,15 +126,8 @@ public:
     // The hand card a press at this canvas point lands on: the topmost card in the hand (the
     // last laid out is drawn on top) whose rectangle, from its place and scale, holds the point.
     CardObject* HandCardAt(eng::Vec2 at) const;
-    // The card spots of the fight screen, made on first use under the board's screen object:
-    // the hand area (its children are the laid-out hand), the container of a card being read
-    // or played, the container of cards flying to the discard pile, and the two pile spots.
-    eng::ScreenObject& HandArea();
-    eng::ScreenObject& PlayedCardContainer();
-    eng::ScreenObject& DiscardContainer();
-    eng::ScreenObject& DrawPileSpot();
-    eng::ScreenObject& DiscardPileSpot();
-    eng::ScreenRef handArea, playedCardContainer, discardContainer, drawPileSpot, discardPileSpot;
+    // Where the cards are kept is each card's own data (CardObject::container); the board
+    // makes no screen object for them, a view draws them from that data.
     uint64_t containerEntries = 0;  // cards that have entered a container this fight (CardObject::EnterContainer)
     // A drawn card posts DRAWCARDSOUND for the screen (fight/FightCues.h).
 

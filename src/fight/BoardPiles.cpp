@@ -48,25 +48,14 @@ Card::Class RunClass() {
 
 std::string Text(const std::string& key) { return LanguageManager::instance ? LanguageManager::instance->Text(key) : key; }
 
-eng::ScreenObject& Spot(eng::ScreenRef& ref, eng::Entity& board, const char* name, eng::Vec2 at) {
-    auto& screens = eng::E().screens;
-    if (eng::ScreenObject* existing = ref.Get(screens)) return *existing;
-    eng::ScreenObject& spot = screens.Create(name, &board.Screen());
-    spot.position = at;
-    ref = eng::ScreenRef(&spot);
-    return spot;
-}
-
-// A new card entity in container `into`, under `parent`, which stands at `parentAt` (the screen
-// draws its face).
-CardObject& NewCardObject(const Card& definition, CardObject::Container into, eng::ScreenObject& parent,
-                          eng::Vec2 parentAt) {
+// A new card entity at the origin of container `into`, which stands at `containerAt` (a view,
+// if there is one, draws it).
+CardObject& NewCardObject(const Card& definition, CardObject::Container into, eng::Vec2 containerAt) {
     eng::Entity& entity = eng::E().world.Create(definition.name, kCardScene);
     CardObject& cardObject = entity.Add<CardObject>();
-    entity.Screen().SetParent(&parent);
     cardObject.EnterContainer(into);
-    cardObject.motion.origin = parentAt;
-    cardObject.motion.place.Set(entity.Screen().position);
+    cardObject.motion.origin = containerAt;
+    cardObject.motion.place.Set({});
     return cardObject;
 }
 
@@ -156,21 +145,6 @@ eng::Routine FlyToDiscard(eng::EntityRef cardRef, eng::Vec2 target) {
 
 }  // namespace
 
-// ---- spots --------------------------------------------------------------------------------
-
-// The board's screen object stands at the canvas origin, so each spot's position is the layout's.
-eng::ScreenObject& BoardManager::HandArea() { return Spot(handArea, GetEntity(), "HandArea", FightLayout::kHandArea); }
-eng::ScreenObject& BoardManager::PlayedCardContainer() {
-    return Spot(playedCardContainer, GetEntity(), "PlayedCardContainer", FightLayout::kPlayedCardSpot);
-}
-eng::ScreenObject& BoardManager::DiscardContainer() { return Spot(discardContainer, GetEntity(), "DiscardContainer", {}); }
-eng::ScreenObject& BoardManager::DrawPileSpot() {
-    return Spot(drawPileSpot, GetEntity(), "DrawPileSpot", FightLayout::kDrawPile);
-}
-eng::ScreenObject& BoardManager::DiscardPileSpot() {
-    return Spot(discardPileSpot, GetEntity(), "DiscardPileSpot", FightLayout::kDiscardPile);
-}
-
 // ---- the hand's slots ---------------------------------------------------------------------
 
 void BoardManager::LayOut(CardObject* card, int slot) {
@@ -216,7 +190,7 @@ namespace {
 CardObject* PutIntoHand(BoardManager& board, Card definition, const std::string& customManaCost, bool customDeplete,
                         bool customFading, bool playSound) {
     if (playSound) fightcues::Post(fightcues::Cue::DRAWCARDSOUND);
-    CardObject& cardObject = NewCardObject(definition, CardObject::Container::HAND, board.HandArea(), FightLayout::kHandArea);
+    CardObject& cardObject = NewCardObject(definition, CardObject::Container::HAND, FightLayout::kHandArea);
     board.LayOut(&cardObject, -1);
     board.hand.push_back(&cardObject);
     cardObject.Initialize(std::move(definition), customManaCost, customDeplete, customFading);
@@ -274,22 +248,17 @@ CardObject* BoardManager::DrawCardFromMainDeck(const Card& card, const std::stri
 }
 
 CardObject* BoardManager::CreateCardObjectFromCardToPlay(const Card& card) {
-    CardObject& cardObject = NewCardObject(card, CardObject::Container::PLAYED, PlayedCardContainer(), FightLayout::kPlayedCardSpot);
+    CardObject& cardObject = NewCardObject(card, CardObject::Container::PLAYED, FightLayout::kPlayedCardSpot);
     cardObject.Initialize(card, "0", true, false);
     // At the left edge of the screen, half way up.
     const eng::Vec2 at{cardObject.cardWidth * 0.5f, FightLayout::kCanvas.y * 0.5f};
-    cardObject.GetEntity().Screen().SetWorldPosition(at);
     cardObject.motion.SetCanvasPosition(at);
     return &cardObject;
 }
 
 CardObject* BoardManager::CreateNewCard(const Card& card) {
-    CardObject& cardObject = NewCardObject(card, CardObject::Container::PLAYED, PlayedCardContainer(), FightLayout::kPlayedCardSpot);
-    eng::ScreenObject& so = cardObject.GetEntity().Screen();
-    so.position = {};
-    so.scale = {kNewCardStartScale, kNewCardStartScale};
-    cardObject.motion.place.Set(so.position);
-    cardObject.motion.scale.Set(so.scale);
+    CardObject& cardObject = NewCardObject(card, CardObject::Container::PLAYED, FightLayout::kPlayedCardSpot);
+    cardObject.motion.scale.Set({kNewCardStartScale, kNewCardStartScale});
     cardObject.Initialize(card, "-1", false, false);
     return &cardObject;
 }

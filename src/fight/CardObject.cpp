@@ -119,7 +119,6 @@ void CardObject::Initialize(Card definition, const std::string& customManaCost, 
     isBeingDestroyed = false;
     card = std::move(definition);
 
-    GetEntity().Screen().size = {kCardWidth, kCardHeight};  // the touch area; the screen draws the face on it
     cardWidth = kCardWidth * motion.scale.Shown().x;
     cardHeight = kCardHeight * motion.scale.Shown().x;
     originalScale = motion.scale.Shown();
@@ -163,7 +162,6 @@ void CardObject::ChangeState(State newState) {
     const State previous = currentState;
     BoardManager* board = BoardManager::instance;
     PlayerManager* player = PlayerManager::instance;
-    eng::ScreenObject& so = GetEntity().Screen();
 
     if (previous == S::SELECTED && newState != S::SELECTED) {
         if (board) board->HideCardInfo();
@@ -172,32 +170,24 @@ void CardObject::ChangeState(State newState) {
     if (newState != S::SELECTED && newState != S::READYTOPLAY && board && board->selectedCard == this)
         board->selectedCard = nullptr;
     isConditionGlowOn = false;
-    so.touchable = newState == S::INHAND;
 
     switch (newState) {
         case S::WAITING:
         case S::INQUEUE:
             break;
         case S::INDECK:
-            so.rotation = initialRotation;
-            if (board) {
-                so.SetWorldPosition(FightLayout::kDrawPile);
-                motion.SetCanvasPosition(FightLayout::kDrawPile);
-            }
+            if (board) motion.SetCanvasPosition(FightLayout::kDrawPile);
             break;
         case S::INHAND: {
             if (board) {
-                so.SetParent(&board->HandArea(), true);
                 EnterContainer(Container::HAND);
                 motion.MoveInto(FightLayout::kHandArea);
-                if (previous == S::SELECTED) so.SetSiblingIndex(originalSiblingIndex);
                 board->LayOut(this, previous == S::SELECTED ? originalSiblingIndex : -1);
             }
             ChangeHandSize(+1);
             MoveInHandSpace({FightLayout::HandSlotX(Slot(), FightSession::Current().currentHandSize, cardWidth), 0.0f},
                             originalScale);
             // Stop any spin, and come back fully visible (a refused card may have started to fade).
-            so.rotation = 0.0f;
             motion.turn.Snap({0.0f, 0.0f});
             if (motion.alpha.Shown().x < 1.0f) motion.alpha.Go({1.0f, 0.0f}, kMoveSeconds, eng::Ease::OutQuad);
             break;
@@ -205,7 +195,6 @@ void CardObject::ChangeState(State newState) {
         case S::SELECTED: {
             if (previous == S::INHAND) originalSiblingIndex = Slot();
             if (board) {
-                so.SetParent(&board->PlayedCardContainer(), true);
                 EnterContainer(Container::PLAYED);
                 motion.MoveInto(FightLayout::kPlayedCardSpot);
                 board->TakeOutOfHandArea(this);
@@ -239,7 +228,6 @@ void CardObject::ChangeState(State newState) {
             ObserverManager::GetInstance().PostMessage(ET::ONCARDDISCARD);
             DeckManager::DiscardCard(card);
             if (board) {
-                so.SetParent(&board->DiscardContainer(), true);
                 EnterContainer(Container::DISCARD);
                 motion.MoveInto(kDiscardContainerAt);
                 board->TakeOutOfHandArea(this);
@@ -609,11 +597,9 @@ eng::Routine CardObject::FadeOutAndDestroy(bool countAsDepleted, bool holdQueue)
     }
     BoardManager* board = BoardManager::instance;
     if (countAsDepleted && board) ++board->depleteCount;
-    eng::ScreenObject& so = GetEntity().Screen();
     // Out of the hand area first, so that the hand closes the gap at once.
     const bool wasLaidOut = board && board->HandSlotOf(this) >= 0;
     if (wasLaidOut) {
-        so.SetParent(&board->PlayedCardContainer(), true);
         EnterContainer(Container::PLAYED);
         motion.MoveInto(FightLayout::kPlayedCardSpot);
         board->TakeOutOfHandArea(this);

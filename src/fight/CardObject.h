@@ -12,10 +12,10 @@
 //
 // Layout: where a card goes (its hand slot, the read and play spots, the discard pile) comes
 // from FightLayout and the board's hand slots, never from where a screen object stands.
-// Screen: the entity's screen object is the card's place and touch area (a card-sized object,
-// touchable only in INHAND); its canvas position is Screen().WorldPosition(). The face drawn on
-// it is the presentation's: it reads the state below (copyOfCard, LiveValue, levelBadge,
-// isConditionGlowOn, currentState) and never writes it.
+// Screen: a card has no screen object of its own. Its container, its order there (below) and
+// its motion are all a view needs; the presentation's card view draws it from them and reads
+// the state below (copyOfCard, LiveValue, levelBadge, isConditionGlowOn, currentState) without
+// writing it. A headless fight makes no screen object for any card.
 #include "content/Card.h"
 #include "engine/Entity.h"
 #include "engine/Routine.h"

@@ -117,10 +117,9 @@ std::string CardFace::Description(const CardObject& card) {
     return text;
 }
 
-CardFace CardFace::Build(CardObject& card, eng::ScreenTree& tree) {
+CardFace CardFace::Build(const CardObject& card, eng::ScreenObject& so, eng::ScreenTree& tree) {
     // Back to front. An object's alpha fades its text and everything under it, so every panel
     // of the face is an object of its own, drawn before the text it sits under.
-    eng::ScreenObject& so = card.GetEntity().Screen();
     so.shape = Shape::None;
     const size_t type = TypeIndex(card.card);
     const auto rarityIndex = std::min(static_cast<size_t>(card.card.rarity), RarityColours().size() - 1);

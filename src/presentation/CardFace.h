@@ -1,11 +1,11 @@
 #pragma once
-// The face of a hand card, drawn on the card's own screen object (its place and touch area,
-// which the card moves): the rarity halo and the condition glow round it, the frame in the
+// The face of a hand card, drawn on the card view's object for the card (its place and touch
+// area, moved from the card's motion): the rarity halo and the condition glow round it, the frame in the
 // type's colour inside a rim of the rarity's, the cost gem, title, artwork, type, text with
 // its live numbers, and the level badge.
 //
-// Owns: the face's objects, children of the card's screen object (they go with the card).
-// Called by: the fight screen, once when it first sees a card (Build) and every frame (Sync).
+// Owns: the face's objects, children of the card's object (they go with it).
+// Called by: the card view, once when it first sees a card (Build) and every frame (Sync).
 // Never: changes the card. Every number it shows comes from the card's own rules (LiveValue,
 // the working cost, CheckCastCost), read at the moment it draws, so a face is never stale.
 #include "content/Card.h"
@@ -28,8 +28,8 @@ public:
     // printed one (red below, green above, white the same), each "{rn}" the line's repeat count.
     static std::string Description(const CardObject& card);
 
-    // Makes the face's objects under the card's screen object.
-    static CardFace Build(CardObject& card, eng::ScreenTree& tree);
+    // Makes the face's objects under `on`, the card view's object for the card.
+    static CardFace Build(const CardObject& card, eng::ScreenObject& on, eng::ScreenTree& tree);
     // Shows what the card's state says now.
     void Sync(const CardObject& card, eng::ScreenTree& tree);
 

@@ -45,7 +45,6 @@ constexpr float kAimingLineY = FightLayout::AimingLineY();
 constexpr Vec2 kPlayerAt{250.0f, 1130.0f};
 constexpr Vec2 kManaOrbAt{84.0f, 1396.0f};
 constexpr float kEndTurnY = 1420.0f;
-constexpr float kAimedCardScale = 0.8f;
 
 // Palette.
 constexpr Color kInk{0.06f, 0.05f, 0.07f, 1.0f};
@@ -83,12 +82,6 @@ int EstimateLines(const std::string& marked, float width, float fontSize) {
         start = end + 1;
     }
     return lines;
-}
-
-CardObject* CardOfScreen(const eng::ScreenObject& so) {
-    if (so.ownerEntity == 0) return nullptr;
-    eng::Entity* e = eng::E().world.Find(so.ownerEntity);
-    return e ? e->Get<CardObject>() : nullptr;
 }
 
 SoundManager* Sound() { return SoundManager::instance; }
@@ -291,7 +284,7 @@ void FightScreen::Build(BoardManager& board) {
     if (FightSession* fight = FightSession::Find())
         fight->hooks.viewBlocksPress = [this](eng::Vec2 at) {
             for (const eng::ScreenObject* o = engine_->screens.HitTest(at.x, at.y); o; o = o->Parent())
-                if (CardOfScreen(*o)) return false;
+                if (cards_.CardOf(*o)) return false;
             return true;
         };
     lastGameState_ = -1;
@@ -318,7 +311,7 @@ void FightScreen::TearDown() {
         if (FightSession* fight = FightSession::Find()) fight->hooks.viewBlocksPress = nullptr;
     board_ = nullptr;
     boardEntity_ = 0;
-    cardFaces_.clear();
+    cards_.Clear(tree);
     for (auto& [id, view] : combatants_) StopListening(*view);
     combatants_.clear();
     effects_.clear();
@@ -387,9 +380,9 @@ void FightScreen::BuildScene(eng::ScreenObject& layer) {
         return &count;
     };
     // Drawn where the board's pile spots are, which the cards fly from and to.
-    drawCount_ = pile("DrawPile", "DrawPileCount", board_->DrawPileSpot().WorldPosition(), "UI/drawpile", true);
+    drawCount_ = pile("DrawPile", "DrawPileCount", FightLayout::kDrawPile, "UI/drawpile", true);
     discardCount_ =
-        pile("DiscardPile", "DiscardPileCount", board_->DiscardPileSpot().WorldPosition(), "UI/discardpile", false);
+        pile("DiscardPile", "DiscardPileCount", FightLayout::kDiscardPile, "UI/discardpile", false);
 
     // The mana bar under the orb (the orb is the player's mana text, styled with the player).
     eng::ScreenObject& back = Make("ManaBarBack", layer, {kManaOrbAt.x, kManaOrbAt.y + 74.0f}, {120.0f, 14.0f},
@@ -965,32 +958,7 @@ void FightScreen::DirectHit(uint64_t combatant, const Character* attacker) {
     if (byCard) playerLunge_ = 0.35f;
 }
 
-void FightScreen::SyncCards() {
-    for (eng::ScreenObject* container : {&board_->HandArea(), &board_->PlayedCardContainer(), &board_->DiscardContainer()}) {
-        for (eng::ScreenObject* child : container->Children()) {
-            CardObject* card = CardOfScreen(*child);
-            if (!card) continue;
-            // The card stands, grows, fades and spins as the fight moves it.
-            const CardMotion& motion = card->motion;
-            child->position = motion.place.Shown();
-            child->scale = motion.scale.Shown();
-            child->color.a = motion.alpha.Shown().x;
-            child->rotation = motion.turn.Shown().x;
-            const uint64_t id = card->GetEntity().Id();
-            auto face = cardFaces_.find(id);
-            if (face == cardFaces_.end()) face = cardFaces_.emplace(id, CardFace::Build(*card, engine_->screens)).first;
-            face->second.Sync(*card, engine_->screens);
-            // A card being aimed stands smaller, clear of the enemies it is aimed at (its move
-            // there keeps the size it was read at).
-            if (card->currentState == CardObject::State::READYTOPLAY && card == board_->selectedCard) {
-                const eng::Vec2 aimed = card->originalScale * kAimedCardScale;
-                child->scale = aimed;
-            }
-        }
-    }
-    // A face goes with its card (its objects are the card's children).
-    std::erase_if(cardFaces_, [&](const auto& entry) { return engine_->world.Find(entry.first) == nullptr; });
-}
+void FightScreen::SyncCards() { cards_.Sync(*board_, engine_->screens); }
 
 void FightScreen::SyncScene() {
     // The words come from the language table: a text is made again only when its number or
@@ -1076,8 +1044,10 @@ void FightScreen::SyncHeldCard(float now) {
     if (arrow) {
         arrow->visible = showArrow;
         if (showArrow) {
-            const eng::ScreenObject& cardScreen = held->GetEntity().Screen();
-            const Vec2 from = cardScreen.WorldPosition() - Vec2{0.0f, held->cardHeight * 0.5f * cardScreen.scale.y};
+            const eng::ScreenObject* cardScreen = cards_.ObjectOf(*held, engine_->screens);
+            const Vec2 at = cardScreen ? cardScreen->WorldPosition() : held->motion.CanvasPosition();
+            const float scaleY = cardScreen ? cardScreen->scale.y : held->motion.scale.Shown().y;
+            const Vec2 from = at - Vec2{0.0f, held->cardHeight * 0.5f * scaleY};
             Vec2 to = engine_->input.PointerPosition();
             if (Enemy* target = board_->hoveredCharacter)
                 to = target->GetEntity().Screen().WorldPosition() - Vec2{0.0f, 60.0f};
@@ -1423,7 +1393,9 @@ void FightScreen::OpenZoomPanel(const fightcues::ZoomPanelRequest& request) {
 }
 
 void FightScreen::SetHandVisible(bool shown) {
-    if (BoardManager* board = BoardManager::instance) board->HandArea().visible = shown;
+    if (!engine_) return;
+    if (BoardManager* board = board_ ? board_ : BoardManager::instance)
+        cards_.HandArea(*board, engine_->screens).visible = shown;
 }
 
 void FightScreen::OpenKeywordPanels(const CharacterBuffDebuff& status, const std::string& keyword) {

@@ -35,6 +35,7 @@
 #include "engine/ShownNumbers.h"
 #include "fight/FightCues.h"
 #include "presentation/CardFace.h"
+#include "presentation/CardView.h"
 #include "presentation/CombatantWidgets.h"
 #include "presentation/EnemyFigure.h"
 #include "presentation/FloatingNumberStyle.h"
@@ -103,6 +104,8 @@ public:
     void OpenZoomPanel(const fightcues::ZoomPanelRequest& request);
     void OpenEnemyPanels(const Enemy& enemy);
     void SetHandVisible(bool shown);
+    // The cards' objects (each card's object, its face, the containers).
+    CardView& Cards() { return cards_; }
 
     // The hand layout's card size on screen (the game's own card size).
     static constexpr float kCardWidth = 240.0f;
@@ -195,7 +198,7 @@ private:
     bool deathPopupStyled_ = false;
     std::vector<eng::EntityRef> popupButtons_;
 
-    std::map<uint64_t, CardFace> cardFaces_;  // by the card's entity id
+    CardView cards_;
     std::map<uint64_t, std::unique_ptr<CombatantView>> combatants_;  // by the combatant's entity id
     std::vector<std::unique_ptr<Effect>> effects_;
 

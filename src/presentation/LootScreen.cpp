@@ -5,6 +5,7 @@
 #include "engine/Button.h"
 #include "engine/Engine.h"
 #include "presentation/CardFace.h"
+#include "presentation/FightScreen.h"
 #include "fight/BoardManager.h"
 #include "fight/FightSession.h"
 #include "presentation/PanelText.h"
@@ -120,7 +121,7 @@ LootManager& LootScreen::Build(eng::Engine& engine, const std::string& sceneName
     LootManager& loot = entity.Add<LootManager>();
     entity.Add<LootScreen>();
     // Over a won fight the hand would sit on the overlay's buttons and take their touches.
-    if (BoardManager* board = BoardManager::instance) board->HandArea().visible = false;
+    if (FightScreen* fight = FightScreen::instance) fight->SetHandVisible(false);
     loot.Initialize();
     return loot;
 }

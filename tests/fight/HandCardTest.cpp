@@ -59,7 +59,7 @@ TEST_F(HandCardTest, DraggingAboveTheLineAndBackReturnsToTheOldPlaceInTheHand) {
     EXPECT_EQ(board->selectedCard, nullptr);
     Settle();
     EXPECT_EQ(At(middle), home);
-    EXPECT_EQ(middle->GetEntity().Screen().SiblingIndex(), 1);
+    EXPECT_EQ(board->HandSlotOf(middle), 1);
 
     // A card the player cannot pay for never becomes ready; letting go puts it back.
     Press(At(dear));

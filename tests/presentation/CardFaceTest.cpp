@@ -15,7 +15,8 @@ namespace {
 
 using testsupport::Fight;
 
-std::string FaceText(CardObject& card) { return card.GetEntity().Screen().FindChild("Description")->text; }
+eng::ScreenObject& FaceOf(const CardObject& card) { return *FightScreen::instance->Cards().ObjectOf(card, eng::E().screens); }
+std::string FaceText(const CardObject& card) { return FaceOf(card).FindChild("Description")->text; }
 
 }  // namespace
 
@@ -64,7 +65,7 @@ TEST(CardFaceTest, NumbersAreColouredAgainstThePrintedOnesAndTheCostGemShowsWhat
         EXPECT_NE(FaceText(strike).find(c.shown), std::string::npos) << c.power << ": " << FaceText(strike);
     }
 
-    eng::ScreenObject& gem = *strike.GetEntity().Screen().FindChild("Cost");
+    eng::ScreenObject& gem = *FaceOf(strike).FindChild("Cost");
     EXPECT_EQ(gem.text, strike.copyOfCard.manaCost);
     strike.SetManaCost("0");
     f.G().RunFrames(1);

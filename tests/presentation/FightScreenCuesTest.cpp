@@ -87,10 +87,11 @@ TEST(FightScreenCuesTest, TheScreenPlaysAndShowsWhatTheFightPosts) {
         EXPECT_EQ(root.x != 0.0f || root.y != 0.0f, c.shakes) << c.name;
     }
     // The death popup hides the hand while it is open.
-    ASSERT_TRUE(f.board->HandArea().visible);
+    eng::ScreenObject& hand = FightScreen::instance->Cards().HandArea(*f.board, f.E().screens);
+    ASSERT_TRUE(hand.visible);
     f.player->TakeDamage(f.player->currentHealth + f.player->currentArmour + 50, f.enemies.at(0), true, true);
     ASSERT_TRUE(f.player->deathPopupOpen);
-    EXPECT_FALSE(f.board->HandArea().visible);
+    EXPECT_FALSE(hand.visible);
 }
 
 }  // namespace

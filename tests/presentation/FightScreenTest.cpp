@@ -148,7 +148,7 @@ TEST(FightScreenTest, AHeldCardShowsItsKeywordPanelsUntilItGoesBack) {
     Fight f = Fight::with({"Taste Test", "Taste Test", "Taste Test", "Taste Test"}, {"BlueGeonid"});
     Show(f);
     ASSERT_TRUE(f.Begin());
-    const eng::Vec2 at = f.board->hand.front()->GetEntity().Screen().WorldPosition();
+    const eng::Vec2 at = f.board->hand.front()->motion.CanvasPosition();
     f.G().PointerDown(at.x, at.y);
     f.G().RunFor(0.5);
     std::vector<std::string> shown;
@@ -185,7 +185,7 @@ TEST(FightScreenTest, ASlimeReadsXOnTheCardsKeywordPanelAndItsStrengthInItsClose
                           {.playerClass = Card::Class::SLIME});
     Show(f);
     ASSERT_TRUE(f.Begin());
-    const eng::Vec2 at = f.board->hand.front()->GetEntity().Screen().WorldPosition();
+    const eng::Vec2 at = f.board->hand.front()->motion.CanvasPosition();
     f.G().PointerDown(at.x, at.y);
     f.G().RunFor(0.5);
     std::vector<std::string> texts;
@@ -275,40 +275,41 @@ TEST(FightScreenTest, EachCardStandsGrowsFadesAndSpinsAsTheFightMovesIt) {
         for (int i = 0; i < frames; ++i) {
             f.G().Tick();
             BoardManager& board = *BoardManager::instance;
+            CardView& view = FightScreen::instance->Cards();
+            const eng::ScreenTree& tree = f.E().screens;
+            using C = CardObject::Container;
             for (CardObject* c : CardObject::AllCards()) {
-                const eng::ScreenObject& so = c->GetEntity().Screen();
-                const eng::ScreenObject* in = so.Parent();
-                using C = CardObject::Container;
-                const C expected = in == &board.HandArea()              ? C::HAND
-                                   : in == &board.PlayedCardContainer() ? C::PLAYED
-                                   : in == &board.DiscardContainer()    ? C::DISCARD
-                                                                        : C::NONE;
-                EXPECT_EQ(c->container, expected) << c->card.name << " is kept in the container it is drawn in";
-                if (expected == C::NONE) continue;
-                EXPECT_EQ(so.WorldPosition(), c->motion.CanvasPosition()) << c->card.name;
+                if (c->container == C::NONE) continue;
+                const eng::ScreenObject* so = view.ObjectOf(*c, tree);
+                ASSERT_NE(so, nullptr) << c->card.name << " has an object once the view has seen it";
+                EXPECT_EQ(so->Parent(), view.ContainerObject(c->container, tree)) << c->card.name;
+                EXPECT_EQ(so->WorldPosition(), c->motion.CanvasPosition()) << c->card.name;
                 if (c->currentState != CardObject::State::READYTOPLAY) {  // an aimed card is drawn smaller
-                    EXPECT_EQ(so.scale, c->motion.scale.Shown()) << c->card.name;
+                    EXPECT_EQ(so->scale, c->motion.scale.Shown()) << c->card.name;
                 }
-                EXPECT_EQ(so.color.a, c->motion.alpha.Shown().x) << c->card.name;
-                EXPECT_EQ(so.rotation, c->motion.turn.Shown().x) << c->card.name;
+                EXPECT_EQ(so->color.a, c->motion.alpha.Shown().x) << c->card.name;
+                EXPECT_EQ(so->rotation, c->motion.turn.Shown().x) << c->card.name;
+                EXPECT_EQ(so->touchable, c->currentState == CardObject::State::INHAND) << c->card.name;
                 ++compared;
             }
-            // The fight's own order of each container is the order the screen stacks its cards in.
-            for (const eng::ScreenObject* container :
-                 {&board.HandArea(), &board.PlayedCardContainer(), &board.DiscardContainer()}) {
+            // Each container stacks its cards in the fight's order: the hand by slot, the others
+            // as the cards came in (the last on top).
+            for (const C kind : {C::HAND, C::PLAYED, C::DISCARD}) {
+                const eng::ScreenObject* container = view.ContainerObject(kind, tree);
+                ASSERT_NE(container, nullptr);
                 std::vector<const CardObject*> stacked;
-                for (const eng::ScreenObject* child : container->Children())
-                    for (CardObject* c : CardObject::AllCards())
-                        if (&c->GetEntity().Screen() == child) stacked.push_back(c);
-                std::vector<const CardObject*> ordered = stacked;
-                if (container == &board.HandArea()) {
-                    EXPECT_EQ(std::vector<const CardObject*>(board.laidOut.begin(), board.laidOut.end()), stacked);
+                for (const eng::ScreenObject* child : container->Children()) stacked.push_back(view.CardOf(*child));
+                std::vector<const CardObject*> ordered;
+                if (kind == C::HAND) {
+                    ordered.assign(board.laidOut.begin(), board.laidOut.end());
                 } else {
+                    for (const CardObject* c : CardObject::AllCards())
+                        if (c->container == kind) ordered.push_back(c);
                     std::stable_sort(ordered.begin(), ordered.end(), [](const CardObject* a, const CardObject* b) {
                         return a->containerEntry < b->containerEntry;
                     });
-                    EXPECT_EQ(ordered, stacked);
                 }
+                EXPECT_EQ(stacked, ordered);
             }
         }
     };
@@ -321,4 +322,32 @@ TEST(FightScreenTest, EachCardStandsGrowsFadesAndSpinsAsTheFightMovesIt) {
     f.G().QueueDrag(from.x, from.y, f.enemies[0]->slot.centre.x, 700.0f, 6);
     tick(60);  // held, aimed, played, spun off to the discard pile; the hand closes up
     EXPECT_GT(compared, 200);
+}
+
+TEST(FightScreenTest, AHeadlessFightMakesNoScreenObjectForItsCards) {
+    // With no view the cards are the fight's data alone: drawn, held, played and discarded,
+    // none of them, nor their containers, is ever given a screen object.
+    Fight f = Fight::with({"Strike", "Strike", "Strike", "Strike", "Strike", "Strike"}, {"BlueGeonid"});
+    size_t cardsSeen = 0;
+    auto noCardObjects = [&] {
+        for (const CardObject* c : CardObject::AllCards()) {
+            EXPECT_EQ(c->GetEntity().ScreenIfAny(), nullptr) << c->card.name;
+            ++cardsSeen;
+        }
+        for (const char* container : {"HandArea", "PlayedCardContainer", "DiscardContainer"})
+            EXPECT_EQ(f.E().screens.FindByName(container), nullptr) << container;
+    };
+    ASSERT_TRUE(f.Begin());
+    noCardObjects();
+    CardObject* card = f.HandCard("Strike");
+    ASSERT_NE(card, nullptr);
+    const int healthBefore = f.enemies[0]->currentHealth;
+    const eng::Vec2 from = card->motion.CanvasPosition();
+    f.G().QueueDrag(from.x, from.y, f.enemies[0]->slot.centre.x, 700.0f, 6);
+    for (int i = 0; i < 60; ++i) {
+        f.G().Tick();
+        noCardObjects();
+    }
+    EXPECT_LT(f.enemies[0]->currentHealth, healthBefore) << "the card was played";
+    EXPECT_GT(cardsSeen, 60u);
 }

@@ -144,7 +144,7 @@ TEST(FightWindowTest, ACardPlayedWithTheMouseLeavesTheHandAndHurtsTheEnemy) {
              ASSERT_NE(played, nullptr);
              playedId = played->GetEntity().Id();
              healthBefore = HealthText(*enemy);
-             from = played->GetEntity().Screen().WorldPosition();
+             from = played->motion.CanvasPosition();
              to = enemy->GetEntity().Screen().WorldPosition();
              synthetic::MouseDown(from);
          }},
@@ -358,7 +358,7 @@ TEST_P(FightWindowWholeFightTest, IsPlayedToItsEndWithTheMouseAlone) {
         if (++quiet < 20) return;  // let the hand settle, as the eye does
         for (CardObject* card : f.board->hand) {
             if (card->currentState != CardObject::State::INHAND || !card->CanBePlayed(false)) continue;
-            const eng::Vec2 from = card->GetEntity().Screen().WorldPosition();
+            const eng::Vec2 from = card->motion.CanvasPosition();
             const bool aimed = card->copyOfCard.usage == Card::Usage::TARGETENEMY;
             Enemy* target = f.board->enemyList.empty() ? nullptr : f.board->enemyList.front();
             const eng::Vec2 to = aimed && target ? target->GetEntity().Screen().WorldPosition() : eng::Vec2{540.0f, 900.0f};

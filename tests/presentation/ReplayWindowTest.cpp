@@ -109,7 +109,7 @@ TEST(ReplayWindowTest, APersonsClicksRecordedInTheWindowReplayHeadlessToTheSameH
                    GameManager::instance->currentState == GameState::PLAYERTURN &&
                    BoardManager::instance->currentState == BoardState::WAITING && !BoardManager::AnythingMoving() &&
                    !BoardManager::instance->hand.empty() && !BoardManager::instance->enemyList.empty()) {
-            const eng::Vec2 from = BoardManager::instance->hand.front()->GetEntity().Screen().WorldPosition();
+            const eng::Vec2 from = BoardManager::instance->hand.front()->motion.CanvasPosition();
             const eng::Vec2 to{BoardManager::instance->enemyList.front()->GetEntity().Screen().WorldPosition().x, 700.0f};
             steps.push_back([from] { synthetic::MouseDown(from); });
             for (int i = 1; i <= 6; ++i)

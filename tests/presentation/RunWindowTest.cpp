@@ -212,7 +212,7 @@ TEST(RunWindowTest, APersonsClicksGoFromTheMenuAcrossTheMapFightsAndRewardsOfAct
         for (CardObject* c : board.hand) {
             if (c->currentState != CardObject::State::INHAND || !c->CanBePlayed(false) || board.enemyList.empty()) continue;
             const eng::Vec2 enemy = At(board.enemyList.front()->GetEntity());
-            mouse.DragTo(At(c->GetEntity()), {enemy.x, 700.0f});
+            mouse.DragTo(c->motion.CanvasPosition(), {enemy.x, 700.0f});
             return;
         }
         if (eng::Entity* end = gm->endTurnButton.Get()) {
