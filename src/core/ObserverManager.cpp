@@ -31,10 +31,46 @@ constexpr std::array<std::string_view, ObserverManager::kEventTypeCount> kEventN
 };
 
 // Attached to every entity that has subscribed: its destruction ends the subscriptions.
+// Entities come and go all fight long, so removers reuse the room of those gone (per thread,
+// as each game runs on one) instead of asking the heap each time.
 class ObserverRemover : public eng::Component {
 public:
     void OnDestroy() override {
         if (ObserverManager::instance) ObserverManager::instance->RemoveObserver(GetEntity());
+    }
+    static void* operator new(size_t size) {
+        if (std::vector<void*>* spare = SpareRoom(); spare && size == sizeof(ObserverRemover) && !spare->empty()) {
+            void* room = spare->back();
+            spare->pop_back();
+            return room;
+        }
+        return ::operator new(size);
+    }
+    static void operator delete(void* room, size_t size) {
+        if (std::vector<void*>* spare = SpareRoom(); spare && size == sizeof(ObserverRemover) && spare->size() < kMostSpare) {
+            spare->push_back(room);  // within the room reserved: no allocation
+            return;
+        }
+        ::operator delete(room);
+    }
+private:
+    static constexpr size_t kMostSpare = 256;
+    // The thread's spare room; none once the thread's storage is going (a remover that goes
+    // later is simply freed).
+    static std::vector<void*>* SpareRoom() {
+        thread_local bool gone = false;  // trivially destroyed: still readable at the end
+        struct Spare {
+            std::vector<void*> rooms;
+            bool& gone;
+            explicit Spare(bool& g) : gone(g) { rooms.reserve(kMostSpare); }
+            ~Spare() {
+                gone = true;
+                for (void* room : rooms) ::operator delete(room);
+            }
+        };
+        if (gone) return nullptr;
+        thread_local Spare spare(gone);
+        return &spare.rooms;
     }
 };
 

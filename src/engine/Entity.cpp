@@ -48,13 +48,13 @@ int Entity::Call(HandlerBinding& binding, const Payload& data) {
     // By index: a handler may add components (which the binding then finds) or call again
     // through the same binding.
     for (size_t i = 0;; ++i) {
-        while (i == binding.found_.size() && binding.scanned_ < components_.size()) {
+        while (i == binding.FoundCount() && binding.scanned_ < components_.size()) {
             Component& c = *components_[binding.scanned_];
-            if (const auto* fn = c.Handlers().Find(binding.Name())) binding.found_.push_back({binding.scanned_, fn});
+            if (const auto* fn = c.Handlers().Find(binding.Name())) binding.AddFound({binding.scanned_, fn});
             ++binding.scanned_;
         }
-        if (i == binding.found_.size()) break;
-        const HandlerBinding::Found found = binding.found_[i];
+        if (i == binding.FoundCount()) break;
+        const HandlerBinding::Found found = binding.FoundAt(i);
         (*found.fn)(*components_[found.component], data);
         ++called;
     }

@@ -117,9 +117,20 @@ public:
 private:
     friend class Entity;
     struct Found { size_t component; const HandlerTable::Fn* fn; };
+    size_t FoundCount() const { return inlineCount_ + more_.size(); }
+    const Found& FoundAt(size_t i) const { return i < kInline ? inline_[i] : more_[i - kInline]; }
+    void AddFound(Found found) {
+        if (inlineCount_ < kInline) inline_[inlineCount_++] = found;
+        else more_.push_back(found);
+    }
+    // An entity mostly has one component with a given handler: the first few are kept in
+    // place, so that a subscription's first call does not allocate.
+    static constexpr size_t kInline = 2;
     const std::string* name_ = nullptr;
-    size_t scanned_ = 0;       // components looked at so far
-    std::vector<Found> found_;  // those with the handler, in component order
+    size_t scanned_ = 0;            // components looked at so far
+    Found inline_[kInline] = {};    // those with the handler, in component order, then more_
+    size_t inlineCount_ = 0;
+    std::vector<Found> more_;
 };
 
 class Component {

@@ -22,6 +22,7 @@
 #include "fight/rules/DamageDealt.h"
 #include "fight/rules/NamedCards.h"
 
+#include <array>
 #include <algorithm>
 #include <charconv>
 #include <utility>
@@ -80,8 +81,19 @@ const std::array<ObserverManager::EventKey, 5>& RefreshKeys(int playerId) {
 void RelayHand() {
     BoardManager* board = BoardManager::instance;
     if (!board) return;
-    const std::vector<CardObject*> cards = board->laidOut;
-    for (CardObject* c : cards) c->UpdateHandPosition();
+    // A snapshot, so that a card moved meanwhile cannot upset the walk. The hand lays out at
+    // most a few cards: a fixed array holds them without the heap; a longer list is copied.
+    constexpr size_t kFew = 8;
+    const std::vector<CardObject*>& laidOut = board->laidOut;
+    if (laidOut.size() > kFew) {
+        const std::vector<CardObject*> cards = laidOut;
+        for (CardObject* c : cards) c->UpdateHandPosition();
+        return;
+    }
+    std::array<CardObject*, kFew> cards{};
+    const size_t count = laidOut.size();
+    std::copy(laidOut.begin(), laidOut.end(), cards.begin());
+    for (size_t i = 0; i < count; ++i) cards[i]->UpdateHandPosition();
 }
 
 }  // namespace

@@ -48,6 +48,20 @@ TEST_F(EntityTest, NamedCallsReachEveryComponentThatHasTheName) {
     EXPECT_EQ(e.Call("Missing"), 0);
 }
 
+TEST_F(EntityTest, ABindingCallsEveryHandlerInComponentOrderIncludingLaterOnes) {
+    auto& e = world().Create("relic");
+    std::vector<Counter*> counters;
+    for (int i = 0; i < 3; ++i) counters.push_back(&e.Add<Counter>());  // more than a binding keeps in place
+    e.Add<Other>();  // no "Take"
+    const std::string name = "Take";
+    eng::HandlerBinding binding(name);
+    EXPECT_EQ(e.Call(binding, 1), 3);
+    counters.push_back(&e.Add<Counter>());
+    EXPECT_EQ(e.Call(binding, 2), 4) << "a component added after the first call is found";
+    for (size_t i = 0; i < counters.size(); ++i) EXPECT_EQ(counters[i]->lastData, 2) << "component " << i;
+    EXPECT_EQ(e.Call(binding, 3), 4) << "a second look finds the same handlers once each";
+}
+
 TEST_F(EntityTest, DestructionIsDeferredAndHandlesAnswerGone) {
     auto& e = world().Create("enemy");
     auto& c = e.Add<Counter>();
