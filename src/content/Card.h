@@ -87,5 +87,11 @@ public:
     // A deep copy: the card and every effect line.
     Card Copy() const { return *this; }
 
+    Card() = default;
+    // A card to be overwritten at once (a hand card's slots before it is set up): it skips
+    // the default description, which would take the heap only to be replaced.
+    struct Blank {};
+    explicit Card(Blank) : description() {}
+
     static std::string_view ClassName(Class cardClass);  // "SLIME", "KOBOLD"
 };

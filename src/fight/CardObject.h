@@ -58,8 +58,8 @@ public:
     // Some living card is still moving, fading or spinning.
     static bool AnyMoving();
 
-    Card card;
-    Card copyOfCard;
+    Card card{Card::Blank{}};        // both set by Initialize, which follows the object's making
+    Card copyOfCard{Card::Blank{}};
     State currentState = State::WAITING;
     bool isPlayed = false;
     bool isDuplicate = false;
