@@ -121,18 +121,20 @@ const eng::HandlerTable& CharacterBuffDebuff::Handlers() const {
 
 // ---- factory ------------------------------------------------------------------------
 
-StatusFactory::Registry& StatusFactory::Entries() { return FightSession::Current().statusClasses; }
+const StatusFactory::Registry& StatusFactory::Entries() { return FightSession::Current().statusClasses.Read(); }
+
+StatusFactory::Registry& StatusFactory::OwnEntries() { return FightSession::Current().statusClasses.Write(); }
 
 void StatusFactory::Register(BuffDebuffType type, Attach attach, Make make) {
     const int i = static_cast<int>(type);
     if (i < 0 || i >= kBuffDebuffTypeCount) return;
-    Entries()[static_cast<size_t>(i)] = Entry{std::move(attach), std::move(make)};
+    OwnEntries()[static_cast<size_t>(i)] = Entry{std::move(attach), std::move(make)};
 }
 
 void StatusFactory::Unregister(BuffDebuffType type) {
     const int i = static_cast<int>(type);
     if (i < 0 || i >= kBuffDebuffTypeCount) return;
-    Entries()[static_cast<size_t>(i)] = Entry{};
+    OwnEntries()[static_cast<size_t>(i)] = Entry{};
 }
 
 bool StatusFactory::IsRegistered(BuffDebuffType type) {

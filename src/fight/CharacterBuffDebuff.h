@@ -135,9 +135,12 @@ public:
         Attach attach;
         Make make;
     };
-    // Index = status type (each game session holds its own).
+    // Index = status type.
     using Registry = std::array<Entry, kBuffDebuffTypeCount>;
+    // The status catalogue's classes, built once, shared by every game on every thread.
+    static const Registry& Catalogue();
 
 private:
-    static Registry& Entries();
+    static const Registry& Entries();
+    static Registry& OwnEntries();  // this game's copy, made on its first change
 };

@@ -8,9 +8,16 @@
 #include "fight/Enemy.h"
 #include "fight/FightSession.h"
 
-EnemyFactory::Registry& EnemyFactory::Entries() { return FightSession::Current().enemyClasses; }
+const EnemyFactory::Registry& EnemyFactory::Catalogue() {
+    static const Registry catalogue = EnemyCatalogue();
+    return catalogue;
+}
 
-void EnemyFactory::Register(const std::string& className, Attach attach) { Entries()[className] = std::move(attach); }
+const EnemyFactory::Registry& EnemyFactory::Entries() { return FightSession::Current().enemyClasses.Read(); }
+
+void EnemyFactory::Register(const std::string& className, Attach attach) {
+    FightSession::Current().enemyClasses.Write()[className] = std::move(attach);
+}
 
 bool EnemyFactory::IsRegistered(const std::string& className) { return Entries().count(className) != 0; }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Which class implements each enemy, by class name ("BlueGeonid"), and the making of one enemy
-// from its class and definition. The enemy catalogue registers its classes on first use
-// (an explicit call: self-registering globals in a static library are dropped by the linker).
+// from its class and definition. The enemy catalogue is one table for the whole process, built
+// on first use by an explicit call (self-registering globals in a static library are dropped by
+// the linker); a game that registers a class of its own gets its own copy (fight/SharedTable.h).
 #include "engine/Entity.h"
 #include "engine/ScreenObject.h"
 
@@ -17,8 +18,12 @@ public:
     using Attach = std::function<Enemy&(eng::Entity&)>;
 
     template <class T>
+    static Attach AttachOf() {
+        return [](eng::Entity& e) -> Enemy& { return e.template Add<T>(); };
+    }
+    template <class T>
     static void Register(const std::string& className) {
-        Register(className, [](eng::Entity& e) -> Enemy& { return e.template Add<T>(); });
+        Register(className, AttachOf<T>());
     }
     static void Register(const std::string& className, Attach attach);
     static bool IsRegistered(const std::string& className);
@@ -38,12 +43,14 @@ public:
     static constexpr float kWidth = 260.0f;
     static constexpr float kHeight = 300.0f;
 
-    // The classes by name (each game session holds its own, filled with the catalogue).
+    // The classes by name.
     using Registry = std::map<std::string, Attach>;
+    // The catalogue's classes (enemies/), built once, shared by every game on every thread.
+    static const Registry& Catalogue();
 
 private:
-    static Registry& Entries();
+    static const Registry& Entries();
 };
 
-// Registers the enemy classes of the catalogue (enemies/).
-void RegisterEnemyCatalogue();
+// The enemy classes of the catalogue (enemies/).
+EnemyFactory::Registry EnemyCatalogue();

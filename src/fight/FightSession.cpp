@@ -1,7 +1,6 @@
 #include "fight/FightSession.h"
 
 #include "core/GameSession.h"
-#include "fight/statuses/StatusTable.h"
 
 FightSession::~FightSession() {
     if (current_ == this) current_ = nullptr;
@@ -10,11 +9,7 @@ FightSession::~FightSession() {
 FightSession& FightSession::FindOrMake() {
     GameSession& session = Session();
     if (FightSession* fight = session.FindPart<FightSession>()) return *(current_ = fight);
-    FightSession& made = session.AddPart<FightSession>();
-    current_ = &made;
-    RegisterEnemyCatalogue();  // reaches the registry through Current(), so after the part exists
-    statuses::RegisterStatusCatalogue();
-    return made;
+    return *(current_ = &session.AddPart<FightSession>());
 }
 
 FightSession* FightSession::Find() {

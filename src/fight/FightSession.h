@@ -2,8 +2,8 @@
 // The fight's part of one game session: the card piles, the hand size, the combatant id
 // counter and the living combatants, the live card values, the factories of enemies, statuses
 // and relics, the installed relic set, and the hooks the flow and the bot install into a fight.
-// Made the first time the game asks for it, with the enemy catalogue registered; destroyed with
-// the session, so a new game starts from nothing.
+// Made the first time the game asks for it; destroyed with the session, so a new game starts
+// from nothing. The class catalogues are the process-wide ones until this game changes them.
 //
 // Never: holds screen objects, or is reached from another thread.
 #include "fight/CharacterBuffDebuff.h"
@@ -12,6 +12,7 @@
 #include "fight/EnemyFactory.h"
 #include "fight/LiveValues.h"
 #include "fight/RelicFactory.h"
+#include "fight/SharedTable.h"
 
 #include <array>
 #include <functional>
@@ -77,9 +78,9 @@ public:
     DeckPiles deck;
     LiveValues liveValues;
 
-    EnemyFactory::Registry enemyClasses;
-    StatusFactory::Registry statusClasses{};
-    RelicFactory::Registry relicClasses{};
+    SharedTable<EnemyFactory::Registry> enemyClasses{EnemyFactory::Catalogue()};
+    SharedTable<StatusFactory::Registry> statusClasses{StatusFactory::Catalogue()};
+    SharedTable<RelicFactory::Registry> relicClasses{RelicFactory::Catalogue()};
 
     PlayerRelics* relics = nullptr;  // installed, not owned; nullptr = no relics
 

@@ -12,18 +12,25 @@ bool InRange(RelicType type) {
 }
 }  // namespace
 
-RelicFactory::Registry& RelicFactory::Entries() { return FightSession::Current().relicClasses; }
+const RelicFactory::Registry& RelicFactory::Catalogue() {
+    static const Registry none{};
+    return none;
+}
+
+const RelicFactory::Registry& RelicFactory::Entries() { return FightSession::Current().relicClasses.Read(); }
+
+RelicFactory::Registry& RelicFactory::OwnEntries() { return FightSession::Current().relicClasses.Write(); }
 
 void RelicFactory::Register(RelicType type, Attach attach) {
     if (!InRange(type)) {
         eng::LogError("RelicFactory: relic type {} is out of range", static_cast<int>(type));
         return;
     }
-    Entries()[static_cast<size_t>(type)] = std::move(attach);
+    OwnEntries()[static_cast<size_t>(type)] = std::move(attach);
 }
 
 void RelicFactory::Unregister(RelicType type) {
-    if (InRange(type)) Entries()[static_cast<size_t>(type)] = nullptr;
+    if (InRange(type)) OwnEntries()[static_cast<size_t>(type)] = nullptr;
 }
 
 bool RelicFactory::IsRegistered(RelicType type) {

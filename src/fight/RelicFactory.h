@@ -28,9 +28,12 @@ public:
     // Adds the relic component of the type to `entity` and sets its type.
     static Relic& Create(RelicType type, eng::Entity& entity);
 
-    // Index = relic type (each game session holds its own).
+    // Index = relic type.
     using Registry = std::array<Attach, kRelicTypeCount>;
+    // No relic type has a class of its own yet: an empty table shared by every game.
+    static const Registry& Catalogue();
 
 private:
-    static Registry& Entries();
+    static const Registry& Entries();
+    static Registry& OwnEntries();  // this game's copy, made on its first change
 };

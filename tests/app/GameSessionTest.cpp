@@ -80,6 +80,11 @@ TEST(GameSessionTest, AFreshSessionStartsWhereTheFirstDidWhateverTheFirstChanged
         DeckManager::BaseLibrary().push_back(Card{});
         DeckManager::InitializeLibrary();
         RelicFactory::Register<Relic>(RelicType::PHOENIXSFEATHER);
+        // The class catalogues are shared by every game: a change is this game's alone.
+        StatusFactory::Unregister(BuffDebuffType::THORN);
+        EnemyFactory::Register("OnlyInTheFirstGame", EnemyFactory::Catalogue().at("BlueGeonid"));
+        ASSERT_FALSE(StatusFactory::IsRegistered(BuffDebuffType::THORN));
+        ASSERT_TRUE(EnemyFactory::IsRegistered("OnlyInTheFirstGame"));
         GameData run;
         RunData::SetCurrent(&run);
         RunData::SetCurrent(nullptr);
@@ -101,6 +106,8 @@ TEST(GameSessionTest, AFreshSessionStartsWhereTheFirstDidWhateverTheFirstChanged
     EXPECT_TRUE(DeckManager::Library().empty());
     EXPECT_FALSE(RelicFactory::IsRegistered(RelicType::PHOENIXSFEATHER));
     EXPECT_TRUE(EnemyFactory::IsRegistered("BlueGeonid")) << "every session has the enemy catalogue";
+    EXPECT_FALSE(EnemyFactory::IsRegistered("OnlyInTheFirstGame"));
+    EXPECT_TRUE(StatusFactory::IsRegistered(BuffDebuffType::THORN)) << "every session has the status catalogue";
     EXPECT_EQ(RunData::Get(), nullptr);
     EXPECT_EQ(eng::Random::state(), firstDraws) << "the generator starts from the same state";
     EXPECT_EQ(fresh.random.randomStateList, std::vector<eng::Random::State>(RandomManager::kStreamCount, firstDraws));

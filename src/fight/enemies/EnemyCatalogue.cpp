@@ -5,12 +5,14 @@
 #include "fight/enemies/Monodrome.h"
 #include "fight/EnemyFactory.h"
 
-void RegisterEnemyCatalogue() {
-    EnemyFactory::Register<BlueGeonid>("BlueGeonid");
-    EnemyFactory::Register<YellowGeonid>("YellowGeonid");
-    EnemyFactory::Register<FlyingSkull>("FlyingSkull");
-    EnemyFactory::Register<MageGrung>("MageGrung");
-    EnemyFactory::Register<SneakyGrung>("SneakyGrung");
-    EnemyFactory::Register<MadGrung>("MadGrung");
-    EnemyFactory::Register<Monodrome>("Monodrome");
+EnemyFactory::Registry EnemyCatalogue() {
+    return {
+        {"BlueGeonid", EnemyFactory::AttachOf<BlueGeonid>()},
+        {"YellowGeonid", EnemyFactory::AttachOf<YellowGeonid>()},
+        {"FlyingSkull", EnemyFactory::AttachOf<FlyingSkull>()},
+        {"MageGrung", EnemyFactory::AttachOf<MageGrung>()},
+        {"SneakyGrung", EnemyFactory::AttachOf<SneakyGrung>()},
+        {"MadGrung", EnemyFactory::AttachOf<MadGrung>()},
+        {"Monodrome", EnemyFactory::AttachOf<Monodrome>()},
+    };
 }

@@ -213,9 +213,19 @@ const std::array<StatusRow, kBuffDebuffTypeCount>& Catalogue() {
     return rows;
 }
 
-void RegisterStatusCatalogue() {
-    for (const StatusRow& row : Catalogue()) StatusFactory::Register(row.type, row.attach, row.make);
+}  // namespace statuses
+
+const StatusFactory::Registry& StatusFactory::Catalogue() {
+    static const Registry classes = [] {
+        Registry made;
+        for (const statuses::StatusRow& row : statuses::Catalogue())
+            made[static_cast<size_t>(row.type)] = Entry{row.attach, row.make};
+        return made;
+    }();
+    return classes;
 }
+
+namespace statuses {
 
 // ---- coverage -----------------------------------------------------------------------
 

@@ -10,7 +10,7 @@
 //
 // Owns: the rows (one per type, built once, read-only), the class that runs them (TableStatus),
 // the record of which statuses did something in this game (StatusCoverage).
-// Called by: the fight session (RegisterStatusCatalogue), a status's first frame (Subscribe),
+// Called by: the status factory (its catalogue of classes), a status's first frame (Subscribe),
 // the bus (the handlers), the rules that read passive statuses (MarkSeen).
 // Never: changes the fight from a handler other than through the effect queue, except where a
 // row says "at once" (the rule itself is immediate).
@@ -173,8 +173,7 @@ int NumberIn(const eng::Payload& data);
 
 // The row of every type, in the order of the type (built once, shared by every game).
 const std::array<StatusRow, kBuffDebuffTypeCount>& Catalogue();
-// Makes every row's class the one the status factory creates for its type.
-void RegisterStatusCatalogue();
+// Every row's class is the one the status factory creates for its type (StatusFactory::Catalogue).
 
 // ---- what the statuses did in this game (the bot's coverage)
 
