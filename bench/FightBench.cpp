@@ -3,13 +3,16 @@
 // cards and event-log hash) checked against the golden soak files, once with the clock jumping
 // to the next timer and once stepping every tick. Reports simulated frames, fights and player
 // actions (card plays plus end turns) per second of one core, and heap allocations per fight: in all,
-// from the first player turn on, and per player action from there.
+// from the first player turn on, and per player action from there. Logs as `--autoplay` does:
+// warnings only on stderr, every debug line kept in memory and written to a log file in blocks.
 #include "AllocationCounter.h"
 
 #include "app/Autoplay.h"
+#include "engine/Log.h"
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -45,7 +48,18 @@ std::vector<GoldenFight> ReadGolden() {
     return fights;
 }
 
+// The bot's log settings (app/AppMain.cpp), with the file in a folder of the bench's own.
+void LogAsTheBotDoes() {
+    static const bool done = [] {
+        eng::InitLogging(std::filesystem::temp_directory_path() / "cardmire-fightbench", /*quietStderr=*/true,
+                         eng::LogFlush::Buffered);
+        return true;
+    }();
+    (void)done;
+}
+
 void RunFights(benchmark::State& state, bool clockJump) {
+    LogAsTheBotDoes();
     static const std::vector<GoldenFight> golden = ReadGolden();
     if (golden.empty()) {
         state.SkipWithError("no golden soak files under " CARDMIRE_BENCH_GOLDEN);
