@@ -121,7 +121,7 @@ void RunBusiest(benchmark::State& state, bool aiming) {
     if (aiming) {
         // A card held above the aiming line over an enemy: the arrow, the highlight, the hint.
         CardObject* card = BoardManager::instance->hand.at(0);
-        const eng::Vec2 from = card->GetEntity().Screen().WorldPosition();
+        const eng::Vec2 from = card->motion.CanvasPosition();  // the fight's own place of the card
         const eng::Vec2 to = fight.enemies[2]->GetEntity().Screen().WorldPosition();
         fight.Game().PointerDown(from.x, from.y);
         fight.Game().Tick();
