@@ -93,22 +93,7 @@ uint64_t Tweens::Fade(ScreenObject& object, float alpha, float duration, Ease ea
     return Start(object, TweenProperty::Alpha, {alpha, 0.0f}, duration, ease, std::move(options));
 }
 
-uint64_t Tweens::Timed(float duration, TweenOptions options) {
-    Tween t;
-    t.id = nextId_++;
-    t.duration = std::max(0.0f, duration);
-    t.delay = std::max(0.0f, options.delay);
-    t.delaySubticks = std::llround(t.delay * Clock::kSubticksPerSecond);
-    t.unscaled = options.unscaled;
-    t.start = t.unscaled ? steppedUnscaled_ : steppedScaled_;
-    t.end = t.start + Clock::DurationSubticks(t.delay + t.duration);
-    t.onComplete = std::move(options.onComplete);
-    if (timers_)
-        timers_->Add(t.unscaled ? TimeAxis::Unscaled : TimeAxis::Scaled,
-                     {.due = t.end, .kind = TimerEntry::Kind::Tween, .id = t.id});
-    tweens_.push_back(std::move(t));
-    return tweens_.back().id;
-}
+uint64_t Tweens::Timed(float duration, TweenOptions options) { return Schedule(Tween{}, duration, std::move(options)); }
 
 uint64_t Tweens::Start(ScreenObject& object, TweenProperty property, Vec2 to, float duration, Ease ease,
                        TweenOptions&& options) {
@@ -117,16 +102,20 @@ uint64_t Tweens::Start(ScreenObject& object, TweenProperty property, Vec2 to, fl
         if (!t.dead && t.tree && t.objectId == object.id && t.property == property) t.dead = true;
 
     Tween t;
-    t.id = nextId_++;
     t.tree = &object.Tree();
     t.objectId = object.id;
     t.property = property;
     t.from = Read(object, property);
     t.to = to;
+    t.ease = ease;
+    return Schedule(std::move(t), duration, std::move(options));
+}
+
+uint64_t Tweens::Schedule(Tween t, float duration, TweenOptions&& options) {
+    t.id = nextId_++;
     t.duration = std::max(0.0f, duration);
     t.delay = std::max(0.0f, options.delay);
     t.delaySubticks = std::llround(t.delay * Clock::kSubticksPerSecond);
-    t.ease = ease;
     t.unscaled = options.unscaled;
     t.start = t.unscaled ? steppedUnscaled_ : steppedScaled_;
     t.end = t.start + Clock::DurationSubticks(t.delay + t.duration);

@@ -119,6 +119,8 @@ private:
     };
 
     uint64_t Start(ScreenObject& object, TweenProperty property, Vec2 to, float duration, Ease ease, TweenOptions&& options);
+    // Gives the tween its id, its timing and its end in the timer heap, and keeps it.
+    uint64_t Schedule(Tween t, float duration, TweenOptions&& options);
     bool Alive(const Tween& t) const;
     // The tween of that id still in the list (dead ones stay until the next compaction).
     Tween* Find(uint64_t tweenId);
