@@ -15,6 +15,7 @@ constexpr float kAimedCardScale = 0.8f;
 
 using Container = CardObject::Container;
 constexpr size_t kContainers = 4;  // NONE, HAND, PLAYED, DISCARD
+static_assert(static_cast<size_t>(Container::DISCARD) + 1 == kContainers);
 size_t IndexOf(Container c) { return static_cast<size_t>(c); }
 }  // namespace
 
@@ -45,7 +46,8 @@ void CardView::Sync(BoardManager& board, eng::ScreenTree& tree) {
                                                                  discard_.Get(tree)};
     // Each container's cards in drawing order: the hand's laid-out cards by slot, then any other
     // card in it, and everything else by when it came in.
-    std::array<std::vector<CardObject*>, kContainers> stacks;
+    auto& stacks = stacks_;
+    for (auto& stack : stacks) stack.clear();
     for (CardObject* c : board.laidOut)
         if (c->container == Container::HAND) stacks[IndexOf(Container::HAND)].push_back(c);
     const size_t laidOutCount = stacks[IndexOf(Container::HAND)].size();
@@ -60,7 +62,8 @@ void CardView::Sync(BoardManager& board, eng::ScreenTree& tree) {
     for (size_t i = IndexOf(Container::PLAYED); i < kContainers; ++i)
         std::stable_sort(stacks[i].begin(), stacks[i].end(), byEntry);
 
-    std::vector<uint64_t> seen;
+    auto& seen = seen_;
+    seen.clear();
     for (size_t i = IndexOf(Container::HAND); i < kContainers; ++i) {
         eng::ScreenObject* container = containers[i];
         for (size_t k = 0; k < stacks[i].size(); ++k) {

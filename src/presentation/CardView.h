@@ -13,8 +13,10 @@
 #include "fight/CardObject.h"
 #include "presentation/CardFace.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
+#include <vector>
 
 class BoardManager;
 
@@ -44,4 +46,8 @@ private:
     eng::ScreenRef hand_, played_, discard_;
     std::map<uint64_t, Shown> cards_;          // by the card's entity id
     std::map<uint64_t, uint64_t> cardOfObject_;  // screen object id -> card entity id
+    // Sync's working lists, kept so that a frame allocates nothing: each container's cards in
+    // drawing order (NONE, HAND, PLAYED, DISCARD), and the ids of the cards seen.
+    std::array<std::vector<CardObject*>, 4> stacks_;
+    std::vector<uint64_t> seen_;
 };
