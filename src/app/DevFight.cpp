@@ -11,9 +11,6 @@
 #include "fight/PlayerManager.h"
 #include "presentation/FightScreen.h"
 #include "presentation/SoundManager.h"
-#if defined(CARDMIRE_WITH_WINDOW)
-#include "presentation/sdl/SyntheticEvents.h"
-#endif
 #include "fight/FightSession.h"
 #include "run/FightSetup.h"
 
@@ -29,11 +26,9 @@ int RunDevFight(const AppOptions& options) {
     // F12 saves a picture of the window into the data folder (or the current one).
     w.screenshotDir = (options.dataDir.empty() ? std::filesystem::current_path() : options.dataDir) / "screenshots";
     // A lost fight closes its window once the defeat has been seen.
-#if defined(CARDMIRE_WITH_WINDOW)
     w.onFrame = [&fight] {
-        if (fight.Finished()) synthetic::Quit();
+        if (fight.Finished()) CloseWindow();
     };
-#endif
     const int rc = RunWindowed(host.Game(), w);
     if (rc == 0 && fight.Lost()) std::cout << "The fight is lost: " << options.fight << "\n";
     return rc;

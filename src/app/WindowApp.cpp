@@ -6,92 +6,63 @@
 #include "presentation/MapNodeAnimations.h"
 #include "presentation/SoundManager.h"
 
-#if defined(CARDMIRE_WITH_WINDOW)
-#include "presentation/sdl/SdlInput.h"
-#include "presentation/sdl/SdlMixer.h"
-#include "presentation/sdl/SdlRenderer.h"
-#include "presentation/sdl/SdlWindow.h"
+#include <dlfcn.h>
 
-#include <SDL.h>
-
-#include <algorithm>
-#include <cstdlib>
 #include <system_error>
+
+// Defined when the sdl layer is linked into the program (the tests and benchmarks link it
+// with --undefined=CardmireWindowBackend); the game leaves it out and loads the module.
+extern "C" const WindowBackend* CardmireWindowBackend() __attribute__((weak));
 
 namespace {
 
-constexpr double kMaxFrameTime = 0.1;  // the most real time one frame may owe the game
-
-bool EnvSet(const char* name) {
-    const char* v = std::getenv(name);
-    return v && *v;
+// Without a window: nothing opens, the sound is silent.
+int NoWindow(eng::Game&, const WindowOptions&) {
+    eng::LogError("This build of Cardmire has no window; run it with --headless");
+    return 1;
 }
+bool NoDisplay() { return false; }
+std::shared_ptr<IAudioMixer> Silence(const std::filesystem::path&) { return std::make_shared<SilentAudioMixer>(); }
+bool NothingToClose() { return false; }
+constexpr WindowBackend kNoWindow{&NoWindow, &NoDisplay, &Silence, &NothingToClose};
 
-// The first free cardmire-<n>.png in the folder.
-std::filesystem::path NextScreenshotPath(const std::filesystem::path& dir) {
+#if defined(CARDMIRE_WITH_WINDOW) && defined(CARDMIRE_WINDOW_MODULE)
+// The module sits beside the program; kept loaded for the life of the process (the mixer it
+// made may outlive every game).
+const WindowBackend* LoadModule() {
     std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    for (int n = 1;; ++n) {
-        auto p = dir / ("cardmire-" + std::to_string(n) + ".png");
-        if (!std::filesystem::exists(p, ec)) return p;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    const std::filesystem::path module = (ec ? std::filesystem::path{} : program.parent_path()) / CARDMIRE_WINDOW_MODULE;
+    void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        const char* why = dlerror();
+        eng::LogError("the window could not be loaded from {}: {}", module.string(), why ? why : "unknown error");
+        return nullptr;
     }
+    using Entry = const WindowBackend* (*)();
+    const auto entry = reinterpret_cast<Entry>(dlsym(handle, kWindowBackendSymbol));
+    if (!entry) {
+        eng::LogError("the window module {} has no {}", module.string(), kWindowBackendSymbol);
+        return nullptr;
+    }
+    return entry();
+}
+#endif
+
+const WindowBackend& Backend() {
+    static const WindowBackend* const backend = []() -> const WindowBackend* {
+        if (CardmireWindowBackend) return CardmireWindowBackend();
+#if defined(CARDMIRE_WITH_WINDOW) && defined(CARDMIRE_WINDOW_MODULE)
+        if (const WindowBackend* loaded = LoadModule()) return loaded;
+#endif
+        return &kNoWindow;
+    }();
+    return *backend;
 }
 
 }  // namespace
 
-int RunWindowed(eng::Game& game, const WindowOptions& options) {
-    SdlWindowOptions wo;
-    wo.title = options.title;
-    wo.width = options.width;
-    wo.height = options.height;
-    wo.fullscreen = options.fullscreen;
-    wo.softwareRenderer = options.softwareRenderer;
-    wo.vsync = options.vsync;
-    std::unique_ptr<SdlWindow> window = SdlWindow::Open(wo);
-    if (!window) return 1;
-
-    eng::Engine& engine = game.GetEngine();
-    SdlRenderer renderer(window->Renderer(), engine.assets.Root() / "Images");
-    eng::Input ignored;  // a replay's mouse and keys go here
-    SdlInput input(*window, options.inputFromTimeline ? ignored : engine.input);
-    bool screenshotWanted = false;
-    input.onKey = [&](eng::Key key) {
-        if (key == eng::Key::F12 && !options.screenshotDir.empty()) screenshotWanted = true;
-    };
-
-    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    const float step = game.GetOptions().fixedStep;
-    Uint64 last = SDL_GetPerformanceCounter();
-    double owed = step;  // the first frame runs one tick
-    int frames = 0;
-    bool stopped = false;
-    while (!input.QuitRequested() && !stopped) {
-        input.Poll();
-        if (input.QuitRequested()) break;
-        for (; owed + 1e-9 >= step; owed -= step) {
-            if (options.stopBeforeTick && options.stopBeforeTick()) {
-                stopped = true;
-                break;
-            }
-            game.Tick(step);
-        }
-        if (options.onFrame) options.onFrame();
-        renderer.Draw(engine.screens, window->CurrentLetterbox());
-        if (screenshotWanted) {
-            screenshotWanted = false;
-            const auto path = NextScreenshotPath(options.screenshotDir);
-            if (window->SaveScreenshotPng(path)) eng::LogInfo("Screenshot saved to {}", path.string());
-        }
-        window->Present();
-        if (!options.vsync || window->IsSoftware()) SDL_Delay(1);
-        if (options.maxFrames > 0 && ++frames >= options.maxFrames) break;
-
-        const Uint64 now = SDL_GetPerformanceCounter();
-        owed += std::clamp(static_cast<double>(now - last) / frequency, 0.0, kMaxFrameTime);
-        last = now;
-    }
-    return 0;
-}
+int RunWindowed(eng::Game& game, const WindowOptions& options) { return Backend().runWindowed(game, options); }
 
 int RunGameWindow(eng::Game& game, const std::filesystem::path& assets, WindowOptions options) {
     // The window draws the fight screen whenever a fight is shown, and plays the sounds.
@@ -101,28 +72,8 @@ int RunGameWindow(eng::Game& game, const std::filesystem::path& assets, WindowOp
     return RunWindowed(game, options);
 }
 
-bool DisplayAvailable() {
-    if (!EnvSet("DISPLAY") && !EnvSet("WAYLAND_DISPLAY") && !EnvSet("SDL_VIDEODRIVER")) return false;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return true;
-}
+bool DisplayAvailable() { return Backend().displayAvailable(); }
 
-std::shared_ptr<IAudioMixer> OpenAudio(const std::filesystem::path& assets) { return SdlMixer::Open(assets / "Sounds"); }
+std::shared_ptr<IAudioMixer> OpenAudio(const std::filesystem::path& assets) { return Backend().openAudio(assets); }
 
-#else  // built without the window
-
-int RunWindowed(eng::Game&, const WindowOptions&) {
-    eng::LogError("This build of Cardmire has no window; run it with --headless");
-    return 1;
-}
-
-int RunGameWindow(eng::Game& game, const std::filesystem::path&, WindowOptions options) {
-    return RunWindowed(game, options);
-}
-
-bool DisplayAvailable() { return false; }
-
-std::shared_ptr<IAudioMixer> OpenAudio(const std::filesystem::path&) { return std::make_shared<SilentAudioMixer>(); }
-
-#endif
+bool CloseWindow() { return Backend().requestClose(); }
