@@ -98,14 +98,16 @@ std::string RecordingRefusal(const AppOptions& o) {
 
 }  // namespace
 
-std::string MissingContent(const fs::path& assets, const std::string& playerClass) {
+std::string MissingContent(const fs::path& assets, const std::string& playerClass,
+                           std::shared_ptr<eng::ContentCache> content) {
     const std::string where = "the assets folder \"" + assets.string() + "\"";
     if (!IsFolder(assets)) {
         std::error_code ec;
         return "cardmire: cannot start: " + where + (fs::exists(assets, ec) ? " is not a folder" : " does not exist") +
                "\n" + kAssetsHint;
     }
-    const eng::AssetStore store(assets);
+    eng::AssetStore store(assets);
+    if (content) store.UseCache(std::move(content));
     const std::vector<Card::Class> classes = ClassesToCheck(playerClass);
     std::vector<std::string> problems = MissingFolders(assets, store, classes);
     if (problems.empty()) problems = EmptyDecks(store, classes);
@@ -150,7 +152,13 @@ std::string Refusal(const AppOptions& options) {
     if (std::string m = RecordingRefusal(options); !m.empty()) return m;
     // Autoplay and --fight play one class (or alternate); the menu offers both.
     const bool oneFight = options.autoplay || !options.fight.empty();
-    if (std::string m = MissingContent(options.assets, oneFight ? options.playerClass : ""); !m.empty()) return m;
+    // The bot's games share the process's parse of the assets (without fixtures read before
+    // them): the cards the check reads are the first fight's.
+    std::shared_ptr<eng::ContentCache> content;
+    if (options.autoplay && options.fixtures.empty()) content = eng::ContentCache::Shared(options.assets);
+    if (std::string m = MissingContent(options.assets, oneFight ? options.playerClass : "", std::move(content));
+        !m.empty())
+        return m;
     for (const std::string& name : EncounterList(options.encounter))
         if (std::string m = UnknownEncounter(options.assets, "--encounter", name); !m.empty()) return m;
     if (!options.fight.empty())

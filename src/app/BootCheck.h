@@ -4,8 +4,10 @@
 // message and kExitCannotDo, never an empty fight or a menu over nothing. Every mode of
 // `cardmire` (window, --headless, --autoplay, --fight) passes through Refusal() in RunApp.
 #include "app/AppOptions.h"
+#include "engine/ContentCache.h"
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,8 +20,10 @@ inline constexpr const char* kNoDisplay =
 
 // "" when the folder holds what a fight needs (cards, the classes' starting decks, encounters,
 // enemies, statuses, texts); else what is missing, naming the folder on its first line.
-// `playerClass` "" checks both classes.
-std::string MissingContent(const std::filesystem::path& assets, const std::string& playerClass = "");
+// `playerClass` "" checks both classes. With `content` (a cache of these assets alone), what
+// the check parses stays there for the games that read it next.
+std::string MissingContent(const std::filesystem::path& assets, const std::string& playerClass = "",
+                           std::shared_ptr<eng::ContentCache> content = {});
 
 // The encounters of the folder, sorted: the names under Encounters/.
 std::vector<std::string> EncounterNames(const std::filesystem::path& assets);
