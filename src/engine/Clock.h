@@ -37,7 +37,7 @@ public:
 
     // The scaled subticks and the deltaTime of a frame of one tick at the current scale (what a
     // loop that used to step once a frame would have seen each frame).
-    int64_t OneTickScaledSubticks() const { return std::llround(static_cast<double>(kSubticksPerTick) * ScalePerSubtick()); }
+    int64_t OneTickScaledSubticks() const { return Scale(kSubticksPerTick); }
     float OneTickDeltaTime() const { return static_cast<float>(static_cast<double>(OneTickScaledSubticks()) / kSubticksPerSecond); }
 
     // Starts a new frame that lasts `dt` real seconds (the window's measured frame).
@@ -47,7 +47,7 @@ public:
 
     void AdvanceSubticks(int64_t real) {
         if (real < 0) real = 0;
-        const int64_t scaled = std::llround(static_cast<double>(real) * ScalePerSubtick());
+        const int64_t scaled = Scale(real);
         unscaledSubticks += real;
         scaledSubticks += scaled;
         unscaledDeltaTime = static_cast<float>(static_cast<double>(real) / kSubticksPerSecond);
@@ -67,6 +67,14 @@ public:
         return sub > 0.0 ? static_cast<int64_t>(sub) : 0;
     }
     static double SubticksToSeconds(int64_t sub) { return static_cast<double>(sub) / kSubticksPerSecond; }
+
+private:
+    // Real subticks to scaled ones. At the usual scale of 1 the rounding gives the count back,
+    // so it is skipped: this runs every frame and for every tween and fade that is timed.
+    int64_t Scale(int64_t real) const {
+        if (timeScale == 1.0f) return real;
+        return std::llround(static_cast<double>(real) * ScalePerSubtick());
+    }
 };
 
 }  // namespace eng
