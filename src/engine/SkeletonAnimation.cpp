@@ -10,7 +10,7 @@ const std::string kNothing;
 
 void SkeletonAnimation::Play(const std::string& name, bool loop) {
     queue_.clear();
-    current_ = Track{name, loop, 0.0f};
+    SetCurrent(Track{name, loop, 0.0f});
     playing_ = true;
 }
 
@@ -24,7 +24,7 @@ void SkeletonAnimation::Queue(const std::string& name, bool loop) {
 
 void SkeletonAnimation::Clear() {
     queue_.clear();
-    current_ = Track{};
+    SetCurrent(Track{});
     playing_ = false;
 }
 
@@ -37,27 +37,39 @@ void SkeletonAnimation::Advance(float seconds) {
         if (duration <= 0.0f) {
             // A track without length ends at once when something waits behind it.
             if (queue_.empty()) return;
-            current_ = queue_.front();
+            SetCurrent(queue_.front());
             queue_.pop_front();
             continue;
         }
-        const float end = current_.loop ? (static_cast<float>(static_cast<int>(current_.time / duration)) + 1.0f) * duration
-                                         : duration;
-        if (current_.time + left < end || queue_.empty()) {
+        const auto moveOn = [&] {
             current_.time += left;
             if (!current_.loop && current_.time > duration) current_.time = duration;
+        };
+        // Nothing queued (the idle loop of most frames): time only moves on.
+        if (queue_.empty()) {
+            moveOn();
+            return;
+        }
+        const float end = current_.loop ? (static_cast<float>(static_cast<int>(current_.time / duration)) + 1.0f) * duration
+                                         : duration;
+        if (current_.time + left < end) {
+            moveOn();
             return;
         }
         left -= end - current_.time;
-        current_ = queue_.front();
+        SetCurrent(queue_.front());
         queue_.pop_front();
     }
 }
 
+void SkeletonAnimation::SetCurrent(const Track& track) {
+    current_ = track;
+    durationStale_ = true;
+}
+
 float SkeletonAnimation::CurrentDuration() {
     // Looked up once per track (and again after SetDuration), not every frame.
-    if (durationOf_ != current_.name || durationStale_) {
-        durationOf_ = current_.name;
+    if (durationStale_) {
         currentDuration_ = Duration(current_.name);
         durationStale_ = false;
     }

@@ -60,9 +60,11 @@ private:
     Track current_;
     std::deque<Track> queue_;
     std::map<std::string, float> durations_;
+    // Every change of the current track goes through here, so that its length is looked up
+    // again (a name comparison each frame would cost more than the step itself).
+    void SetCurrent(const Track& track);
     // The current track's length, as CurrentDuration() last looked it up.
     float CurrentDuration();
-    std::string durationOf_;
     float currentDuration_ = 0.0f;
     bool durationStale_ = true;
 };

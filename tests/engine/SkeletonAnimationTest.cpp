@@ -18,6 +18,23 @@ TEST(SkeletonAnimation, AQueuedTrackFollowsWhenTheCurrentOneEnds) {
     EXPECT_TRUE(figure.IsLooping());
 }
 
+TEST(SkeletonAnimation, ATrackThatTakesOverRunsForItsOwnLength) {
+    eng::SkeletonAnimation figure;
+    figure.SetDuration("Attack", 0.5f);
+    figure.SetDuration("stunned_1", 2.0f);
+    figure.Play("Attack", false);
+    figure.Queue("stunned_1", false);
+    figure.Advance(0.6f);
+    ASSERT_EQ(figure.CurrentName(), "stunned_1");
+    figure.Advance(1.0f);
+    EXPECT_NEAR(figure.CurrentTime(), 1.1f, 1e-5f) << "not held at the end of the shorter track before it";
+    EXPECT_FALSE(figure.Finished());
+    figure.SetDuration("stunned_1", 1.0f);  // a length changed while its track plays
+    figure.Advance(0.1f);
+    EXPECT_EQ(figure.CurrentTime(), 1.0f);
+    EXPECT_TRUE(figure.Finished());
+}
+
 TEST(SkeletonAnimation, ATrackQueuedBehindALoopWaitsForTheCycleToEnd) {
     eng::SkeletonAnimation figure;
     figure.SetDuration("idle", 1.0f);
