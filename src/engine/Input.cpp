@@ -21,8 +21,12 @@ size_t Input::Index(Key key) {
 void Input::BeginFrame() {
     pressed_ = false;
     released_ = false;
-    keyPressed_.fill(false);
-    keyChanged_.fill(false);
+    // Most frames no key changed in the last one: nothing to forget.
+    if (keysChanged_) {
+        keyPressed_.fill(false);
+        keyChanged_.fill(false);
+        keysChanged_ = false;
+    }
     bool pointerChanged = false;
 
     while (!queue_.empty()) {
@@ -50,6 +54,7 @@ void Input::BeginFrame() {
                 if (k != 0 && down != keyHeld_[k]) {
                     if (keyChanged_[k]) return;
                     keyChanged_[k] = true;
+                    keysChanged_ = true;
                     keyHeld_[k] = down;
                     if (down) keyPressed_[k] = true;
                 }
@@ -60,7 +65,7 @@ void Input::BeginFrame() {
     }
 }
 
-bool Input::KeyPressedThisFrame(Key key) const {
+bool Input::KeyPressed(Key key) const {
     const size_t k = Index(key);
     return k != 0 && keyPressed_[k];
 }
@@ -76,6 +81,7 @@ void Input::Clear() {
     keyHeld_.fill(false);
     keyPressed_.fill(false);
     keyChanged_.fill(false);
+    keysChanged_ = false;
 }
 
 }  // namespace eng

@@ -59,7 +59,8 @@ public:
     bool PointerHeld() const { return held_; }
     bool PointerReleasedThisFrame() const { return released_; }
     Vec2 PointerPosition() const { return position_; }  // last known, also while not held
-    bool KeyPressedThisFrame(Key key) const;
+    // Asked several times a frame, and most frames no key changed: that answer is inline.
+    bool KeyPressedThisFrame(Key key) const { return keysChanged_ && KeyPressed(key); }
     bool KeyHeld(Key key) const;
 
     bool HasPendingEvents() const { return !queue_.empty(); }
@@ -68,6 +69,7 @@ public:
 private:
     using Kind = InputEvent::Kind;
     static size_t Index(Key key);
+    bool KeyPressed(Key key) const;
 
     std::deque<InputEvent> queue_;
     Vec2 position_;
@@ -77,6 +79,7 @@ private:
     std::array<bool, static_cast<size_t>(Key::Count)> keyHeld_{};
     std::array<bool, static_cast<size_t>(Key::Count)> keyPressed_{};
     std::array<bool, static_cast<size_t>(Key::Count)> keyChanged_{};  // during BeginFrame
+    bool keysChanged_ = false;  // a key changed in this frame's input step: the two above hold something
 };
 
 }  // namespace eng
