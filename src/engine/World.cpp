@@ -72,8 +72,8 @@ void World::FlushDestroyed() {
             const Entity& e = c->GetEntity();
             return e.destroying_ && std::binary_search(batch.begin(), batch.end(), e.id_);
         };
-        std::erase_if(updaters_, goneNow);
-        std::erase_if(lateUpdaters_, goneNow);
+        LeaveFrameStep(false, goneNow);
+        LeaveFrameStep(true, goneNow);
         for (const auto& e : gone) byId_.erase(e->id_);
         gone.clear();
     }
@@ -102,41 +102,48 @@ void World::JoinFrameStep(Component& component, bool late) {
     // After every component of its entity and of older ones.
     const auto byEntity = [](uint64_t entity, const Component* c) { return entity < c->GetEntity().id_; };
     // Almost always the newest entity, getting its components as it is made.
-    if (list.empty() || list.back()->GetEntity().id_ <= id)
-        list.push_back(&component);
-    else
-        list.insert(std::upper_bound(list.begin(), list.end(), id, byEntity), &component);
-    // A walk under way that has yet to pass its entity takes it in: the walk reads an entity's
-    // components when it gets there.
-    for (Pass* pass = pass_; pass; pass = pass->outer) {
-        if (pass->late != late || id >= pass->below) continue;
-        std::vector<Component*>& walk = *pass->walk;
-        if (pass->at < walk.size() && walk[pass->at]->GetEntity().id_ > id) continue;  // passed already
-        walk.insert(std::upper_bound(walk.begin() + static_cast<std::ptrdiff_t>(pass->at), walk.end(), id, byEntity), &component);
-    }
+    const auto at = list.empty() || list.back()->GetEntity().id_ <= id ? list.end()
+                                                                        : std::upper_bound(list.begin(), list.end(), id, byEntity);
+    const std::ptrdiff_t index = at - list.begin();
+    list.insert(at, &component);
+    // A walk under way that has passed its entity already keeps to the component it is at; one
+    // that has yet to get there takes the new one in.
+    for (Pass* pass = pass_; pass; pass = pass->outer)
+        if (pass->late == late && index <= pass->at) ++pass->at;
 }
 
-// Updates may create entities (they run from the next frame) and destroy them (deferred),
-// so walk a snapshot of the list. The snapshot's storage is kept from frame to frame; an
-// update that runs the steps again (a test driving frames from inside one) gets its own.
+template <class Gone>
+void World::LeaveFrameStep(bool late, Gone&& gone) {
+    std::vector<Component*>& list = late ? lateUpdaters_ : updaters_;
+    // A flush inside an update: each walk under way steps back over what leaves up to where it
+    // is, so that its next step lands on the first component after it that stays.
+    for (Pass* pass = pass_; pass; pass = pass->outer) {
+        if (pass->late != late) continue;
+        const auto upTo = list.begin() + std::min<std::ptrdiff_t>(pass->at + 1, std::ssize(list));
+        pass->at -= std::count_if(list.begin(), upTo, gone);
+    }
+    std::erase_if(list, gone);
+}
+
+// Updates may create entities (they run from the next frame: theirs are last in the list, the
+// walk stops at them) and destroy them (deferred).
 template <class Fn>
 void World::RunPass(bool late, Fn&& fn) {
-    std::vector<Component*> snapshot = std::move(snapshot_);
     const std::vector<Component*>& list = late ? lateUpdaters_ : updaters_;
-    snapshot.assign(list.begin(), list.end());
-    Pass pass{.walk = &snapshot, .at = 0, .below = nextId_, .late = late, .outer = pass_};
+    Pass pass{.at = 0, .below = nextId_, .late = late, .outer = pass_};
     struct Nest {
         Pass*& current;
         Pass* outer;
         ~Nest() { current = outer; }
     } nest{pass_, pass_};
     pass_ = &pass;
-    for (; pass.at < snapshot.size(); ++pass.at) {
-        Component& c = *snapshot[pass.at];
+    for (; pass.at < std::ssize(list); ++pass.at) {
+        Component& c = *list[static_cast<size_t>(pass.at)];
+        const Entity& e = c.GetEntity();
+        if (e.id_ >= pass.below) break;
         // An entity destroyed by its own or an earlier update runs no further steps.
-        if (c.enabled && !c.GetEntity().IsDestroying()) fn(c);
+        if (c.enabled && !e.destroying_) fn(c);
     }
-    if (snapshot.capacity() > snapshot_.capacity()) snapshot_ = std::move(snapshot);
 }
 
 void World::RunUpdates() {

@@ -45,16 +45,18 @@ private:
     friend class Entity;
     // Entity::Add's word that a component with that frame step was added (the entity's last).
     void JoinFrameStep(Component& component, bool late);
-    // A frame step under way: what it walks and how far it has come (an update may add a
-    // component with a step to an entity the walk has yet to pass, which then takes part).
+    // A frame step under way walks its list itself, not a copy: how far it has come, which
+    // the list's changes keep in step (an update may add a component with a step to an entity
+    // the walk has yet to pass, which then takes part; a flush inside an update takes
+    // components out). Signed: a flush may take out the component being run and all before it.
     struct Pass {
-        std::vector<Component*>* walk;
-        size_t at;
+        std::ptrdiff_t at;
         uint64_t below;  // entities made during the pass wait for the next frame
         bool late;
         Pass* outer;     // an update that runs the frame steps again (a test) nests passes
     };
     template <class Fn> void RunPass(bool late, Fn&& fn);
+    template <class Gone> void LeaveFrameStep(bool late, Gone&& gone);
 
     Engine& engine_;
     std::vector<std::unique_ptr<Entity>> entities_;  // creation order
@@ -67,7 +69,6 @@ private:
     // entity's in the order they were added.
     std::vector<Component*> updaters_;
     std::vector<Component*> lateUpdaters_;
-    std::vector<Component*> snapshot_;  // a frame step's list of this frame, its storage reused
     Pass* pass_ = nullptr;
     uint64_t nextId_ = 1;
 };

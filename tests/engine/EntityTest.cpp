@@ -175,6 +175,43 @@ TEST_F(EntityTest, AFlushStartedFromAnOnDestroyFinishesBothFlushes) {
     EXPECT_EQ(world().Find(keptId), nullptr) << "the next flush still works on its kept lists";
 }
 
+TEST_F(EntityTest, AFlushInsideAnUpdateLeavesTheWalkOnTheNextComponentThatStays) {
+    // The flusher destroys the entity before it, itself and the one after it, and has the
+    // destroyed ones gone at once (as a scene unloaded from an update would).
+    std::vector<std::string> order;
+    struct Tagged : eng::Component {
+        std::vector<std::string>* out; std::string tag;
+        Tagged(std::vector<std::string>* o, std::string t) : out(o), tag(std::move(t)) {}
+        void Update() override { out->push_back(tag); }
+    };
+    struct Flusher : eng::Component {
+        std::vector<std::string>* out; eng::Entity* before; eng::Entity* after;
+        Flusher(std::vector<std::string>* o, eng::Entity* b, eng::Entity* a) : out(o), before(b), after(a) {}
+        void Update() override {
+            out->push_back("flusher");
+            eng::World& world = GetEntity().GetWorld();
+            world.Destroy(*before);
+            world.Destroy(GetEntity());
+            world.Destroy(*after);
+            world.FlushDestroyed();
+        }
+    };
+    auto& before = world().Create("before");
+    before.Add<Tagged>(&order, "before");
+    auto& flusher = world().Create("flusher");
+    auto& after = world().Create("after");
+    after.Add<Tagged>(&order, "after");
+    world().Create("last").Add<Tagged>(&order, "last");
+    flusher.Add<Flusher>(&order, &before, &after);
+    const size_t count = world().Count();
+    Step();
+    EXPECT_EQ(order, (std::vector<std::string>{"before", "flusher", "last"}));
+    EXPECT_EQ(world().Count(), count - 3);
+    order.clear();
+    Step();
+    EXPECT_EQ(order, (std::vector<std::string>{"last"}));
+}
+
 TEST_F(EntityTest, DestroyingASceneDestroysOnlyItsEntities) {
     auto& fight = world().Create("board", "BoardScene");
     auto& persistent = world().Create("relic");
