@@ -30,6 +30,12 @@ Entity::~Entity() = default;
 
 void Entity::JoinFrameStep(Component& component, bool late) { world_.JoinFrameStep(component, late); }
 
+void Component::StopUpdates() {
+    if (!hasUpdate_) return;
+    hasUpdate_ = false;
+    entity_->GetWorld().LeaveUpdates(*this);
+}
+
 int Entity::Call(std::string_view method, const Payload& data) {
     int called = 0;
     // Index loop: a handler may add components to its own entity.

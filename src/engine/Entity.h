@@ -145,6 +145,10 @@ public:
     bool enabled = true;
     bool HasUpdate() const { return hasUpdate_; }
     bool HasLateUpdate() const { return hasLateUpdate_; }
+protected:
+    // The frame loop calls this component's Update no more (one whose work was its first frame):
+    // it is not visited at all, not even to return at once.
+    void StopUpdates();
 private:
     friend class Entity;
     Entity* entity_ = nullptr;

@@ -125,6 +125,10 @@ void World::LeaveFrameStep(bool late, Gone&& gone) {
     std::erase_if(list, gone);
 }
 
+void World::LeaveUpdates(Component& component) {
+    LeaveFrameStep(false, [&component](const Component* c) { return c == &component; });
+}
+
 // Updates may create entities (they run from the next frame: theirs are last in the list, the
 // walk stops at them) and destroy them (deferred).
 template <class Fn>

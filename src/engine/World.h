@@ -43,6 +43,8 @@ public:
 
 private:
     friend class Entity;
+    friend class Component;
+    void LeaveUpdates(Component& component);  // Component::StopUpdates
     // Entity::Add's word that a component with that frame step was added (the entity's last).
     void JoinFrameStep(Component& component, bool late);
     // A frame step under way walks its list itself, not a copy: how far it has come, which

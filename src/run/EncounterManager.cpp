@@ -145,6 +145,7 @@ void EncounterManager::Update() {
     if (started_) return;
     started_ = true;
     if (const GameData* run = RunData::Get()) currentAct = run->currentAct;
+    StopUpdates();
 }
 
 const eng::HandlerTable& EncounterManager::Handlers() const {

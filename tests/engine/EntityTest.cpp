@@ -212,6 +212,25 @@ TEST_F(EntityTest, AFlushInsideAnUpdateLeavesTheWalkOnTheNextComponentThatStays)
     EXPECT_EQ(order, (std::vector<std::string>{"last"}));
 }
 
+TEST_F(EntityTest, AComponentThatStopsItsUpdatesIsNotVisitedAgainAndTheWalkGoesOn) {
+    struct Once : Counter {
+        void Update() override {
+            Counter::Update();
+            StopUpdates();
+        }
+    };
+    auto& e = world().Create("once");
+    auto& once = e.Add<Once>();
+    auto& same = e.Add<Counter>();  // the next in the walk, on the same entity
+    auto& next = world().Create("next").Add<Counter>();
+    Step();
+    Step();
+    Step();
+    EXPECT_EQ(once.updates, 1);
+    EXPECT_EQ(same.updates, 3);
+    EXPECT_EQ(next.updates, 3);
+}
+
 TEST_F(EntityTest, DestroyingASceneDestroysOnlyItsEntities) {
     auto& fight = world().Create("board", "BoardScene");
     auto& persistent = world().Create("relic");
