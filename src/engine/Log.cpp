@@ -1,5 +1,6 @@
 #include "engine/Log.h"
 
+#include <spdlog/details/os.h>
 #include <spdlog/sinks/base_sink.h>
 #include <spdlog/sinks/dist_sink.h>
 #include <spdlog/sinks/sink.h>
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 #include <system_error>
 
@@ -73,6 +75,45 @@ LogState& State() {
 }
 
 void SetSignalLogFile(const std::filesystem::path& file);
+
+// The file's line, "[12:34:56.789] [info] text\n" (kPattern), written out directly: the general
+// pattern formatter cost more than all the rest of logging a line, and a bot run logs dozens of
+// lines a fight. The time of day is worked out once a second, as the pattern formatter does.
+class FileLineFormatter final : public spdlog::formatter {
+public:
+    void format(const spdlog::details::log_msg& msg, spdlog::memory_buf_t& dest) override {
+        const auto sinceEpoch = msg.time.time_since_epoch();
+        const auto second = std::chrono::duration_cast<std::chrono::seconds>(sinceEpoch);
+        if (second != cachedSecond_ || !cached_) {
+            cachedTime_ = spdlog::details::os::localtime(spdlog::log_clock::to_time_t(msg.time));
+            cachedSecond_ = second;
+            cached_ = true;
+        }
+        const auto millis = (std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch) -
+                             std::chrono::duration_cast<std::chrono::milliseconds>(second)).count();
+        char stamp[] = "[00:00:00.000] [";
+        const auto put = [&stamp](size_t at, long value, int digits) {
+            for (int d = digits - 1; d >= 0; --d, value /= 10) stamp[at + static_cast<size_t>(d)] = static_cast<char>('0' + value % 10);
+        };
+        put(1, cachedTime_.tm_hour, 2);
+        put(4, cachedTime_.tm_min, 2);
+        put(7, cachedTime_.tm_sec, 2);
+        put(10, static_cast<long>(millis), 3);
+        dest.append(stamp, stamp + sizeof stamp - 1);
+        const spdlog::string_view_t level = spdlog::level::to_string_view(msg.level);
+        dest.append(level.data(), level.data() + level.size());
+        dest.push_back(']');
+        dest.push_back(' ');
+        dest.append(msg.payload.data(), msg.payload.data() + msg.payload.size());
+        dest.push_back('\n');
+    }
+    std::unique_ptr<spdlog::formatter> clone() const override { return std::make_unique<FileLineFormatter>(); }
+
+private:
+    std::tm cachedTime_{};
+    std::chrono::seconds cachedSecond_{};
+    bool cached_ = false;
+};
 
 // ---- the log file ---------------------------------------------------------------------
 // One sink for both ways of writing: a person's game writes each line out as it is logged; a
@@ -270,7 +311,7 @@ void InitLogging(const std::filesystem::path& dataDir, bool quietStderr, LogFlus
             const auto file = dataDir / kLogName;
             try {
                 auto sink = std::make_shared<LogFileSink>(file, buffered, maxFileBytes);
-                sink->set_pattern(kPattern);
+                sink->set_formatter(std::make_unique<FileLineFormatter>());
                 sink->set_level(spdlog::level::debug);
                 s.dist->add_sink(sink);
                 s.fileSink = sink;
@@ -286,6 +327,9 @@ void InitLogging(const std::filesystem::path& dataDir, bool quietStderr, LogFlus
 }
 
 spdlog::logger& Logger() { return *State().logger; }
+
+std::unique_ptr<spdlog::formatter> MakeFileLineFormatter() { return std::make_unique<FileLineFormatter>(); }
+const char* FileLinePattern() { return kPattern; }
 
 struct LogCapture::Impl {
     std::shared_ptr<CaptureSink> sink = std::make_shared<CaptureSink>();

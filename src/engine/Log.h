@@ -7,10 +7,12 @@
 // warning or an error, every second, at exit and on a crash signal: a kill -9 loses at most the
 // last second, which its seed plays again. The file is kept under a limit: a full one is set
 // aside as cardmire.old.log and a new one begun.
+#include <spdlog/formatter.h>
 #include <spdlog/spdlog.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,11 @@ void InitLogging(const std::filesystem::path& dataDir, bool quietStderr = false,
                  LogFlush flush = LogFlush::EveryLine, uintmax_t maxFileBytes = kMaxLogFileBytes);
 
 spdlog::logger& Logger();
+
+// What the log file's lines are made with: the same text as FileLinePattern() formatted by
+// spdlog's pattern formatter, written out directly (a test compares the two).
+std::unique_ptr<spdlog::formatter> MakeFileLineFormatter();
+const char* FileLinePattern();
 
 // Debug lines go to the log file only, never to the terminal (the save bundle, for instance).
 template <class... Args>

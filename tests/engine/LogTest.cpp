@@ -3,8 +3,10 @@
 #include "engine/Log.h"
 
 #include <gtest/gtest.h>
+#include <spdlog/pattern_formatter.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -148,6 +150,25 @@ TEST(LogTest, FileSinkWritesPatternLinesAndIsSwappedByASecondInit) {
 
 // A bot run's file: lines wait in memory until a warning, a flush or the next file, and none is
 // lost or reordered on the way (a line longer than the buffer included).
+TEST(LogTest, TheFileLineIsThePatternsLineAtEveryLevelAndTime) {
+    spdlog::pattern_formatter pattern(eng::FileLinePattern());
+    const auto line = eng::MakeFileLineFormatter();
+    using std::chrono::milliseconds;
+    const auto second = std::chrono::floor<std::chrono::seconds>(spdlog::log_clock::now());
+    // The same second twice, the next one, an hour on, and back (the time of day is kept a second).
+    for (const auto offset : {milliseconds(0), milliseconds(7), milliseconds(999), milliseconds(1042),
+                              milliseconds(3'600'005), milliseconds(3)}) {
+        for (const auto level : {spdlog::level::trace, spdlog::level::debug, spdlog::level::info, spdlog::level::warn,
+                                 spdlog::level::err, spdlog::level::critical}) {
+            const spdlog::details::log_msg msg(second + offset, {}, "cardmire", level, "scene load: Fight 12");
+            spdlog::memory_buf_t expected, written;
+            pattern.format(msg, expected);
+            line->format(msg, written);
+            EXPECT_EQ(fmt::to_string(written), fmt::to_string(expected)) << offset.count() << " ms";
+        }
+    }
+}
+
 TEST(LogTest, ABufferedFileGetsEveryLineInOrderOnAWarningAFlushOrASwap) {
     RestoreLogging restore;
     TempDir dir;
