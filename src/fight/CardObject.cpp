@@ -326,7 +326,30 @@ bool CardObject::AnyMoving() {
 void CardObject::Update() {
     FightSession::Current().currentHandSize = LaidOutCount();
     if (Session().isSceneUnloading || blockPlayerInput) return;
+    // Most frames, for every card in the hand: the whole step is skipped, not walked through.
+    if (InputStepIsIdle()) return;
     HandleInput();
+}
+
+bool CardObject::InputStepIsIdle() const {
+    const eng::Input& input = eng::E().input;
+    if (input.PointerPressedThisFrame() || input.PointerReleasedThisFrame()) return false;
+    const BoardManager* board = BoardManager::instance;
+    if ((board ? board->hoveredCharacter : nullptr) != hoveredCharacter) return false;
+    if (currentState == S::INDISCARDPILE || currentState == S::READYTOPLAY || currentState == S::SELECTED) return false;
+    return !WorkingCostWouldChange();
+}
+
+bool CardObject::WorkingCostWouldChange() const {
+    if (card.unPlayable) return false;
+    const BoardManager* board = BoardManager::instance;
+    const bool swallowed = board && board->isSwallowActive && isSlamCard();
+    // Asked every frame for every card in the hand: the two texts are compared by hand (a
+    // string comparison cost more than the input step it saves).
+    const bool noCostKept = beforeSwallowCost.size() == 2 && beforeSwallowCost[0] == '-' && beforeSwallowCost[1] == '5';
+    const std::string& cost = copyOfCard.manaCost;
+    const bool costsNothing = cost.size() == 1 && cost[0] == '0';
+    return swallowed ? (noCostKept || !costsNothing) : (!noCostKept && !isPlayed);
 }
 
 bool CardObject::HasFrameWork() const {
@@ -341,9 +364,7 @@ bool CardObject::HasFrameWork() const {
         default: break;
     }
     // The working cost follows SWALLOW from one frame to the next.
-    const bool swallowed = board && board->isSwallowActive && isSlamCard();
-    if (card.unPlayable) return false;
-    return swallowed ? (beforeSwallowCost == "-5" || copyOfCard.manaCost != "0") : (beforeSwallowCost != "-5" && !isPlayed);
+    return WorkingCostWouldChange();
 }
 
 void CardObject::HandleInput() {

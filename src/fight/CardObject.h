@@ -146,6 +146,11 @@ public:
 
 private:
     void HandleInput();
+    // HandleInput would change nothing this frame: no press or release to answer, the same
+    // aimed enemy, the card neither held nor on its way out, and its cost already what SWALLOW
+    // makes it.
+    bool InputStepIsIdle() const;
+    bool WorkingCostWouldChange() const;  // what UpdateWorkingCost would do now
     void RefreshConditionGlow();
     void MoveInHandSpace(eng::Vec2 handLocal, eng::Vec2 scale);
     void FlyToDiscardSpot();
