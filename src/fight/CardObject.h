@@ -148,7 +148,8 @@ private:
     void HandleInput();
     // HandleInput would change nothing this frame: no press or release to answer, the same
     // aimed enemy, the card neither held nor on its way out, and its cost already what SWALLOW
-    // makes it.
+    // makes it. It names the cases in which HandleInput does nothing; a step added there that
+    // acts without input must be named here too.
     bool InputStepIsIdle() const;
     bool WorkingCostWouldChange() const;  // what UpdateWorkingCost would do now
     void RefreshConditionGlow();
