@@ -55,8 +55,9 @@ public:
     AssetStore assets;
     std::unique_ptr<PreferenceStore> prefs;
 
-    // True while some entity has not had its first Update (its set-up runs on the next frame).
-    bool HasEntitiesNotYetUpdated() const { return world.NextId() > updatedBelow_; }
+    // True while some entity that wants a frame for its first Update has not had it (its set-up
+    // runs on the next frame; Component::kFrameWorkIsAsked).
+    bool HasEntitiesNotYetUpdated() const { return world.NewestAwaitingFirstFrame() >= updatedBelow_; }
     // Makes sure a frame runs at the first tween step at which the tween's value satisfies
     // `holds`, for a per-frame check that reads it (the frame after sees the value).
     void WakeWhenTween(uint64_t tweenId, const std::function<bool(Vec2)>& holds);

@@ -29,6 +29,7 @@ Entity::Entity(World& world, uint64_t id, std::string name) : world_(world), id_
 Entity::~Entity() = default;
 
 void Entity::JoinFrameStep(Component& component, bool late) { world_.JoinFrameStep(component, late); }
+void Entity::AwaitFirstFrame() { world_.AwaitFirstFrame(id_); }
 
 void Component::StopUpdates() {
     if (!hasUpdate_) return;

@@ -141,6 +141,11 @@ public:
     virtual const HandlerTable& Handlers() const { return HandlerTable::Empty(); }
     virtual void Update() {}       // every frame, entities in creation order
     virtual void LateUpdate() {}   // after all Updates
+    // A new entity gets a frame of its own for its first Update (its set-up may run there),
+    // unless none of its components has a frame step or each that has one declares
+    //     static constexpr bool kFrameWorkIsAsked = true;
+    // which says: its frame steps, the first one included, do something only while a per-frame
+    // check of the game (Game::needsFrames) says so, and the clock asks that check anyway.
     virtual void OnDestroy() {}    // the entity is being destroyed (end of frame)
     bool enabled = true;
     bool HasUpdate() const { return hasUpdate_; }
@@ -212,6 +217,8 @@ public:
         components_.push_back(std::move(owned));
         if (ref.hasUpdate_) JoinFrameStep(ref, false);
         if (ref.hasLateUpdate_) JoinFrameStep(ref, true);
+        if constexpr (!FrameWorkIsAsked<C>())
+            if (ref.hasUpdate_ || ref.hasLateUpdate_) AwaitFirstFrame();
         return ref;
     }
     template <class C>
@@ -242,6 +249,12 @@ public:
 private:
     friend class World;
     void JoinFrameStep(Component& component, bool late);  // the world's frame step calls it from now on
+    void AwaitFirstFrame();  // the next frame runs for this entity's first Update
+    template <class C>
+    static constexpr bool FrameWorkIsAsked() {
+        if constexpr (requires { C::kFrameWorkIsAsked; }) return C::kFrameWorkIsAsked;
+        else return false;
+    }
     World& world_;
     uint64_t id_;
     std::string name_;

@@ -34,7 +34,7 @@ int64_t Game::NextStep() {
     if (!options_.clockJump) return step;
     Engine& e = *engine_;
     if (e.input.HasPendingEvents() || e.scenes.Busy() || e.routines.PollsEveryFrame()) return step;
-    // A new entity sets itself up in its first Update.
+    // A new entity sets itself up in its first Update (unless the game's check below covers it).
     if (e.HasEntitiesNotYetUpdated()) return step;
     // Straight to the earliest timer, a whole number of steps ahead, on whichever axis it is.
     std::optional<int64_t> frames;

@@ -5,6 +5,7 @@
 // the components that have an Update (or a LateUpdate), in the same order: most have neither.
 #include "engine/Entity.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,6 +32,9 @@ public:
     Entity* FindByName(const std::string& name) const;  // first in creation order
     size_t Count() const { return entities_.size(); }
     uint64_t NextId() const { return nextId_; }  // the id the next entity gets
+    // The newest entity that wants a frame for its first Update (Component::kFrameWorkIsAsked);
+    // 0: none yet.
+    uint64_t NewestAwaitingFirstFrame() const { return newestAwaitingFirstFrame_; }
     // fn may create entities: they are visited too, after the others.
     template <class Fn> void ForEach(Fn&& fn) const {
         for (size_t i = 0; i < entities_.size(); ++i) fn(*entities_[i]);
@@ -47,6 +51,7 @@ private:
     void LeaveUpdates(Component& component);  // Component::StopUpdates
     // Entity::Add's word that a component with that frame step was added (the entity's last).
     void JoinFrameStep(Component& component, bool late);
+    void AwaitFirstFrame(uint64_t entityId) { newestAwaitingFirstFrame_ = std::max(newestAwaitingFirstFrame_, entityId); }
     // A frame step under way walks its list itself, not a copy: how far it has come, which
     // the list's changes keep in step (an update may add a component with a step to an entity
     // the walk has yet to pass, which then takes part; a flush inside an update takes
@@ -73,6 +78,7 @@ private:
     std::vector<Component*> lateUpdaters_;
     Pass* pass_ = nullptr;
     uint64_t nextId_ = 1;
+    uint64_t newestAwaitingFirstFrame_ = 0;
 };
 
 }  // namespace eng

@@ -137,6 +137,9 @@ public:
 
     // ---- engine
     void Update() override;  // per-frame input handling
+    // Every Update, the first one of a new card included, does something only while
+    // HasFrameWork says so (the clock asks every card): a new card needs no frame of its own.
+    static constexpr bool kFrameWorkIsAsked = true;
     // Whether the next Update would change anything (the laid-out count, the aimed enemy's
     // numbers, a held card, a shrunk discarded card, the cost under SWALLOW): while it would,
     // the clock does not jump.

@@ -112,6 +112,44 @@ TEST(TimerTest, APerFrameCheckOfATweensValueSeesItOnTheSameFrameJumpingOrSteppin
     EXPECT_EQ(firstSeen(true), stepped);
 }
 
+namespace {
+struct NoFrameStep : eng::Component {};
+struct SetsUpOnItsFirstFrame : eng::Component {
+    int updates = 0;
+    void Update() override { ++updates; }
+};
+struct UpdatesWhenAsked : SetsUpOnItsFirstFrame {
+    static constexpr bool kFrameWorkIsAsked = true;
+};
+}  // namespace
+
+TEST(TimerTest, ANewEntityGetsAFrameOfItsOwnOnlyForFrameWorkTheGameDoesNotAskAbout) {
+    // One entity made before the first frame, a timer at tick 30: the ticks of the frames that run.
+    auto framesTo30 = [](auto add) {
+        eng::Game game({.assets = CARDMIRE_TEST_ASSETS, .clockJump = true});
+        eng::Engine& e = game.GetEngine();
+        e.timers.Add(eng::TimeAxis::Scaled, {.due = 30 * kTick, .kind = eng::TimerEntry::Kind::WakeUp});
+        add(e.world.Create("new"));
+        std::vector<int64_t> ticks;
+        while (RealTick(e) < 30) {
+            game.Tick();
+            ticks.push_back(RealTick(e));
+        }
+        return ticks;
+    };
+    EXPECT_EQ(framesTo30([](eng::Entity& n) { n.Add<SetsUpOnItsFirstFrame>(); }), (std::vector<int64_t>{1, 30}));
+    EXPECT_EQ(framesTo30([](eng::Entity&) {}), (std::vector<int64_t>{30})) << "nothing to update";
+    EXPECT_EQ(framesTo30([](eng::Entity& n) { n.Add<NoFrameStep>(); }), (std::vector<int64_t>{30}));
+    EXPECT_EQ(framesTo30([](eng::Entity& n) { n.Add<UpdatesWhenAsked>(); }), (std::vector<int64_t>{30}))
+        << "the game's per-frame check speaks for it";
+    EXPECT_EQ(framesTo30([](eng::Entity& n) {
+                  n.Add<UpdatesWhenAsked>();
+                  n.Add<SetsUpOnItsFirstFrame>();
+              }),
+              (std::vector<int64_t>{1, 30}))
+        << "one component that sets itself up is enough";
+}
+
 TEST(TimerTest, WaitsOfWholeTicksEndOnTheirTickWhateverTheFloatRounding) {
     struct Case { float seconds; int64_t ticks; };
     for (const Case& c : std::vector<Case>{{0.1f, 6}, {0.15f, 9}, {0.3f, 18}, {0.5f, 30}, {1.0f, 60}, {0.35f, 21}, {0.0f, 0}}) {
