@@ -245,6 +245,9 @@ void CardObject::ChangeState(State newState) {
                 board->TakeOutOfHandArea(this);
             }
             FlyToDiscardSpot();
+            // Only in the pile does the card go once it has shrunk (a played card that flies
+            // there first flies again from where it is when it enters the pile).
+            WakeWhenShrunk();
             // Only a card that was laid out leaves room in the hand.
             if (previous == S::INHAND) ChangeHandSize(-1);
             break;
@@ -294,12 +297,15 @@ void CardObject::MoveInHandSpace(eng::Vec2 handLocal, eng::Vec2 scale) {
 void CardObject::FlyToDiscardSpot() {
     if (BoardManager::instance) motion.place.Go(FightLayout::kDiscardPile - motion.origin, kMoveSeconds, eng::Ease::OutQuad);
     motion.scale.Go({0.0f, 0.0f}, kMoveSeconds, eng::Ease::OutQuad);
+    SpinOnce();
+}
+
+void CardObject::WakeWhenShrunk() {
     // The card goes the frame after it has shrunk below the threshold: that frame must run.
     auto& engine = eng::E();
     if (const auto at = motion.FirstFrameScaleBelow(kDestroyBelowScale, engine.clock.scaledSubticks,
                                                     engine.clock.OneTickScaledSubticks()))
         engine.timers.Add(eng::TimeAxis::Scaled, {.due = *at, .kind = eng::TimerEntry::Kind::WakeUp});
-    SpinOnce();
 }
 
 void CardObject::SpinOnce() {

@@ -158,6 +158,7 @@ private:
     void RefreshConditionGlow();
     void MoveInHandSpace(eng::Vec2 handLocal, eng::Vec2 scale);
     void FlyToDiscardSpot();
+    void WakeWhenShrunk();  // a frame runs when the shrinking card in the pile is to go
     void SpinOnce();
     eng::Routine FadeOutAndDestroy(bool countAsDepleted, bool holdQueue);
     eng::Routine DelayedRefresh();
