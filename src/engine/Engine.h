@@ -56,7 +56,7 @@ public:
     std::unique_ptr<PreferenceStore> prefs;
 
     // True while some entity that wants a frame for its first Update has not had it (its set-up
-    // runs on the next frame; Component::kFrameWorkIsAsked).
+    // runs on the next frame; see kFrameWorkIsAsked in Component).
     bool HasEntitiesNotYetUpdated() const { return world.NewestAwaitingFirstFrame() >= updatedBelow_; }
     // Makes sure a frame runs at the first tween step at which the tween's value satisfies
     // `holds`, for a per-frame check that reads it (the frame after sees the value).

@@ -32,7 +32,7 @@ public:
     Entity* FindByName(const std::string& name) const;  // first in creation order
     size_t Count() const { return entities_.size(); }
     uint64_t NextId() const { return nextId_; }  // the id the next entity gets
-    // The newest entity that wants a frame for its first Update (Component::kFrameWorkIsAsked);
+    // The newest entity that wants a frame for its first Update (kFrameWorkIsAsked in Component);
     // 0: none yet.
     uint64_t NewestAwaitingFirstFrame() const { return newestAwaitingFirstFrame_; }
     // fn may create entities: they are visited too, after the others.
