@@ -6,6 +6,7 @@
 #include "engine/Log.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cstring>
 #include <ostream>
@@ -30,16 +31,38 @@ constexpr std::array<std::string_view, ObserverManager::kEventTypeCount> kEventN
     "DRAWCARDSOUND", "BUTTONCLICKSOUND",
 };
 
-// Attached to every entity that has subscribed: its destruction ends the subscriptions.
+}  // namespace
+
+// Attached to every entity that has subscribed: its destruction ends the subscriptions. It
+// lists the keys the entity subscribed to, so that its end looks through those only; past a
+// few keys, or once the entity has subscribed on another bus, the end looks through every key
+// of the bus instead.
 // Entities come and go all fight long, so removers reuse the room of those gone (per thread,
 // as each game runs on one) instead of asking the heap each time.
-class ObserverRemover : public eng::Component {
+class ObserverManager::Remover : public eng::Component {
 public:
     void OnDestroy() override {
-        if (ObserverManager::instance) ObserverManager::instance->RemoveObserver(GetEntity());
+        if (ObserverManager::instance) ObserverManager::instance->EndSubscriptions(GetEntity(), *this);
     }
+    // The entity has a new receiver on `slot` of bus `busSerial`.
+    void Note(uint64_t busSerial, Slot* slot) {
+        if (bus_ == 0) bus_ = busSerial;
+        if (bus_ != busSerial) everyKey_ = true;
+        if (everyKey_ || Lists(slot)) return;
+        if (count_ == kFew) {
+            everyKey_ = true;
+            return;
+        }
+        slots_[count_++] = slot;
+    }
+    // Whether the entity may have a receiver on `slot` of bus `busSerial`.
+    bool MayBeOn(uint64_t busSerial, const Slot* slot) const { return everyKey_ || bus_ != busSerial || Lists(slot); }
+    // Whether Keys() are all the keys the entity is on at bus `busSerial`.
+    bool KeysKnown(uint64_t busSerial) const { return !everyKey_ && bus_ == busSerial; }
+    std::span<Slot* const> Keys() const { return {slots_.data(), count_}; }
+
     static void* operator new(size_t size) {
-        if (std::vector<void*>* spare = SpareRoom(); spare && size == sizeof(ObserverRemover) && !spare->empty()) {
+        if (std::vector<void*>* spare = SpareRoom(); spare && size == sizeof(Remover) && !spare->empty()) {
             void* room = spare->back();
             spare->pop_back();
             return room;
@@ -47,13 +70,22 @@ public:
         return ::operator new(size);
     }
     static void operator delete(void* room, size_t size) {
-        if (std::vector<void*>* spare = SpareRoom(); spare && size == sizeof(ObserverRemover) && spare->size() < kMostSpare) {
+        if (std::vector<void*>* spare = SpareRoom(); spare && size == sizeof(Remover) && spare->size() < kMostSpare) {
             spare->push_back(room);  // within the room reserved: no allocation
             return;
         }
         ::operator delete(room);
     }
+
 private:
+    // A hand card follows five keys; most other subscribers fewer.
+    static constexpr size_t kFew = 8;
+    bool Lists(const Slot* slot) const { return std::find(slots_.begin(), slots_.begin() + count_, slot) != slots_.begin() + count_; }
+    uint64_t bus_ = 0;  // 0: none yet
+    std::array<Slot*, kFew> slots_{};
+    size_t count_ = 0;
+    bool everyKey_ = false;
+
     static constexpr size_t kMostSpare = 256;
     // The thread's spare room; none once the thread's storage is going (a remover that goes
     // later is simply freed).
@@ -74,9 +106,14 @@ private:
     }
 };
 
-}  // namespace
-
 thread_local std::unique_ptr<ObserverManager::KeyTable> ObserverManager::spareTable_;
+
+namespace {
+uint64_t NextBusSerial() {
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
+}  // namespace
 
 std::unique_ptr<ObserverManager::KeyTable> ObserverManager::TakeSpareTable() {
     if (spareTable_) return std::move(spareTable_);
@@ -102,7 +139,8 @@ ObserverManager::ObserverManager()
       slots_(table_->slots),
       slotOfKey_(table_->slotOfKey),
       plainSlots_(table_->plainSlots),
-      subscribedSlots_(table_->subscribedSlots) {}
+      subscribedSlots_(table_->subscribedSlots),
+      serial_(NextBusSerial()) {}
 
 ObserverManager::~ObserverManager() { HandOn(std::move(table_)); }
 
@@ -181,7 +219,9 @@ void ObserverManager::AddObserver(std::string_view key, std::string_view methodN
         ReportProblem(problem);
         return;
     }
-    Store(key, *name, obj);
+    std::lock_guard lock(lockObj);
+    Remover* remover = obj.Get<Remover>();
+    Store(Intern(key), *name, obj, remover);
 }
 
 void ObserverManager::SubscribeByTag(std::string_view key, eng::HandlerTable::MethodTag method, eng::Entity& obj) {
@@ -193,7 +233,9 @@ void ObserverManager::SubscribeByTag(std::string_view key, eng::HandlerTable::Me
         ReportProblem(problem);
         return;
     }
-    Store(key, *name, obj);
+    std::lock_guard lock(lockObj);
+    Remover* remover = obj.Get<Remover>();
+    Store(Intern(key), *name, obj, remover);
 }
 
 void ObserverManager::SubscribeByTag(std::span<const EventKey> keys, eng::HandlerTable::MethodTag method,
@@ -204,7 +246,24 @@ void ObserverManager::SubscribeByTag(std::span<const EventKey> keys, eng::Handle
         return;
     }
     std::lock_guard lock(lockObj);
-    for (const EventKey& key : keys) Store(key.Text(), *name, obj);
+    // Every hand card subscribes to the keys the card before it did: their slots are
+    // remembered, and known again by their texts, so that no key is looked up again.
+    const auto remembered = [&] {
+        if (keys.size() != lastKeyCount_) return false;
+        for (size_t i = 0; i < keys.size(); ++i)
+            if (lastKeySlots_[i]->key != keys[i].Text()) return false;
+        return true;
+    };
+    if (!remembered()) {
+        lastKeyCount_ = 0;
+        if (keys.size() <= lastKeySlots_.size()) {
+            for (size_t i = 0; i < keys.size(); ++i) lastKeySlots_[i] = &SlotOf(keys[i]);
+            lastKeyCount_ = keys.size();
+        }
+    }
+    Remover* remover = obj.Get<Remover>();
+    for (size_t i = 0; i < keys.size(); ++i)
+        Store(lastKeyCount_ == keys.size() ? *lastKeySlots_[i] : SlotOf(keys[i]), *name, obj, remover);
 }
 
 ObserverManager::Slot& ObserverManager::Intern(std::string_view key) {
@@ -226,6 +285,10 @@ ObserverManager::Slot& ObserverManager::PlainSlot(EventType type) {
     return *slot;
 }
 
+ObserverManager::Slot& ObserverManager::SlotOf(const EventKey& key) {
+    return key.PlainType() >= 0 ? PlainSlot(static_cast<EventType>(key.PlainType())) : Intern(key.Text());
+}
+
 ObserverManager::Receivers& ObserverManager::Writable(Slot& slot) {
     if (!slot.receivers) {
         slot.receivers = std::make_shared<Receivers>();
@@ -241,16 +304,21 @@ ObserverManager::Receivers& ObserverManager::Writable(Slot& slot) {
     return *slot.receivers;
 }
 
-void ObserverManager::Store(std::string_view key, const std::string& methodName, eng::Entity& obj) {
-    std::lock_guard lock(lockObj);
-    Receivers& receivers = Writable(Intern(key));
-    auto same = std::find_if(receivers.begin(), receivers.end(), [&](const Receiver& r) { return r.entity.Id() == obj.Id(); });
-    if (same != receivers.end()) {
-        same->handler = eng::HandlerBinding(methodName);  // it has its remover from then
-        return;
+void ObserverManager::Store(Slot& slot, const std::string& methodName, eng::Entity& obj, Remover*& remover) {
+    Receivers& receivers = Writable(slot);
+    // An entity without a remover has never subscribed; one whose remover knows its keys is a
+    // receiver of this key only if the key is one of them.
+    if (remover && remover->MayBeOn(serial_, &slot)) {
+        const auto same =
+            std::find_if(receivers.begin(), receivers.end(), [&](const Receiver& r) { return r.entity.Id() == obj.Id(); });
+        if (same != receivers.end()) {
+            same->handler = eng::HandlerBinding(methodName);
+            return;
+        }
     }
     receivers.push_back({eng::EntityRef(&obj), eng::HandlerBinding(methodName)});
-    if (!obj.Get<ObserverRemover>()) obj.Add<ObserverRemover>();
+    if (!remover) remover = &obj.Add<Remover>();
+    remover->Note(serial_, &slot);
 }
 
 void ObserverManager::PostMessage(std::string_view key, const eng::Payload& data) {
@@ -300,9 +368,33 @@ void ObserverManager::Deliver(Slot& slot, const eng::Payload& data) {
 
 void ObserverManager::RemoveObserver(const eng::Entity& obj) {
     std::lock_guard lock(lockObj);
+    RemoveFromEveryKey(obj);
+}
+
+void ObserverManager::RemoveFromEveryKey(const eng::Entity& obj) {
     const auto isObj = [&](const Receiver& r) { return r.entity.Id() == obj.Id(); };
     for (Slot* slot : subscribedSlots_)
         if (std::any_of(slot->receivers->begin(), slot->receivers->end(), isObj)) std::erase_if(Writable(*slot), isObj);
+}
+
+void ObserverManager::EndSubscriptions(const eng::Entity& obj, const Remover& remover) {
+    std::lock_guard lock(lockObj);
+    if (!remover.KeysKnown(serial_)) {
+        RemoveFromEveryKey(obj);
+        return;
+    }
+    const auto isObj = [&](const Receiver& r) { return r.entity.Id() == obj.Id(); };
+    for (Slot* slot : remover.Keys()) {
+        if (!slot->receivers) continue;
+        const Receivers& now = *slot->receivers;
+        const auto first = std::find_if(now.begin(), now.end(), isObj);
+        if (first == now.end()) continue;
+        // What comes before the first of its receivers stays; a copy (a delivery under way)
+        // holds the same receivers in the same places.
+        const auto at = first - now.begin();
+        Receivers& receivers = Writable(*slot);
+        receivers.erase(std::remove_if(receivers.begin() + at, receivers.end(), isObj), receivers.end());
+    }
 }
 
 void ObserverManager::RemoveAll() {

@@ -3,7 +3,7 @@
 // a named event and every subscribed entity has the named method called at once, inside the
 // post (depth first when handlers post again). Keys are an EventType member name, optionally
 // followed by a combatant id and a status name ("ONBUFFDEBUFFUPDATED12POWER").
-// Subscriptions end when the subscriber entity is destroyed (ObserverRemover). The bus belongs
+// Subscriptions end when the subscriber entity is destroyed (Remover). The bus belongs
 // to the game session (GameSession::bus); `instance` points at the current session's.
 //
 // A post is cheap: Key() writes the key into a buffer of its own (no heap), each key's text is
@@ -162,13 +162,20 @@ private:
         bool listed = false;     // in subscribedSlots: it has had receivers on this bus
     };
 
+    // The component that ends an entity's subscriptions with the entity (ObserverManager.cpp).
+    class Remover;
+
     void SubscribeByTag(std::string_view key, eng::HandlerTable::MethodTag method, eng::Entity& obj);
     void SubscribeByTag(std::span<const EventKey> keys, eng::HandlerTable::MethodTag method, eng::Entity& obj);
-    void Store(std::string_view key, const std::string& methodName, eng::Entity& obj);
+    // The lock is held. `remover` is the entity's (nullptr: none yet; set when one is added).
+    void Store(Slot& slot, const std::string& methodName, eng::Entity& obj, Remover*& remover);
     Slot& Intern(std::string_view key);
     Slot& PlainSlot(EventType type);
+    Slot& SlotOf(const EventKey& key);
     Receivers& Writable(Slot& slot);
     void Deliver(Slot& slot, const eng::Payload& data);
+    void RemoveFromEveryKey(const eng::Entity& obj);  // the lock is held
+    void EndSubscriptions(const eng::Entity& obj, const Remover& remover);
 
     // Everything interned; handed on from bus to bus on one thread (see above).
     struct KeyTable {
@@ -189,5 +196,11 @@ private:
     std::unordered_map<std::string_view, Slot*>& slotOfKey_;
     std::array<Slot*, kEventTypeCount>& plainSlots_;
     std::vector<Slot*>& subscribedSlots_;
+    // Numbers the buses of the process, so that a remover knows whether the keys it lists
+    // are this bus's.
+    const uint64_t serial_;
+    // The slots of the last several keys subscribed to at once (SubscribeByTag).
+    std::array<Slot*, 8> lastKeySlots_{};
+    size_t lastKeyCount_ = 0;
     std::recursive_mutex lockObj;
 };

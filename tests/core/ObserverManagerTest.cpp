@@ -1,6 +1,8 @@
 #include "support/EngineFixture.h"
 
+#include <array>
 #include <map>
+#include <span>
 #include <stdexcept>
 #include <utility>
 #include <string>
@@ -313,4 +315,63 @@ TEST_F(ObserverManagerTest, TheScreensCuesReachTheirListenersButNotTheEventLog) 
     Session().hooks.onPost = nullptr;
     EXPECT_EQ(log, (std::vector<std::string>{"screen:Hear", "screen:Hear"}));
     EXPECT_EQ(posted, (std::vector<std::string>{"STARTOFCOMBAT", "ENDOFCOMBAT"}));
+}
+
+// An entity's end takes it off every key it followed, and off none it did not: whether it
+// followed a few keys, more than its remover lists, or some of them on an earlier bus first.
+TEST_F(ObserverManagerTest, AnEntitysEndTakesItOffEveryKeyItFollowedAndNoOther) {
+    struct Case {
+        const char* name;
+        int keys;
+        bool earlierBusFirst;
+    };
+    for (const Case& c : {Case{"one key", 1, false}, Case{"several keys", 5, false}, Case{"more keys than listed", 12, false},
+                          Case{"an earlier bus first", 3, true}}) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        auto& before = Make("before");
+        auto& leaving = Make("leaving");
+        auto& after = Make("after");
+        if (c.earlierBusFirst) {
+            ObserverManager earlier;
+            earlier.AddObserver("K0", "Hear", leaving);
+        }
+        std::vector<std::string> keys;
+        for (int i = 0; i < c.keys; ++i) keys.push_back(std::string(c.name) + std::to_string(i));
+        for (const std::string& key : keys) {
+            bus.AddObserver(key, "Hear", before);
+            bus.AddObserver(key, "Hear", leaving);
+            bus.AddObserver(key, "HearAgain", leaving);  // the same receiver, another handler
+            bus.AddObserver(key, "Hear", after);
+        }
+        world().Destroy(leaving);
+        Step();
+        for (const std::string& key : keys) {
+            EXPECT_EQ(bus.ReceiverCount(key), 2u) << key;
+            bus.PostMessage(key);
+        }
+        ASSERT_EQ(log.size(), keys.size() * 2);
+        for (size_t i = 0; i < log.size(); i += 2) EXPECT_EQ(log[i] + " " + log[i + 1], "before:Hear after:Hear");
+        world().Destroy(before);
+        world().Destroy(after);
+        Step();
+    }
+}
+
+// The five keys every hand card follows are looked up once for all of them; another list of
+// keys, or the same texts in other keys, still reaches the keys they name.
+TEST_F(ObserverManagerTest, KeysSubscribedToTogetherReachTheKeysTheyName) {
+    using ET = ObserverManager::EventType;
+    auto& a = Make("a");
+    auto& b = Make("b");
+    const std::array<ObserverManager::EventKey, 2> first{ObserverManager::Key(ET::ONCARDUSE),
+                                                         ObserverManager::Key(ET::ONBUFFDEBUFFUPDATED, 3, "WEAK")};
+    const std::array<ObserverManager::EventKey, 2> second{ObserverManager::Key(ET::ONCARDUSE),
+                                                          ObserverManager::Key(ET::ONBUFFDEBUFFUPDATED, 4, "WEAK")};
+    bus.Subscribe<&Listener::Hear>(std::span<const ObserverManager::EventKey>(first), a);
+    bus.Subscribe<&Listener::HearAgain>(std::span<const ObserverManager::EventKey>(second), b);
+    bus.PostMessage("ONBUFFDEBUFFUPDATED3WEAK");
+    bus.PostMessage("ONBUFFDEBUFFUPDATED4WEAK");
+    bus.PostMessage(ET::ONCARDUSE);
+    EXPECT_EQ(log, (std::vector<std::string>{"a:Hear", "b:Again", "a:Hear", "b:Again"}));
 }
