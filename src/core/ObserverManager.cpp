@@ -4,6 +4,7 @@
 #include "core/GameSession.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/SpareRoom.h"
 
 #include <algorithm>
 #include <atomic>
@@ -37,8 +38,6 @@ constexpr std::array<std::string_view, ObserverManager::kEventTypeCount> kEventN
 // lists the keys the entity subscribed to, so that its end looks through those only; past a
 // few keys, or once the entity has subscribed on another bus, the end looks through every key
 // of the bus instead.
-// Entities come and go all fight long, so removers reuse the room of those gone (per thread,
-// as each game runs on one) instead of asking the heap each time.
 class ObserverManager::Remover : public eng::Component {
 public:
     void OnDestroy() override {
@@ -61,21 +60,9 @@ public:
     bool KeysKnown(uint64_t busSerial) const { return !everyKey_ && bus_ == busSerial; }
     std::span<Slot* const> Keys() const { return {slots_.data(), count_}; }
 
-    static void* operator new(size_t size) {
-        if (std::vector<void*>* spare = SpareRoom(); spare && size == sizeof(Remover) && !spare->empty()) {
-            void* room = spare->back();
-            spare->pop_back();
-            return room;
-        }
-        return ::operator new(size);
-    }
-    static void operator delete(void* room, size_t size) {
-        if (std::vector<void*>* spare = SpareRoom(); spare && size == sizeof(Remover) && spare->size() < kMostSpare) {
-            spare->push_back(room);  // within the room reserved: no allocation
-            return;
-        }
-        ::operator delete(room);
-    }
+    // Entities come and go all fight long: removers reuse the room of those gone.
+    static void* operator new(size_t size) { return eng::SpareRoom<sizeof(Remover)>::Take(size); }
+    static void operator delete(void* room, size_t size) { eng::SpareRoom<sizeof(Remover)>::Give(room, size); }
 
 private:
     // A hand card follows five keys; most other subscribers fewer.
@@ -85,25 +72,6 @@ private:
     std::array<Slot*, kFew> slots_{};
     size_t count_ = 0;
     bool everyKey_ = false;
-
-    static constexpr size_t kMostSpare = 256;
-    // The thread's spare room; none once the thread's storage is going (a remover that goes
-    // later is simply freed).
-    static std::vector<void*>* SpareRoom() {
-        thread_local bool gone = false;  // trivially destroyed: still readable at the end
-        struct Spare {
-            std::vector<void*> rooms;
-            bool& gone;
-            explicit Spare(bool& g) : gone(g) { rooms.reserve(kMostSpare); }
-            ~Spare() {
-                gone = true;
-                for (void* room : rooms) ::operator delete(room);
-            }
-        };
-        if (gone) return nullptr;
-        thread_local Spare spare(gone);
-        return &spare.rooms;
-    }
 };
 
 thread_local std::unique_ptr<ObserverManager::KeyTable> ObserverManager::spareTable_;

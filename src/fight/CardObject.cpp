@@ -10,6 +10,7 @@
 #include "core/SaveLoadManager.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/SpareRoom.h"
 #include "fight/BoardManager.h"
 #include "fight/CharacterBuffDebuff.h"
 #include "fight/DeckManager.h"
@@ -78,6 +79,36 @@ const std::array<ObserverManager::EventKey, 5>& RefreshKeys(int playerId) {
     return written->keys;
 }
 
+// The working copies of the cards gone, kept on their thread: a new card's working copy is
+// copied into one of them and so reuses its room (texts and lines) instead of the heap's.
+class SpareCopies {
+public:
+    static void Keep(Card&& copy) {
+        if (std::vector<Card>* spare = Kept(); spare && spare->size() < kMost) spare->push_back(std::move(copy));
+    }
+    // `into` gets the room of a copy kept, if there is one (its contents are to be overwritten).
+    static void Lend(Card& into) {
+        if (std::vector<Card>* spare = Kept(); spare && !spare->empty()) {
+            into = std::move(spare->back());
+            spare->pop_back();
+        }
+    }
+private:
+    static constexpr size_t kMost = 16;  // more than a fight's cards at once
+    static std::vector<Card>* Kept() {
+        thread_local bool gone = false;  // trivially destroyed: still readable at the end
+        struct Copies {
+            std::vector<Card> cards;
+            bool& gone;
+            explicit Copies(bool& g) : gone(g) { cards.reserve(kMost); }
+            ~Copies() { gone = true; }
+        };
+        if (gone) return nullptr;
+        thread_local Copies copies(gone);
+        return &copies.cards;
+    }
+};
+
 void RelayHand() {
     BoardManager* board = BoardManager::instance;
     if (!board) return;
@@ -103,7 +134,11 @@ CardObject::CardObject() {
 }
 CardObject::~CardObject() {
     if (FightSession* fight = FightSession::Find()) std::erase(fight->cards, this);
+    SpareCopies::Keep(std::move(copyOfCard));
 }
+
+void* CardObject::operator new(size_t size) { return eng::SpareRoom<sizeof(CardObject)>::Take(size); }
+void CardObject::operator delete(void* room, size_t size) { eng::SpareRoom<sizeof(CardObject)>::Give(room, size); }
 
 const std::vector<CardObject*>& CardObject::AllCards() {
     static const std::vector<CardObject*> none;
@@ -145,7 +180,8 @@ void CardObject::Initialize(Card definition, const std::string& customManaCost, 
 
     // The working copy.
     initialRotation = 0.0f;
-    copyOfCard = card.Copy();
+    SpareCopies::Lend(copyOfCard);
+    copyOfCard = card;  // copied into the room lent, when there is one
     if (customDeplete) copyOfCard.deplete = true;
     if (copyOfCard.fading) copyOfCard.description += "\n[Fading]";
     if (copyOfCard.deplete) copyOfCard.description += "\n[Deplete]";

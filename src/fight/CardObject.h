@@ -52,6 +52,9 @@ public:
 
     CardObject();
     ~CardObject() override;
+    // Cards come and go all fight long: a new one takes the room of one gone.
+    static void* operator new(size_t size);
+    static void operator delete(void* room, size_t size);
     // Every living card object of the fight, in creation order (the clock asks each whether it
     // has frame work without visiting every entity).
     static const std::vector<CardObject*>& AllCards();

@@ -420,3 +420,38 @@ TEST_F(HandCardTest, CardsTheSystemPlaysStayOutOfTheHand) {
 }
 
 }  // namespace
+
+namespace {
+
+// A new card's working copy is made in the room of one gone: it holds its own card's texts,
+// lines and flags, and nothing of the card before it.
+TEST_F(HandCardTest, AWorkingCopyHoldsItsOwnCardWhateverCardWentBefore) {
+    board->currentState = BoardState::ENEMYTURN;  // keep the hand as it is
+    Card big = MakeCard("Big", "3", {Damage(6).On(Picked), Armour(4).Self(), Damage(2).On(Picked)});
+    big.description = std::string(200, 'b') + " {0} {1} {2}";
+    big.title = "A title longer than a short text";
+    big.deplete = true;
+    big.fading = true;
+    const Card small = MakeCard("Small", "1", {Armour(5).Self()});
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        CardObject* gone = Give(big);
+        EXPECT_EQ(gone->copyOfCard.description, big.description + "\n[Fading]\n[Deplete]");
+        eng::E().world.Destroy(gone->GetEntity());
+        Step();
+        CardObject* next = Give(small, "2");
+        const Card& copy = next->copyOfCard;
+        EXPECT_EQ(copy.name, "Small");
+        EXPECT_EQ(copy.title, "Small");
+        EXPECT_EQ(copy.description, "");
+        EXPECT_EQ(copy.manaCost, "2");
+        EXPECT_FALSE(copy.deplete || copy.fading);
+        ASSERT_EQ(copy.effects.size(), 1u);
+        EXPECT_EQ(copy.effects[0].effectType, Effect::ARMOUR);
+        EXPECT_EQ(copy.effects[0].value, "5");
+        eng::E().world.Destroy(next->GetEntity());
+        Step();
+    }
+}
+
+}  // namespace
