@@ -13,6 +13,9 @@ Entity& World::Create(std::string name, std::string scene) {
     const uint64_t id = nextId_++;
     auto entity = std::make_unique<Entity>(*this, id, std::move(name));
     entity->scene = std::move(scene);
+    // Most entities get two components or more (a card: its own and, once it subscribes, the
+    // bus's remover): room for two at once spares the move from one to two.
+    entity->components_.reserve(2);
     Entity& ref = *entity;
     byId_.emplace(id, &ref);
     entities_.push_back(std::move(entity));
