@@ -137,6 +137,12 @@ int CardEffect::GetValue() const {
 
 int CardEffect::GetValue(std::string_view text) { return Evaluate(text, 0); }
 
+// An expression is read by ParseInteger first: a text it reads is worth what it reads.
+std::optional<int> CardEffect::PlainValue() const {
+    if (value.find(' ') == std::string::npos) return ParseInteger(value);
+    return ParseInteger(RemoveBlanks(value));
+}
+
 int CardEffect::GetRepeatCount() const {
     if (repeatAmount.find(' ') == std::string::npos) {
         const int repeats = GetRepeat(repeatAmount);

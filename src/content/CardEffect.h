@@ -64,6 +64,9 @@ public:
 
     // `value` without blanks, evaluated as a value expression.
     int GetValue() const;
+    // GetValue() when `value` is a plain integer, which no fight changes; nullopt for an
+    // expression, whose number is only known when it is read.
+    std::optional<int> PlainValue() const;
     // A text evaluated as a value expression.
     static int GetValue(std::string_view text);
     // Content limits. A line runs at most kMostRepeats times, and a number written on a line is

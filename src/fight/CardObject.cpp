@@ -165,6 +165,13 @@ void CardObject::Initialize(Card definition, const std::string& customManaCost, 
     isPlayed = false;
     isBeingDestroyed = false;
     card = std::move(definition);
+    plainPrintedKnown_ = 0;
+    for (size_t i = 0; i < card.effects.size() && i < kPlainLinesKept; ++i) {
+        if (const std::optional<int> plain = card.effects[i].PlainValue()) {
+            plainPrinted_[i] = *plain;
+            plainPrintedKnown_ |= 1u << i;
+        }
+    }
 
     cardWidth = kCardWidth * motion.scale.Shown().x;
     cardHeight = kCardHeight * motion.scale.Shown().x;
@@ -505,7 +512,7 @@ int CardObject::GetEffectValue(int effectIndex, Character* target) const {
     if (effectIndex < 0) return 0;
     const auto i = static_cast<size_t>(effectIndex);
     if (i >= card.effects.size() || i >= copyOfCard.effects.size()) return 0;
-    const int base = card.effects[i].GetValue();
+    const int base = PrintedValue(i);
     const CardEffect& line = copyOfCard.effects[i];
     PlayerManager* player = PlayerManager::instance;
 
@@ -516,6 +523,11 @@ int CardObject::GetEffectValue(int effectIndex, Character* target) const {
     }
     if (line.effectType == CardEffect::EffectType::ARMOUR) return rules::Armour::CardLine(base, player);
     return base;
+}
+
+int CardObject::PrintedValue(size_t line) const {
+    if (line < kPlainLinesKept && (plainPrintedKnown_ >> line & 1u)) return plainPrinted_[line];
+    return card.effects[line].GetValue();
 }
 
 int CardObject::LiveValue(size_t line) const {

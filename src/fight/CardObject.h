@@ -166,4 +166,10 @@ private:
     eng::Routine FadeOutAndDestroy(bool countAsDepleted, bool holdQueue);
     eng::Routine DelayedRefresh();
     bool refreshPending_ = false;  // a DelayedRefresh is waiting for the next frame
+    // The printed line's number: read once by Initialize when it is a plain integer (the
+    // printed card does not change after), else worked out from its expression each time.
+    int PrintedValue(size_t line) const;
+    static constexpr size_t kPlainLinesKept = 8;
+    std::array<int, kPlainLinesKept> plainPrinted_{};
+    uint32_t plainPrintedKnown_ = 0;  // bit i: line i's number is plainPrinted_[i]
 };

@@ -455,3 +455,28 @@ TEST_F(HandCardTest, AWorkingCopyHoldsItsOwnCardWhateverCardWentBefore) {
 }
 
 }  // namespace
+
+namespace {
+
+// A printed number is read once when it is a plain integer and worked out at each read when it
+// is an expression, on every line of a card however many it has.
+TEST_F(HandCardTest, PrintedExpressionsStayLiveAndPlainNumbersKeepTheirValue) {
+    board->currentState = BoardState::ENEMYTURN;
+    std::vector<CardEffect> lines;
+    for (int i = 0; i < 10; ++i) lines.push_back(Armour(i + 1).Self());
+    lines[1] = Armour(" 7 ").Self();          // blanks do not make it an expression
+    lines[2] = Armour("{POWER}*2").Self();
+    lines[9] = Armour("{POWER}+1").Self();    // past the lines whose numbers are kept
+    CardObject* card = Give(MakeCard("Many", "1", lines));
+    for (const int power : {3, 5}) {
+        SCOPED_TRACE(power);
+        SetPower(power);
+        EXPECT_EQ(card->LiveValue(0), 1);
+        EXPECT_EQ(card->LiveValue(1), 7);
+        EXPECT_EQ(card->LiveValue(2), power * 2);
+        EXPECT_EQ(card->LiveValue(8), 9);
+        EXPECT_EQ(card->LiveValue(9), power + 1);
+    }
+}
+
+}  // namespace
