@@ -5,7 +5,8 @@
 //     static void* operator new(size_t size) { return eng::SpareRoom<sizeof(T)>::Take(size); }
 //     static void operator delete(void* room, size_t size) { eng::SpareRoom<sizeof(T)>::Give(room, size); }
 // A derived type of another size simply uses the heap. At most kMost rooms are kept; once the
-// thread's storage is going, a room given back is freed.
+// thread's storage is going, a room given back is freed. Under AddressSanitizer every room is
+// the heap's, so that a use after the end is still caught.
 #include <cstddef>
 #include <new>
 #include <vector>
@@ -15,7 +16,11 @@ namespace eng {
 template <std::size_t Size>
 class SpareRoom {
 public:
+#if defined(__SANITIZE_ADDRESS__)
+    static constexpr std::size_t kMost = 0;
+#else
     static constexpr std::size_t kMost = 256;
+#endif
 
     static void* Take(std::size_t size) {
         if (std::vector<void*>* spare = Rooms(); spare && size == Size && !spare->empty()) {
