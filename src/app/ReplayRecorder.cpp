@@ -4,8 +4,10 @@ void ReplayRecorder::Begin(eng::Game& game, Replay header) {
     replay_ = std::move(header);
     finished_ = false;
     eng::Engine& engine = game.GetEngine();
-    engine.input.onInjected = [this, &engine](const eng::InputEvent& event) {
-        replay_.inputs.push_back({engine.clock.UnscaledTick(), event, {}});
+    // An event off the timeline keeps its stamp (the clock's jump may hand it over early);
+    // live input is stamped now.
+    engine.input.onInjected = [this, &engine](const eng::InputEvent& event, std::optional<int64_t> tick) {
+        replay_.inputs.push_back({tick.value_or(engine.clock.UnscaledTick()), event, {}});
     };
     game.inputs.onAction = [this, &engine](const std::string& name) {
         replay_.inputs.push_back({engine.clock.UnscaledTick(), std::nullopt, name});

@@ -1,7 +1,7 @@
 #pragma once
 // Records a game as it is played: every input the game's input hears (pointer and keys, from a
 // person's window or from the bot's commands) and every named action, each stamped with the
-// clock's unscaled tick when it was given, then the tick and the event-log hash at the end.
+// clock's unscaled tick it is given for, then the tick and the event-log hash at the end.
 // Begin right after the boot, before the first frame; Finish when the game is over, while the
 // game still stands. The content hash is the caller's to fill in.
 #include "app/ReplayFile.h"

@@ -33,6 +33,9 @@ int64_t Game::NextStep() {
     const int64_t step = stepTicks_;
     if (!options_.clockJump) return step;
     Engine& e = *engine_;
+    // A pointer move only sets where the pointer stands: set it now, and ask the game below
+    // whether the frame would do anything with the pointer there.
+    e.input.ApplyPendingMoves();
     if (e.input.HasPendingEvents() || e.scenes.Busy() || e.routines.PollsEveryFrame()) return step;
     // A new entity sets itself up in its first Update (unless the game's check below covers it).
     if (e.HasEntitiesNotYetUpdated()) return step;
@@ -47,16 +50,43 @@ int64_t Game::NextStep() {
     const double stepSubticks = static_cast<double>(step * Clock::kSubticksPerTick);
     consider(TimeAxis::Scaled, e.clock.scaledSubticks, stepSubticks * e.clock.ScalePerSubtick());
     consider(TimeAxis::Unscaled, e.clock.unscaledSubticks, stepSubticks);
-    // Never past the tick of the next queued input.
-    if (const auto next = inputs.NextTick()) {
+    // Never past the tick of the next queued input: its frame runs one step long, as when every
+    // tick is stepped. (Pointer moves may be passed over, below.)
+    if (const auto next = inputs.NextTick(); next && !inputs.DueBy(*next).onlyPointerMoves) {
         const int64_t n = std::max<int64_t>(1, (*next - e.clock.UnscaledTick() + step - 1) / step);
         if (!frames || n < *frames) frames = n;
     }
-    // Nothing is scheduled (one step, whatever comes next comes from outside), or the next
-    // frame is due anyway: the game's per-frame checks, the costly question, need not be asked.
-    if (!frames || *frames == 1) return step;
+    // The next frame is due anyway, or nothing is scheduled at all (one step: whatever comes
+    // next comes from outside): the game's per-frame checks, the costly question, need not be asked.
+    if (frames && *frames == 1) return step;
+    if (!frames && inputs.Empty()) return step;
     if (needsFrames && needsFrames()) return step;  // a per-frame check of the game holds now
-    return *frames * step;
+    PassOverPointerMoves(frames);
+    return frames ? *frames * step : step;
+}
+
+void Game::PassOverPointerMoves(std::optional<int64_t>& frames) {
+    Engine& e = *engine_;
+    const int64_t step = stepTicks_;
+    const int64_t now = e.clock.UnscaledTick();
+    while (const auto next = inputs.NextTick()) {
+        // Frame k of the jump is the one the stepped clock gives what is due k-1 steps on.
+        const int64_t k = (*next - now + step - 1) / step + 1;
+        if (frames && k > *frames) return;
+        const int64_t givenUpTo = now + (k - 1) * step;
+        const InputTimeline::Due due = inputs.DueBy(givenUpTo);
+        // Moves whose only effect is where the pointer stands need no frame of their own: they
+        // are given now, and the frame the jump lands on sees the pointer at the last of them.
+        // A move the game would act on keeps its own frame: the jump lands on the one before.
+        const bool passOver = due.onlyPointerMoves && due.lastPointerMove &&
+                              !(needsFrames && e.input.AskWithPointerAt(*due.lastPointerMove, needsFrames));
+        if (!passOver) {
+            frames = k - 1;
+            return;
+        }
+        inputs.FeedDue(givenUpTo, e.input);
+        e.input.ApplyPendingMoves();
+    }
 }
 
 void Game::Tick() {
@@ -108,12 +138,16 @@ void Game::QueueDrag(float fromX, float fromY, float toX, float toY, int steps) 
 
 void Game::Tap(float x, float y) {
     QueueTap(x, y);
-    RunFrames(2);
+    RunUntilInputsApplied();
 }
 
 void Game::Drag(float fromX, float fromY, float toX, float toY, int steps) {
     QueueDrag(fromX, fromY, toX, toY, steps);
-    RunFrames(std::max(0, steps) + 2);
+    RunUntilInputsApplied();
+}
+
+void Game::RunUntilInputsApplied() {
+    while (!inputs.Empty() || engine_->input.HasPendingEvents()) Tick();
 }
 
 }  // namespace eng

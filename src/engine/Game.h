@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace eng {
 
@@ -27,7 +28,10 @@ public:
         // Jump the clock straight to the next timer (a routine's wait, a tween's end) over the
         // frames in which nothing can happen: no input pending, no routine waiting for a
         // frame or a condition, no scene operation, and the game layer's needsFrames says no.
-        // Outcomes are unchanged; only idle frames are skipped.
+        // A queued pointer move whose only effect is where the pointer stands (needsFrames
+        // still says no with the pointer there) is jumped over too; the next frame that runs
+        // sees the pointer at the latest of them. Outcomes are unchanged; only idle frames are
+        // skipped.
         bool clockJump = false;
     };
 
@@ -45,7 +49,7 @@ public:
     bool RunUntil(const std::function<bool()>& cond, double maxSeconds);
 
     // Input waiting for its tick (the bot's gestures, a replay's inputs): each Tick first hands
-    // over what is due, and the clock never jumps past the next entry's tick.
+    // over what is due, and the clock never jumps past the frame an entry is given to.
     InputTimeline inputs;
     // A tap or a drag queued on `inputs` from the current tick on, one input a tick: a tap is
     // a down and an up; a drag a down, `steps` moves and an up. Nothing runs until ticked.
@@ -59,6 +63,7 @@ public:
     // The queued gestures above, ticked until every input of them is applied.
     void Tap(float x, float y);                        // down, a frame, up, a frame
     void Drag(float fromX, float fromY, float toX, float toY, int steps = 8);  // down, moves, up
+    void RunUntilInputsApplied();  // ticks until the timeline is empty and the input has taken all
     void KeyDown(Key key) { engine_->input.KeyDown(key); }
 
     // The game layer's answer to "would the next frame change anything" (a per-frame check of
@@ -75,6 +80,10 @@ public:
 
 private:
     int64_t NextStep();  // ticks to the next frame that can change something
+    // Within the jump of `frames`, hands the queued pointer moves that change nothing but where
+    // the pointer stands to the input ahead of their ticks, and ends the jump on the frame
+    // before the first input whose frame must run.
+    void PassOverPointerMoves(std::optional<int64_t>& frames);
     Options options_;
     int64_t stepTicks_;  // the fixed step in ticks
     std::unique_ptr<Engine> engine_;

@@ -8,9 +8,24 @@ void Input::PointerUp(float x, float y) { Inject({Kind::PointerUp, {x, y}}); }
 void Input::KeyDown(Key key) { Inject({Kind::KeyDown, {}, key}); }
 void Input::KeyUp(Key key) { Inject({Kind::KeyUp, {}, key}); }
 
-void Input::Inject(const InputEvent& event) {
+void Input::Inject(const InputEvent& event, std::optional<int64_t> tick) {
     queue_.push_back(event);
-    if (onInjected) onInjected(event);
+    if (onInjected) onInjected(event, tick);
+}
+
+void Input::ApplyPendingMoves() {
+    while (!queue_.empty() && queue_.front().kind == Kind::PointerMove) {
+        position_ = queue_.front().at;
+        queue_.pop_front();
+    }
+}
+
+bool Input::AskWithPointerAt(Vec2 at, const std::function<bool()>& question) {
+    const Vec2 standing = position_;
+    position_ = at;
+    const bool answer = question();
+    position_ = standing;
+    return answer;
 }
 
 size_t Input::Index(Key key) {

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 
 namespace eng {
 
@@ -45,10 +46,12 @@ public:
     void PointerUp(float x, float y);
     void KeyDown(Key key);
     void KeyUp(Key key);
-    void Inject(const InputEvent& event);
+    // `tick`: the unscaled tick the event is stamped with when it comes off the game's input
+    // timeline (which may hand it over before the clock stands on it); none for live input.
+    void Inject(const InputEvent& event, std::optional<int64_t> tick = std::nullopt);
 
-    // Hears every injected event, in order, as it is queued (a recorder).
-    std::function<void(const InputEvent&)> onInjected;
+    // Hears every injected event, in order, as it is queued (a recorder), with its stamp.
+    std::function<void(const InputEvent&, std::optional<int64_t> tick)> onInjected;
 
     // The frame loop's input step: forgets last frame's presses and releases, then applies
     // the queued events.
@@ -64,6 +67,13 @@ public:
     bool KeyHeld(Key key) const;
 
     bool HasPendingEvents() const { return !queue_.empty(); }
+    // Applies the pointer moves at the head of the queue now, as the next input step would:
+    // the clock's jump asks the game about the frame to come with the pointer where it will
+    // stand. Stops at the first event that is not a move.
+    void ApplyPendingMoves();
+    // The answer of `question` with the pointer standing at `at`, where it is put back after:
+    // what a frame to come would do with the pointer moved there.
+    bool AskWithPointerAt(Vec2 at, const std::function<bool()>& question);
     void Clear();  // drops queued events and all state (pointer up, no key held)
 
 private:

@@ -118,7 +118,10 @@ bool BoardManager::WantsAutoEndTurn() {
 
 bool BoardManager::HasFrameWork() {
     if (CanPumpQueue() || HandNeedsUpkeep() || PlayedCardHasResolved()) return true;
-    if (selectedCard) return true;                         // a held card follows the pointer
+    if (AimingHeldCard()) {  // the held card aims at the enemy nearest the pointer
+        const Enemy* nearest = EnemyNearestPointer();
+        if (nearest && nearest != hoveredCharacter) return true;
+    }
     if (hoveredCharacter && !AimingHeldCard()) return true;  // the aimed enemy is let go
     return WantsAutoEndTurn();
 }

@@ -104,6 +104,7 @@ public:
     void HandUpkeep();
     // Aiming: the living enemy nearest the pointer's x becomes the aimed one / none is aimed.
     void UpdateTarget(bool showOutline);
+    Enemy* EnemyNearestPointer() const;  // the living enemy whose slot is nearest the pointer's x
     void ResetTarget();
     // The card the player has just picked up; the one held before goes back to the hand.
     void UpdateSelectedCard(CardObject* card);

@@ -387,7 +387,7 @@ eng::Routine BoardManager::DiscardCards() {
 
 // ---- aiming and the held card -------------------------------------------------------------
 
-void BoardManager::UpdateTarget(bool showOutline) {
+Enemy* BoardManager::EnemyNearestPointer() const {
     const float pointerX = eng::E().input.PointerPosition().x;
     Enemy* nearest = nullptr;
     float nearestDistance = 0.0f;
@@ -399,6 +399,11 @@ void BoardManager::UpdateTarget(bool showOutline) {
             nearestDistance = distance;
         }
     }
+    return nearest;
+}
+
+void BoardManager::UpdateTarget(bool showOutline) {
+    Enemy* nearest = EnemyNearestPointer();
     if (!nearest || nearest == hoveredCharacter) return;
     nearest->ActivateHighlight(showOutline);
     hoveredCharacter = nearest;

@@ -406,10 +406,18 @@ bool CardObject::HasFrameWork() const {
     if (Session().isSceneUnloading || blockPlayerInput) return false;
     const BoardManager* board = BoardManager::instance;
     if ((board ? board->hoveredCharacter : nullptr) != hoveredCharacter) return true;
+    // A held card changes state when the pointer crosses the aiming line or lets go; where it
+    // stands otherwise is the view's business.
+    const bool above = BoardManager::PointerAboveAimingLine();
     switch (currentState) {
         case S::INDISCARDPILE: return motion.scale.Shown().x < kDestroyBelowScale;
         case S::READYTOPLAY:
-        case S::SELECTED: return true;  // held: it follows the pointer
+            if (!above || !eng::E().input.PointerHeld()) return true;
+            break;
+        case S::SELECTED:
+            // Asked without showing why not: a card that cannot be played says so every frame.
+            if (above || !const_cast<CardObject*>(this)->CanBePlayed(false)) return true;
+            break;
         default: break;
     }
     // The working cost follows SWALLOW from one frame to the next.

@@ -144,8 +144,8 @@ public:
     // HasFrameWork says so (the clock asks every card): a new card needs no frame of its own.
     static constexpr bool kFrameWorkIsAsked = true;
     // Whether the next Update would change anything (the laid-out count, the aimed enemy's
-    // numbers, a held card, a shrunk discarded card, the cost under SWALLOW): while it would,
-    // the clock does not jump.
+    // numbers, a held card on the other side of the aiming line or let go, a shrunk discarded
+    // card, the cost under SWALLOW): while it would, the clock does not jump.
     bool HasFrameWork() const;
     void OnDestroy() override;
     const eng::HandlerTable& Handlers() const override;

@@ -191,6 +191,44 @@ TEST_F(HandCardTest, AimingTakesTheEnemyNearestThePointerAndShowsWhatItWouldTake
     EXPECT_EQ(c->copyOfCard.effects[0].value, "6");
 }
 
+// The clock may jump over the frames of a drag whose moves only carry the held card along: a
+// held card and the board ask for a frame only where the pointer would change something.
+TEST_F(HandCardTest, AHeldCardAsksForAFrameOnlyWhereThePointerWouldChangeSomething) {
+    AddEnemy(300.0f);
+    Enemy* right = AddEnemy(780.0f);
+    board->currentState = BoardState::ENEMYTURN;
+    CardObject* c = Give(Strike("Jab"));
+    CardObject* dear = Give(Strike("Dear", "9"));
+    Settle();
+    auto& input = engine->input;
+    auto wouldAct = [&](float x, float y) {
+        return input.AskWithPointerAt({x, y}, [&] { return c->HasFrameWork() || board->HasFrameWork(); });
+    };
+
+    Press(At(c));
+    ASSERT_EQ(c->currentState, State::SELECTED);
+    EXPECT_FALSE(wouldAct(At(c).x, kBelow + 100.0f)) << "carried along below the line";
+    EXPECT_TRUE(wouldAct(540.0f, kAbove)) << "crosses the line";
+    MoveTo(780.0f, kAbove);
+    ASSERT_EQ(c->currentState, State::READYTOPLAY);
+    Step();  // the card takes up the aimed enemy's numbers
+    ASSERT_EQ(board->hoveredCharacter, right);
+    EXPECT_FALSE(wouldAct(700.0f, kAbove - 300.0f)) << "still nearest the same enemy";
+    EXPECT_TRUE(wouldAct(400.0f, kAbove)) << "nearer the other enemy";
+    EXPECT_TRUE(wouldAct(780.0f, kBelow)) << "back below the line";
+    MoveTo(780.0f, kBelow);
+    Release(780.0f, kBelow);
+    Step();
+    ASSERT_EQ(c->currentState, State::INHAND);
+    EXPECT_FALSE(board->HasFrameWork());
+
+    // A card that cannot be paid for says why every frame it is held.
+    Press(At(dear));
+    ASSERT_EQ(dear->currentState, State::SELECTED);
+    EXPECT_TRUE(dear->HasFrameWork());
+    Release(At(dear).x, kBelow);
+}
+
 TEST_F(HandCardTest, LiveNumbersFollowPowerWeakToughnessAndFragile) {
     board->currentState = BoardState::ENEMYTURN;
     CardObject* attack = Give(Strike("Jab"));
