@@ -18,6 +18,7 @@ GameHost::GameHost(GameHostOptions options) : options_(std::move(options)) {
         .clockJump = options_.clockJump});
     // The clock never jumps over a fight's frame-by-frame work; without a board this says no.
     game_->needsFrames = FightSetup::NeedsFrames;
+    game_->pointerNeedsFrames = FightSetup::PointerNeedsFrames;
 }
 
 GameHost::~GameHost() { CloseEngine(); }

@@ -33,9 +33,9 @@ int64_t Game::NextStep() {
     const int64_t step = stepTicks_;
     if (!options_.clockJump) return step;
     Engine& e = *engine_;
-    // A pointer move only sets where the pointer stands: set it now, and ask the game below
-    // whether the frame would do anything with the pointer there.
-    e.input.ApplyPendingMoves();
+    // A pointer move only sets where the pointer stands: set it now, and ask the game whether
+    // the frame would do anything with the pointer there (the cheap question first).
+    if (e.input.ApplyPendingMoves() && PointerNeedsFrames()) return step;
     if (e.input.HasPendingEvents() || e.scenes.Busy() || e.routines.PollsEveryFrame()) return step;
     // A new entity sets itself up in its first Update (unless the game's check below covers it).
     if (e.HasEntitiesNotYetUpdated()) return step;
@@ -79,7 +79,7 @@ void Game::PassOverPointerMoves(std::optional<int64_t>& frames) {
         // are given now, and the frame the jump lands on sees the pointer at the last of them.
         // A move the game would act on keeps its own frame: the jump lands on the one before.
         const bool passOver = due.onlyPointerMoves && due.lastPointerMove &&
-                              !(needsFrames && e.input.AskWithPointerAt(*due.lastPointerMove, needsFrames));
+                              !e.input.AskWithPointerAt(*due.lastPointerMove, [this] { return PointerNeedsFrames(); });
         if (!passOver) {
             frames = k - 1;
             return;
@@ -87,6 +87,11 @@ void Game::PassOverPointerMoves(std::optional<int64_t>& frames) {
         inputs.FeedDue(givenUpTo, e.input);
         e.input.ApplyPendingMoves();
     }
+}
+
+bool Game::PointerNeedsFrames() const {
+    const std::function<bool()>& question = pointerNeedsFrames ? pointerNeedsFrames : needsFrames;
+    return question && question();
 }
 
 void Game::Tick() {

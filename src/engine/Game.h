@@ -69,6 +69,10 @@ public:
     // The game layer's answer to "would the next frame change anything" (a per-frame check of
     // the game whose condition holds now); while it says yes the clock never jumps.
     std::function<bool()> needsFrames;
+    // The part of needsFrames that reads the pointer. The clock asks it with the pointer where a
+    // queued move would put it, while needsFrames says no with the pointer where it stands (so
+    // the rest would still say no). Unset: needsFrames itself is asked.
+    std::function<bool()> pointerNeedsFrames;
 
     // The game's answer to "is the board idle" (installed by the game layer).
     std::function<bool()> isIdle;
@@ -84,6 +88,7 @@ private:
     // the pointer stands to the input ahead of their ticks, and ends the jump on the frame
     // before the first input whose frame must run.
     void PassOverPointerMoves(std::optional<int64_t>& frames);
+    bool PointerNeedsFrames() const;
     Options options_;
     int64_t stepTicks_;  // the fixed step in ticks
     std::unique_ptr<Engine> engine_;

@@ -13,11 +13,14 @@ void Input::Inject(const InputEvent& event, std::optional<int64_t> tick) {
     if (onInjected) onInjected(event, tick);
 }
 
-void Input::ApplyPendingMoves() {
+bool Input::ApplyPendingMoves() {
+    bool applied = false;
     while (!queue_.empty() && queue_.front().kind == Kind::PointerMove) {
         position_ = queue_.front().at;
         queue_.pop_front();
+        applied = true;
     }
+    return applied;
 }
 
 bool Input::AskWithPointerAt(Vec2 at, const std::function<bool()>& question) {

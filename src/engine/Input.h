@@ -69,8 +69,8 @@ public:
     bool HasPendingEvents() const { return !queue_.empty(); }
     // Applies the pointer moves at the head of the queue now, as the next input step would:
     // the clock's jump asks the game about the frame to come with the pointer where it will
-    // stand. Stops at the first event that is not a move.
-    void ApplyPendingMoves();
+    // stand. Stops at the first event that is not a move. True if it applied any.
+    bool ApplyPendingMoves();
     // The answer of `question` with the pointer standing at `at`, where it is put back after:
     // what a frame to come would do with the pointer moved there.
     bool AskWithPointerAt(Vec2 at, const std::function<bool()>& question);

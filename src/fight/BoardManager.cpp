@@ -118,10 +118,13 @@ bool BoardManager::WantsAutoEndTurn() {
 
 bool BoardManager::HasFrameWork() {
     if (CanPumpQueue() || HandNeedsUpkeep() || PlayedCardHasResolved()) return true;
-    if (AimingHeldCard()) {  // the held card aims at the enemy nearest the pointer
-        const Enemy* nearest = EnemyNearestPointer();
-        if (nearest && nearest != hoveredCharacter) return true;
-    }
-    if (hoveredCharacter && !AimingHeldCard()) return true;  // the aimed enemy is let go
+    if (AimHasFrameWork()) return true;
     return WantsAutoEndTurn();
+}
+
+bool BoardManager::AimHasFrameWork() const {
+    if (!AimingHeldCard()) return hoveredCharacter != nullptr;  // the aimed enemy is let go
+    // The held card aims at the enemy nearest the pointer.
+    const Enemy* nearest = EnemyNearestPointer();
+    return nearest && nearest != hoveredCharacter;
 }

@@ -157,6 +157,7 @@ public:
     // Whether this frame's Update or LateUpdate would change anything: the clock does not
     // jump while it would. Each per-frame duty is written as a condition for this reason.
     bool HasFrameWork();
+    bool AimHasFrameWork() const;  // the part of it that reads the pointer: the aimed enemy changes
     static bool PointerAboveAimingLine();  // the layout's aiming line
     void PumpQueue();        // starts the next item when the lock is free
 

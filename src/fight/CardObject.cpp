@@ -406,22 +406,25 @@ bool CardObject::HasFrameWork() const {
     if (Session().isSceneUnloading || blockPlayerInput) return false;
     const BoardManager* board = BoardManager::instance;
     if ((board ? board->hoveredCharacter : nullptr) != hoveredCharacter) return true;
-    // A held card changes state when the pointer crosses the aiming line or lets go; where it
-    // stands otherwise is the view's business.
-    const bool above = BoardManager::PointerAboveAimingLine();
     switch (currentState) {
         case S::INDISCARDPILE: return motion.scale.Shown().x < kDestroyBelowScale;
         case S::READYTOPLAY:
-            if (!above || !eng::E().input.PointerHeld()) return true;
-            break;
         case S::SELECTED:
-            // Asked without showing why not: a card that cannot be played says so every frame.
-            if (above || !const_cast<CardObject*>(this)->CanBePlayed(false)) return true;
+            if (HeldCardHasFrameWork()) return true;
             break;
         default: break;
     }
     // The working cost follows SWALLOW from one frame to the next.
     return WorkingCostWouldChange();
+}
+
+bool CardObject::HeldCardHasFrameWork() const {
+    // A held card changes state when the pointer crosses the aiming line or lets go; where it
+    // stands otherwise is the view's business.
+    const bool above = BoardManager::PointerAboveAimingLine();
+    if (currentState == S::READYTOPLAY) return !above || !eng::E().input.PointerHeld();
+    // Asked without showing why not: a card that cannot be played says so every frame.
+    return currentState == S::SELECTED && (above || !const_cast<CardObject*>(this)->CanBePlayed(false));
 }
 
 void CardObject::HandleInput() {

@@ -147,6 +147,10 @@ public:
     // numbers, a held card on the other side of the aiming line or let go, a shrunk discarded
     // card, the cost under SWALLOW): while it would, the clock does not jump.
     bool HasFrameWork() const;
+    // The part of it that reads the pointer: a held card on the other side of the aiming line
+    // or let go (or one that cannot be played, which says why every frame).
+    bool HeldCardHasFrameWork() const;
+    bool IsHeld() const { return currentState == State::SELECTED || currentState == State::READYTOPLAY; }
     void OnDestroy() override;
     const eng::HandlerTable& Handlers() const override;
 

@@ -165,6 +165,15 @@ bool NeedsFrames() {
     return false;
 }
 
+bool PointerNeedsFrames() {
+    const BoardManager* board = BoardManager::instance;
+    if (!board) return false;
+    if (board->AimHasFrameWork()) return true;
+    for (const CardObject* card : CardObject::AllCards())
+        if (card->IsHeld() && card->HasFrameWork()) return true;
+    return false;
+}
+
 std::vector<std::string> EncounterNames(eng::Engine& engine) { return engine.assets.List(EncounterData::kFolder); }
 
 void RegisterScenes(eng::Engine& engine) {

@@ -46,6 +46,9 @@ void StartFight();
 // hand upkeep, a played card resolved, the automatic end of turn, a held card), an enemy's
 // set-up or the first frame of its fade, a card's per-frame check. The clock jumps otherwise.
 bool NeedsFrames();
+// The part of NeedsFrames that reads the pointer: the aimed enemy, a held card. The clock asks
+// it about a queued pointer move while NeedsFrames says no with the pointer where it stands.
+bool PointerNeedsFrames();
 
 // Every encounter the assets hold ("Act1_1", ...), sorted.
 std::vector<std::string> EncounterNames(eng::Engine& engine);
