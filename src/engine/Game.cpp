@@ -52,7 +52,7 @@ int64_t Game::NextStep() {
     consider(TimeAxis::Unscaled, e.clock.unscaledSubticks, stepSubticks);
     // Never past the tick of the next queued input: its frame runs one step long, as when every
     // tick is stepped. (Pointer moves may be passed over, below.)
-    if (const auto next = inputs.NextTick(); next && !inputs.DueBy(*next).onlyPointerMoves) {
+    if (const auto next = inputs.NextTick(); next && !inputs.OnlyPointerMovesDueBy(*next)) {
         const int64_t n = std::max<int64_t>(1, (*next - e.clock.UnscaledTick() + step - 1) / step);
         if (!frames || n < *frames) frames = n;
     }
@@ -74,18 +74,22 @@ void Game::PassOverPointerMoves(std::optional<int64_t>& frames) {
         const int64_t k = (*next - now + step - 1) / step + 1;
         if (frames && k > *frames) return;
         const int64_t givenUpTo = now + (k - 1) * step;
-        const InputTimeline::Due due = inputs.DueBy(givenUpTo);
-        // Moves whose only effect is where the pointer stands need no frame of their own: they
-        // are given now, and the frame the jump lands on sees the pointer at the last of them.
-        // A move the game would act on keeps its own frame: the jump lands on the one before.
-        const bool passOver = due.onlyPointerMoves && due.lastPointerMove &&
-                              !e.input.AskWithPointerAt(*due.lastPointerMove, [this] { return PointerNeedsFrames(); });
-        if (!passOver) {
+        // A press, a release, a key or an action has a frame of its own, one step long as when
+        // every tick is stepped (what it sets off may read the frame's length): the jump lands
+        // on the frame before it.
+        if (!inputs.OnlyPointerMovesDueBy(givenUpTo)) {
             frames = k - 1;
             return;
         }
+        // Moves are given now; where the game would act on the pointer there, the jump lands on
+        // the moves' frame (what the pointer sets off, the held card's state and the aim, reads
+        // the clock, never the frame's length). Otherwise they need no frame of their own.
         inputs.FeedDue(givenUpTo, e.input);
         e.input.ApplyPendingMoves();
+        if (PointerNeedsFrames()) {
+            frames = k;
+            return;
+        }
     }
 }
 

@@ -28,9 +28,9 @@ public:
         // Jump the clock straight to the next timer (a routine's wait, a tween's end) over the
         // frames in which nothing can happen: no input pending, no routine waiting for a
         // frame or a condition, no scene operation, and the game layer's needsFrames says no.
-        // A queued pointer move whose only effect is where the pointer stands (needsFrames
-        // still says no with the pointer there) is jumped over too; the next frame that runs
-        // sees the pointer at the latest of them. Outcomes are unchanged; only idle frames are
+        // Queued pointer moves whose only effect is where the pointer stands (needsFrames still
+        // says no with the pointer there) are jumped over too; the next frame that runs sees
+        // the pointer at the latest of them. Outcomes are unchanged; only idle frames are
         // skipped.
         bool clockJump = false;
     };
@@ -69,9 +69,9 @@ public:
     // The game layer's answer to "would the next frame change anything" (a per-frame check of
     // the game whose condition holds now); while it says yes the clock never jumps.
     std::function<bool()> needsFrames;
-    // The part of needsFrames that reads the pointer. The clock asks it with the pointer where a
-    // queued move would put it, while needsFrames says no with the pointer where it stands (so
-    // the rest would still say no). Unset: needsFrames itself is asked.
+    // The part of needsFrames that reads the pointer. The clock asks it with the pointer moved
+    // where queued moves put it, while the rest of needsFrames says no. Unset: needsFrames itself
+    // is asked.
     std::function<bool()> pointerNeedsFrames;
 
     // The game's answer to "is the board idle" (installed by the game layer).
@@ -84,9 +84,9 @@ public:
 
 private:
     int64_t NextStep();  // ticks to the next frame that can change something
-    // Within the jump of `frames`, hands the queued pointer moves that change nothing but where
-    // the pointer stands to the input ahead of their ticks, and ends the jump on the frame
-    // before the first input whose frame must run.
+    // Within the jump of `frames`, hands the queued pointer moves to the input ahead of their
+    // ticks, and ends the jump on the first frame whose moves the game acts on, or on the frame
+    // before the first other input.
     void PassOverPointerMoves(std::optional<int64_t>& frames);
     bool PointerNeedsFrames() const;
     Options options_;

@@ -23,14 +23,6 @@ bool Input::ApplyPendingMoves() {
     return applied;
 }
 
-bool Input::AskWithPointerAt(Vec2 at, const std::function<bool()>& question) {
-    const Vec2 standing = position_;
-    position_ = at;
-    const bool answer = question();
-    position_ = standing;
-    return answer;
-}
-
 size_t Input::Index(Key key) {
     const auto i = static_cast<size_t>(key);
     return i < static_cast<size_t>(Key::Count) ? i : 0;

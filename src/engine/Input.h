@@ -71,9 +71,6 @@ public:
     // the clock's jump asks the game about the frame to come with the pointer where it will
     // stand. Stops at the first event that is not a move. True if it applied any.
     bool ApplyPendingMoves();
-    // The answer of `question` with the pointer standing at `at`, where it is put back after:
-    // what a frame to come would do with the pointer moved there.
-    bool AskWithPointerAt(Vec2 at, const std::function<bool()>& question);
     void Clear();  // drops queued events and all state (pointer up, no key held)
 
 private:

@@ -17,14 +17,12 @@ void InputTimeline::FeedDue(int64_t now, Input& input) {
     }
 }
 
-InputTimeline::Due InputTimeline::DueBy(int64_t tick) const {
-    Due due;
+bool InputTimeline::OnlyPointerMovesDueBy(int64_t tick) const {
     for (auto it = entries_.begin(); it != entries_.end() && it->first <= tick; ++it) {
         const std::optional<InputEvent>& event = it->second.event;
-        if (!event || event->kind != InputEvent::Kind::PointerMove) due.onlyPointerMoves = false;
-        else due.lastPointerMove = event->at;
+        if (!event || event->kind != InputEvent::Kind::PointerMove) return false;
     }
-    return due;
+    return true;
 }
 
 std::optional<int64_t> InputTimeline::NextTick() const {

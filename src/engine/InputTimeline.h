@@ -3,9 +3,8 @@
 // and an up, one tick apart) and the inputs of a replay. Game::Tick hands every entry whose
 // tick has come to the input (or runs it, for an action that has no pointer form), and the
 // clock never jumps past an entry's tick, so an input lands in the frame it was stamped for
-// however the frames in between are stepped. (The one exception: a pointer move that changes
-// nothing but where the pointer stands is handed over early, for the frame the jump lands on,
-// and keeps its stamp.)
+// however the frames in between are stepped. (Pointer moves are the exception: the jump hands
+// them over early, for the frame it lands on, and they keep their stamps.)
 //
 // Ticks are the clock's unscaled ticks (Clock::UnscaledTick). Entries of one tick keep the
 // order they were added in.
@@ -30,12 +29,8 @@ public:
     // Injects (or runs) every entry due at `now` or before, in order.
     void FeedDue(int64_t now, Input& input);
 
-    // What the entries due at `tick` or before hold.
-    struct Due {
-        bool onlyPointerMoves = true;          // every one is a pointer move (true when there are none)
-        std::optional<Vec2> lastPointerMove;  // where the last move among them goes
-    };
-    Due DueBy(int64_t tick) const;
+    // Every entry due at `tick` or before is a pointer move (true when there are none).
+    bool OnlyPointerMovesDueBy(int64_t tick) const;
 
     std::optional<int64_t> NextTick() const;
     bool Empty() const { return entries_.empty(); }

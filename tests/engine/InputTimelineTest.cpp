@@ -115,7 +115,7 @@ TEST(InputTimelineTest, MovesThatOnlyPlaceThePointerCostNoFrameAndKeepTheirStamp
     EXPECT_EQ(jumped.stamps.back().first, 8);
     EXPECT_EQ(jumped.pointerAtUp.x, 700.0f);
     EXPECT_EQ(stepped.frames, 9u);
-    // The down; a jump over the moves that change nothing to the crossing's tick; the crossing,
-    // one step long as when stepped; a jump over the moves after it to the up's tick; the up.
-    EXPECT_EQ(jumped.frames, 5u);
+    // The down; a jump over the moves that change nothing to the crossing; a jump over the moves
+    // after it to the up's tick; the up, one step long as when stepped.
+    EXPECT_EQ(jumped.frames, 4u);
 }

@@ -201,8 +201,15 @@ TEST_F(HandCardTest, AHeldCardAsksForAFrameOnlyWhereThePointerWouldChangeSomethi
     CardObject* dear = Give(Strike("Dear", "9"));
     Settle();
     auto& input = engine->input;
+    // With the pointer moved there and no frame run yet (the clock's jump asks so).
     auto wouldAct = [&](float x, float y) {
-        return input.AskWithPointerAt({x, y}, [&] { return c->HasFrameWork() || board->HasFrameWork(); });
+        const eng::Vec2 standing = input.PointerPosition();
+        input.PointerMove(x, y);
+        input.ApplyPendingMoves();
+        const bool acts = c->HasFrameWork() || board->HasFrameWork();
+        input.PointerMove(standing.x, standing.y);
+        input.ApplyPendingMoves();
+        return acts;
     };
 
     Press(At(c));
