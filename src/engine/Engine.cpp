@@ -40,6 +40,7 @@ void Engine::RunFrame() {
     world.RunLateUpdates();
     routines.RunFrame();
     tweens.Update(clock);
+    motionEnds.Step(clock.scaledSubticks);
     world.FlushDestroyed();
     scenes.ProcessFrame();
     if (onRender) onRender();
@@ -61,6 +62,7 @@ bool Engine::IsLiveTimer(TimeAxis axis, const TimerEntry& entry) const {
     switch (entry.kind) {
         case TimerEntry::Kind::Routine: return routines.IsLiveTimer(entry);
         case TimerEntry::Kind::Tween: return tweens.IsLiveTimer(entry);
+        case TimerEntry::Kind::MotionEnd: return motionEnds.IsLiveTimer(entry);
         case TimerEntry::Kind::WakeUp:
             return entry.due > (axis == TimeAxis::Scaled ? clock.scaledSubticks : clock.unscaledSubticks);
     }

@@ -1,13 +1,14 @@
 #pragma once
 // The platform stand-in in one object: clock, entities, routines, screen objects, tweens,
 // scenes, input, assets and preferences, and the frame loop that drives them in this order:
-//   input -> Update -> LateUpdate -> routines -> tweens -> deferred destroys -> scene ops -> render
-// Routine waits and tween ends are timers in `timers`; a frame may last several ticks when the
+//   input -> Update -> LateUpdate -> routines -> tweens, motion ends -> deferred destroys -> scene ops -> render
+// Routine waits, tween ends and motion ends are timers in `timers`; a frame may last several ticks when the
 // game's facade jumps the clock over frames in which nothing can happen (Game).
 // No game rule lives here. Engine::Current() is the engine of the game running on this thread.
 #include "engine/AssetStore.h"
 #include "engine/Clock.h"
 #include "engine/Input.h"
+#include "engine/MotionEnds.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"
@@ -45,7 +46,8 @@ public:
     std::function<void()> onRender;
 
     Clock clock;
-    Timers timers;  // every routine's wait and every tween's end
+    Timers timers;  // every routine's wait, every tween's end and every motion end
+    MotionEnds motionEnds{&timers};  // before the world: the entities' tracks hand their slots back
     World world{*this};
     Scheduler routines{clock, &timers};
     ScreenTree screens;

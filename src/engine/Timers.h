@@ -1,6 +1,7 @@
 #pragma once
-// The engine's one timer heap: every routine wait (scaled or real seconds) and every tween
-// end is an entry at the subtick it falls due. The scheduler and the tweens push entries
+// The engine's one timer heap: every routine wait (scaled or real seconds), every tween end
+// and every end of a movement the game keeps as its own numbers is an entry at the subtick it
+// falls due. The scheduler, the tweens and the motion ends push entries
 // and still decide for themselves, in their own order, what is due in a frame; the heap
 // tells the frame loop how far it may jump. Entries are never removed early: an entry whose
 // wait or tween has gone (resumed, stopped, replaced, killed) is dropped when it reaches the
@@ -17,11 +18,11 @@ enum class TimeAxis : uint8_t { Scaled, Unscaled };
 struct TimerEntry {
     // A wake-up has no owner: the frame at its subtick runs (a per-frame check of the game
     // becomes true then, such as a tween's value crossing a threshold).
-    enum class Kind : uint8_t { Routine, Tween, WakeUp };
+    enum class Kind : uint8_t { Routine, Tween, MotionEnd, WakeUp };
     int64_t due = 0;      // subticks on its axis
     Kind kind = Kind::Routine;
-    uint64_t id = 0;      // the routine's slot id or the tween's id
-    uint64_t serial = 0;  // the routine's wait number (a routine waits many times)
+    uint64_t id = 0;      // the routine's or the motion end's slot id, or the tween's id
+    uint64_t serial = 0;  // the routine's wait number or the motion end's way (a slot is reused)
 };
 
 class Timers {

@@ -93,13 +93,11 @@ uint64_t Tweens::Fade(ScreenObject& object, float alpha, float duration, Ease ea
     return Start(object, TweenProperty::Alpha, {alpha, 0.0f}, duration, ease, std::move(options));
 }
 
-uint64_t Tweens::Timed(float duration, TweenOptions options) { return Schedule(Tween{}, duration, std::move(options)); }
-
 uint64_t Tweens::Start(ScreenObject& object, TweenProperty property, Vec2 to, float duration, Ease ease,
                        TweenOptions&& options) {
     // The running tween of this property stops where it is; the new one takes over from there.
     for (Tween& t : tweens_)
-        if (!t.dead && t.tree && t.objectId == object.id && t.property == property) t.dead = true;
+        if (!t.dead && t.objectId == object.id && t.property == property) t.dead = true;
 
     Tween t;
     t.tree = &object.Tree();
@@ -108,10 +106,6 @@ uint64_t Tweens::Start(ScreenObject& object, TweenProperty property, Vec2 to, fl
     t.from = Read(object, property);
     t.to = to;
     t.ease = ease;
-    return Schedule(std::move(t), duration, std::move(options));
-}
-
-uint64_t Tweens::Schedule(Tween t, float duration, TweenOptions&& options) {
     t.id = nextId_++;
     t.duration = std::max(0.0f, duration);
     t.delay = std::max(0.0f, options.delay);
@@ -127,11 +121,11 @@ uint64_t Tweens::Schedule(Tween t, float duration, TweenOptions&& options) {
     return tweens_.back().id;
 }
 
-bool Tweens::Alive(const Tween& t) const { return !t.dead && (!t.tree || t.tree->Find(t.objectId) != nullptr); }
+bool Tweens::Alive(const Tween& t) const { return !t.dead && t.tree->Find(t.objectId) != nullptr; }
 
 void Tweens::Finish(size_t index) {
     Tween& t = tweens_[index];
-    if (ScreenObject* o = t.tree ? t.tree->Find(t.objectId) : nullptr) Write(*o, t.property, t.to);
+    if (ScreenObject* o = t.tree->Find(t.objectId)) Write(*o, t.property, t.to);
     t.dead = true;
     // Moved out first: the callback may start tweens, which can grow the list.
     std::function<void()> callback = std::move(t.onComplete);
@@ -152,8 +146,8 @@ void Tweens::Update(const Clock& clock) {
     for (size_t i = 0; i < count; ++i) {
         Tween& t = tweens_[i];
         if (t.dead) continue;
-        ScreenObject* o = t.tree ? t.tree->Find(t.objectId) : nullptr;
-        if (!o && t.tree) {
+        ScreenObject* o = t.tree->Find(t.objectId);
+        if (!o) {
             t.dead = true;
             continue;
         }
@@ -162,7 +156,6 @@ void Tweens::Update(const Clock& clock) {
             Finish(i);
             continue;
         }
-        if (!o) continue;  // a timed end has no value
         if (const auto v = ValueAt(t, now)) Write(*o, t.property, *v);
     }
     --busy_;
@@ -180,7 +173,7 @@ void Tweens::CatchUp(int64_t scaledSubticks, int64_t unscaledSubticks) {
     shownScaled_ = std::max(shownScaled_, scaledSubticks);
     shownUnscaled_ = std::max(shownUnscaled_, unscaledSubticks);
     for (const Tween& t : tweens_) {
-        if (t.dead || !t.tree) continue;
+        if (t.dead) continue;
         ScreenObject* o = t.tree->Find(t.objectId);
         if (!o) continue;
         const int64_t at = t.unscaled ? unscaledSubticks : scaledSubticks;
@@ -193,7 +186,7 @@ std::optional<int64_t> Tweens::FirstFrameWhere(uint64_t tweenId, int64_t now, in
                                                const std::function<bool(Vec2)>& holds) const {
     for (const Tween& t : tweens_) {
         if (t.id != tweenId) continue;
-        if (!Alive(t) || !t.tree || perFrame <= 0) return std::nullopt;
+        if (!Alive(t) || perFrame <= 0) return std::nullopt;
         for (int64_t at = now;; at += perFrame) {
             if (const auto v = ValueAt(t, at); v && holds(*v)) return at;
             if (at >= t.end) return std::nullopt;
@@ -212,7 +205,7 @@ void Tweens::Kill(uint64_t objectId, bool complete) {
     // Tweens that callbacks start from here are left alone.
     const size_t count = tweens_.size();
     for (size_t i = 0; i < count; ++i) {
-        if (tweens_[i].dead || !tweens_[i].tree || tweens_[i].objectId != objectId) continue;
+        if (tweens_[i].dead || tweens_[i].objectId != objectId) continue;
         if (complete)
             Finish(i);
         else
@@ -263,16 +256,16 @@ bool Tweens::IsLiveTimer(const TimerEntry& entry) const {
 
 bool Tweens::IsTweening(uint64_t objectId) const {
     return std::any_of(tweens_.begin(), tweens_.end(),
-                       [&](const Tween& t) { return t.tree && t.objectId == objectId && Alive(t); });
+                       [&](const Tween& t) { return t.objectId == objectId && Alive(t); });
 }
 
 size_t Tweens::Count() const {
     return static_cast<size_t>(
-        std::count_if(tweens_.begin(), tweens_.end(), [&](const Tween& t) { return t.tree && Alive(t); }));
+        std::count_if(tweens_.begin(), tweens_.end(), [&](const Tween& t) { return Alive(t); }));
 }
 
 bool Tweens::AnyRunning() const {
-    return std::any_of(tweens_.begin(), tweens_.end(), [&](const Tween& t) { return t.tree && Alive(t); });
+    return std::any_of(tweens_.begin(), tweens_.end(), [&](const Tween& t) { return Alive(t); });
 }
 
 void Tweens::Compact() {

@@ -18,11 +18,9 @@
 //   which jumps it to its end and runs the callback.
 // - A tween whose object has been destroyed is dropped silently (no callback).
 // - Rotation is interpolated in plain degrees (no wrap to the shortest way round).
-// - A timed end (Timed) is a tween of nothing: no object, no value, only its end and its
-//   callback, stepped in the same order as the others. A movement the game keeps as numbers of
-//   its own (MotionTrack) has one, so that the clock lands on its end and its callback runs at
-//   the step, whether or not a screen object shows it. AnyRunning, Count and IsTweening count
-//   tweens of screen objects only.
+// - A movement the game keeps as numbers of its own (MotionTrack) is no tween: its end is kept
+//   by the engine's motion ends (MotionEnds), stepped right after the tweens. It reads the
+//   subticks of this step (StartOfNew, Shown), so that it moves with the tweens on the screen.
 #include "engine/ScreenObject.h"
 #include "engine/Timers.h"
 
@@ -61,11 +59,6 @@ public:
     uint64_t Rotate(ScreenObject& object, float degrees, float duration, Ease ease = Ease::OutQuad, TweenOptions options = {});
     uint64_t Fade(ScreenObject& object, float alpha, float duration, Ease ease = Ease::OutQuad, TweenOptions options = {});
 
-    // A timed end `duration` seconds from the last step (scaled time unless `unscaled`); it is
-    // running until the first step at or after it, then its callback runs. Nothing replaces
-    // it: KillTween ends it early (no callback).
-    uint64_t Timed(float duration, TweenOptions options = {});
-
     // The frame loop's tween step.
     void Update(const Clock& clock);
     // Before a frame the clock jumped to: sets every running tween to its value at the frame
@@ -102,7 +95,7 @@ public:
 private:
     struct Tween {
         uint64_t id = 0;
-        ScreenTree* tree = nullptr;  // nullptr: a timed end, with no object
+        ScreenTree* tree = nullptr;
         uint64_t objectId = 0;
         TweenProperty property = TweenProperty::Position;
         Vec2 from;
@@ -119,8 +112,6 @@ private:
     };
 
     uint64_t Start(ScreenObject& object, TweenProperty property, Vec2 to, float duration, Ease ease, TweenOptions&& options);
-    // Gives the tween its id, its timing and its end in the timer heap, and keeps it.
-    uint64_t Schedule(Tween t, float duration, TweenOptions&& options);
     bool Alive(const Tween& t) const;
     // The tween of that id still in the list (dead ones stay until the next compaction).
     Tween* Find(uint64_t tweenId);

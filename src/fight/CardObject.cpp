@@ -356,12 +356,14 @@ void CardObject::SpinOnce() {
     eng::Vec2 turned = motion.turn.Shown();
     if (turned.x >= 360.0f) turned.x -= 360.0f;
     motion.turn.Set(turned);
-    const eng::EntityRef self(&GetEntity());
-    motion.turn.Go({turned.x + 180.0f, 0.0f}, kSpinSeconds, eng::Ease::Linear, [self] {
-        eng::Entity* e = self.Get();
-        CardObject* c = e ? e->Get<CardObject>() : nullptr;
-        if (c && (c->currentState == S::INDISCARDPILE || c->currentState == S::INQUEUEPLAYED)) c->SpinOnce();
-    });
+    motion.turn.Go({turned.x + 180.0f, 0.0f}, kSpinSeconds, eng::Ease::Linear, {&CardObject::SpinAgain, GetEntity().Id()});
+}
+
+void CardObject::SpinAgain(uint64_t entityId) {
+    // A card that is going (or gone) no longer counts.
+    eng::Entity* e = eng::E().world.Find(entityId);
+    CardObject* c = e && !e->IsDestroying() ? e->Get<CardObject>() : nullptr;
+    if (c && (c->currentState == S::INDISCARDPILE || c->currentState == S::INQUEUEPLAYED)) c->SpinOnce();
 }
 
 bool CardObject::AnyMoving() {

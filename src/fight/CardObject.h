@@ -167,6 +167,7 @@ private:
     void FlyToDiscardSpot();
     void WakeWhenShrunk();  // a frame runs when the shrinking card in the pile is to go
     void SpinOnce();
+    static void SpinAgain(uint64_t entityId);  // the end of a half turn
     eng::Routine FadeOutAndDestroy(bool countAsDepleted, bool holdQueue);
     eng::Routine DelayedRefresh();
     bool refreshPending_ = false;  // a DelayedRefresh is waiting for the next frame

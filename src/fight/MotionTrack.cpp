@@ -5,16 +5,9 @@
 
 #include <algorithm>
 
-namespace {
-eng::Tweens& Animations() { return eng::E().tweens; }
-
-void EndTimed(uint64_t& id) {
-    if (id != 0 && eng::Engine::HasCurrent()) Animations().KillTween(id);
-    id = 0;
+MotionTrack::~MotionTrack() {
+    if (endSlot != eng::MotionEnds::kNoSlot && eng::Engine::HasCurrent()) eng::E().motionEnds.Release(endSlot);
 }
-}  // namespace
-
-MotionTrack::~MotionTrack() { EndTimed(timedEnd); }
 
 eng::Vec2 MotionTrack::ValueAt(int64_t at) const {
     if (!moving) return rest;
@@ -24,21 +17,22 @@ eng::Vec2 MotionTrack::ValueAt(int64_t at) const {
 
 eng::Vec2 MotionTrack::Shown() const {
     if (!moving) return rest;
-    const int64_t shown = Animations().Shown();
+    const int64_t shown = eng::E().tweens.Shown();
     return shown == madeWhileShowing ? from : ValueAt(shown);
 }
 
-void MotionTrack::Go(eng::Vec2 target, float seconds, eng::Ease how, std::function<void()> onArrive) {
+void MotionTrack::Go(eng::Vec2 target, float seconds, eng::Ease how, eng::MotionEnds::Arrival onArrive) {
+    eng::Engine& engine = eng::E();
     from = Shown();
     to = target;
     duration = std::max(0.0f, seconds);
     ease = how;
-    start = Animations().StartOfNew();
+    start = engine.tweens.StartOfNew();
     end = start + eng::Clock::DurationSubticks(duration);
-    madeWhileShowing = Animations().Shown();
+    madeWhileShowing = engine.tweens.Shown();
     moving = true;
-    EndTimed(timedEnd);
-    timedEnd = Animations().Timed(static_cast<float>(duration), {.onComplete = std::move(onArrive)});
+    if (endSlot == eng::MotionEnds::kNoSlot) endSlot = engine.motionEnds.Acquire();
+    engine.motionEnds.Arm(endSlot, end, onArrive);
 }
 
 void MotionTrack::Snap(eng::Vec2 value) {
@@ -48,8 +42,8 @@ void MotionTrack::Snap(eng::Vec2 value) {
 
 void MotionTrack::Set(eng::Vec2 value) {
     rest = value;
+    if (moving) eng::E().motionEnds.Disarm(endSlot);
     moving = false;
-    EndTimed(timedEnd);
 }
 
-bool MotionTrack::Running() const { return timedEnd != 0 && Animations().IsRunning(timedEnd); }
+bool MotionTrack::EndToCome() const { return eng::E().motionEnds.Running(endSlot); }

@@ -191,33 +191,6 @@ TEST(TweenTest, ATweenOfADestroyedObjectIsDroppedSilently) {
 
 class TweenLoopTest : public testsupport::EngineTest {};
 
-TEST(TweenTest, ATimedEndRunsToItsStepThenCallsBackAndCountsNoObject) {
-    TweenRig rig;
-    eng::Timers timers;
-    eng::Tweens tweens(&timers);
-    int arrived = 0;
-    const uint64_t id = tweens.Timed(0.1f, {.onComplete = [&] { ++arrived; }});
-    const uint64_t stopped = tweens.Timed(0.1f, {.onComplete = [&] { arrived += 100; }});
-    const uint64_t atOnce = tweens.Timed(0.0f);
-    EXPECT_FALSE(tweens.AnyRunning()) << "only tweens of screen objects count there";
-    EXPECT_EQ(tweens.Count(), 0u);
-    EXPECT_TRUE(tweens.IsRunning(id));
-    EXPECT_TRUE(tweens.IsRunning(atOnce)) << "no length: running until the next step";
-    // The clock may land on its end, like a tween's.
-    const auto due = timers.Earliest(eng::TimeAxis::Scaled, [&](const eng::TimerEntry& t) { return tweens.IsLiveTimer(t); });
-    ASSERT_TRUE(due.has_value());
-    EXPECT_EQ(*due, 0);
-    tweens.KillTween(stopped);
-    for (int frame = 1; frame <= 6; ++frame) {
-        rig.clock.Advance(kStep);
-        tweens.Update(rig.clock);
-        EXPECT_FALSE(tweens.IsRunning(atOnce));
-        EXPECT_EQ(tweens.IsRunning(id), frame < 6) << frame;
-        EXPECT_EQ(arrived, frame < 6 ? 0 : 1) << frame;
-    }
-    EXPECT_EQ(tweens.Steps(), 6u);
-}
-
 TEST_F(TweenLoopTest, TheFrameLoopDrivesTweensAndEntityDestructionEndsThem) {
     auto& card = world().Create("card");
     bool called = false;

@@ -1,0 +1,83 @@
+#pragma once
+// The ends of the movements the game keeps as numbers of its own (a card's place, scale, alpha
+// and turn, the end-turn button's place: MotionTrack). Each movement holds a slot here; its
+// current way ends at a subtick of scaled time, which is a timer in the engine's heap so that
+// the clock lands on it. A way counts as running until the first animation step at or after
+// its end (one made during a step is never ended by that step), and an end given an arrival
+// has it run in that step, after the tweens', in the order the ends were armed. A new way, a
+// stop or the slot's release ends the old one silently (its timer is no longer live).
+// None of this is a tween: a frame without screen objects leaves the tween list alone.
+#include "engine/Timers.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace eng {
+
+// What runs at an end: a plain function and the one number it needs (an entity's id), so that
+// arming an end allocates nothing.
+struct MotionArrival {
+    void (*run)(uint64_t context) = nullptr;
+    uint64_t context = 0;
+};
+
+class MotionEnds {
+public:
+    using Arrival = MotionArrival;
+    static constexpr uint32_t kNoSlot = UINT32_MAX;
+
+    explicit MotionEnds(Timers* timers = nullptr) : timers_(timers) {}
+
+    uint32_t Acquire();
+    // Ends the slot's way silently and hands the slot back.
+    void Release(uint32_t slot);
+
+    // The slot's new way ends at `due` (scaled subticks); the way before it ends silently.
+    void Arm(uint32_t slot, int64_t due, Arrival arrival = {});
+    void Disarm(uint32_t slot);
+    // The way is running: the step that ends it has not run yet.
+    bool Running(uint32_t slot) const {
+        if (slot >= slots_.size()) return false;
+        const Slot& s = slots_[slot];
+        return s.serial != 0 && !Ended(s);
+    }
+
+    // The frame loop's animation step, at scaled subtick `now`: ends the ways due and runs
+    // their arrivals.
+    void Step(int64_t now);
+    uint64_t Steps() const { return steps_; }
+
+    // Whether a timer entry is still the end of a running way (the heap drops the others).
+    bool IsLiveTimer(const TimerEntry& entry) const {
+        if (entry.id >= slots_.size()) return false;
+        const Slot& s = slots_[entry.id];
+        return s.serial == entry.serial && !Ended(s);
+    }
+
+private:
+    struct Slot {
+        uint64_t serial = 0;      // the current way's number; 0: none
+        int64_t due = 0;          // its end, in scaled subticks
+        uint64_t armedAtStep = 0; // the step count when it was armed
+        Arrival arrival;
+    };
+    struct Waiting {  // an end with an arrival
+        uint32_t slot = 0;
+        uint64_t serial = 0;
+    };
+
+    // Steps are counted and clocked in order, so the first step after arming that reached
+    // the end is the one that ended it.
+    bool Ended(const Slot& s) const { return steps_ > s.armedAtStep && stepped_ >= s.due; }
+
+    Timers* timers_;
+    std::vector<Slot> slots_;
+    std::vector<uint32_t> free_;
+    std::vector<Waiting> waiting_;  // in the order armed, which is the order they arrive in
+    uint64_t nextSerial_ = 1;
+    int64_t firstArrival_ = INT64_MAX;  // no waiting end is due before it
+    uint64_t steps_ = 0;
+    int64_t stepped_ = 0;  // the clock at the last step
+};
+
+}  // namespace eng
