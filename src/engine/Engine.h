@@ -1,9 +1,10 @@
 #pragma once
 // The platform stand-in in one object: clock, entities, routines, screen objects, tweens,
 // scenes, input, assets and preferences, and the frame loop that drives them in this order:
-//   input -> Update -> LateUpdate -> routines -> tweens, motion ends -> deferred destroys -> scene ops -> render
-// Routine waits, tween ends and motion ends are timers in `timers`; a frame may last several ticks when the
-// game's facade jumps the clock over frames in which nothing can happen (Game).
+//   input -> Update -> LateUpdate -> routines -> tweens, motion ends -> deferred destroys
+//   -> scene ops -> render
+// Routine waits, tween ends and motion ends are timers in `timers`; a frame may last several
+// ticks when the game's facade jumps the clock over frames in which nothing can happen (Game).
 // No game rule lives here. Engine::Current() is the engine of the game running on this thread.
 #include "engine/AssetStore.h"
 #include "engine/Clock.h"

@@ -7,10 +7,18 @@
 
 namespace eng {
 
+MotionEnds::MotionEnds(Timers* timers) : timers_(timers) {
+    // Room for the cards of a fight that move at once (slots are handed back as cards go), so
+    // that a fight does not grow the lists as it goes.
+    slots_.reserve(32);
+    waiting_.reserve(8);
+}
+
 uint32_t MotionEnds::Acquire() {
-    if (!free_.empty()) {
-        const uint32_t slot = free_.back();
-        free_.pop_back();
+    if (firstFree_ != kNoSlot) {
+        const uint32_t slot = firstFree_;
+        firstFree_ = slots_[slot].nextFree;
+        slots_[slot].nextFree = kNoSlot;
         return slot;
     }
     slots_.emplace_back();
@@ -20,7 +28,8 @@ uint32_t MotionEnds::Acquire() {
 void MotionEnds::Release(uint32_t slot) {
     if (slot >= slots_.size()) return;
     Disarm(slot);
-    free_.push_back(slot);
+    slots_[slot].nextFree = firstFree_;
+    firstFree_ = slot;
 }
 
 void MotionEnds::Arm(uint32_t slot, int64_t due, Arrival arrival) {

@@ -26,7 +26,7 @@ public:
     using Arrival = MotionArrival;
     static constexpr uint32_t kNoSlot = UINT32_MAX;
 
-    explicit MotionEnds(Timers* timers = nullptr) : timers_(timers) {}
+    explicit MotionEnds(Timers* timers = nullptr);
 
     uint32_t Acquire();
     // Ends the slot's way silently and hands the slot back.
@@ -60,6 +60,7 @@ private:
         int64_t due = 0;          // its end, in scaled subticks
         uint64_t armedAtStep = 0; // the step count when it was armed
         Arrival arrival;
+        uint32_t nextFree = kNoSlot;  // while handed back: the next slot free
     };
     struct Waiting {  // an end with an arrival
         uint32_t slot = 0;
@@ -72,7 +73,7 @@ private:
 
     Timers* timers_;
     std::vector<Slot> slots_;
-    std::vector<uint32_t> free_;
+    uint32_t firstFree_ = kNoSlot;
     std::vector<Waiting> waiting_;  // in the order armed, which is the order they arrive in
     uint64_t nextSerial_ = 1;
     int64_t firstArrival_ = INT64_MAX;  // no waiting end is due before it

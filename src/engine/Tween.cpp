@@ -134,13 +134,14 @@ void Tweens::Finish(size_t index) {
 }
 
 void Tweens::Update(const Clock& clock) {
-    ++busy_;
     ++steps_;
     // Tweens made from here on (by callbacks, or after this frame's step) count from now.
     steppedScaled_ = clock.scaledSubticks;
     steppedUnscaled_ = clock.unscaledSubticks;
     shownScaled_ = steppedScaled_;
     shownUnscaled_ = steppedUnscaled_;
+    if (tweens_.empty()) return;  // nothing on the screen moves (every headless frame)
+    ++busy_;
     // Tweens started during this step (by callbacks) first move on the next frame.
     const size_t count = tweens_.size();
     for (size_t i = 0; i < count; ++i) {
