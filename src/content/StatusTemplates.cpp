@@ -82,18 +82,15 @@ std::optional<StatusTemplate> StatusTemplates::Parse(const nlohmann::json& json,
 }
 
 int StatusTemplates::Load(const eng::AssetStore& assets) {
-    // Read once per content cache; each game gets a copy to write its texts into.
-    *this = *assets.Cached<StatusTemplates>("status templates", "", [&] {
-        StatusTemplates parsed;
-        parsed.ReadAll(assets);
-        return parsed;
-    });
+    // Read once per content cache; a game that writes texts into it gets its own copy then.
+    shared_ = assets.Cached<Table>("status templates", "", [&] { return ReadAll(assets); });
+    own_.reset();
+    loaded_ = true;
     return Count();
 }
 
-void StatusTemplates::ReadAll(const eng::AssetStore& assets) {
-    templates_ = {};
-    loaded_ = true;
+StatusTemplates::Table StatusTemplates::ReadAll(const eng::AssetStore& assets) {
+    Table templates{};
     int count = 0;
     for (int i = 0; i < kBuffDebuffTypeCount; ++i) {
         const auto type = static_cast<BuffDebuffType>(i);
@@ -113,27 +110,40 @@ void StatusTemplates::ReadAll(const eng::AssetStore& assets) {
                 if (!known) eng::LogWarn("status template {}/{}: unknown key \"{}\" ignored", kFolder, typeName, item.key());
             }
         }
-        templates_[static_cast<size_t>(i)] = std::move(*parsed);
+        templates[static_cast<size_t>(i)] = std::move(*parsed);
         ++count;
     }
     eng::LogInfo("status templates: {} of {} loaded", count, kBuffDebuffTypeCount);
+    return templates;
+}
+
+const StatusTemplates::Table& StatusTemplates::Read() const {
+    static const Table kNone{};
+    if (own_) return *own_;
+    return shared_ ? *shared_ : kNone;
+}
+
+StatusTemplates::Table& StatusTemplates::Write() {
+    if (!own_) own_ = std::make_unique<Table>(Read());
+    return *own_;
 }
 
 const StatusTemplate* StatusTemplates::Find(BuffDebuffType type) const {
     const int i = static_cast<int>(type);
     if (i < 0 || i >= kBuffDebuffTypeCount) return nullptr;
-    const auto& t = templates_[static_cast<size_t>(i)];
+    const auto& t = Read()[static_cast<size_t>(i)];
     return t ? &*t : nullptr;
 }
 
 int StatusTemplates::Count() const {
     int n = 0;
-    for (const auto& t : templates_) n += t ? 1 : 0;
+    for (const auto& t : Read()) n += t ? 1 : 0;
     return n;
 }
 
 void StatusTemplates::ApplyTexts(const LanguageManager& language) {
-    for (auto& t : templates_) {
+    if (!loaded_) return;  // nothing loaded to name
+    for (auto& t : Write()) {
         if (!t) continue;
         const auto keys = LanguageManager::StatusKeys(t->type);
         t->name = language.Text(keys.name);

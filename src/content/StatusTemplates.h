@@ -9,6 +9,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -32,8 +33,9 @@ class StatusTemplates {
 public:
     static constexpr const char* kFolder = "BuffDebuffs";
 
-    // The template of every type (read once per content cache of the store); returns how many
-    // loaded. Replaces what was loaded, texts included.
+    // The template of every type (read once per content cache of the store and shared
+    // read-only by every game on it); returns how many loaded. Replaces what was loaded, texts
+    // included.
     int Load(const eng::AssetStore& assets);
     // Checks one template's JSON for the type it is filed under; nullopt and `error` set when
     // it is bad (a key missing or of the wrong kind, a type value that is not `expected`).
@@ -44,7 +46,8 @@ public:
     int Count() const;
 
     // Localised names and descriptions ("<member name in lower case>.name" and
-    // ".keyworddescription") into every loaded template.
+    // ".keyworddescription") into every loaded template: into this table's own copy, made
+    // first, so the shared one and the other games reading it never see them.
     void ApplyTexts(const LanguageManager& language);
 
     // The current session's table. FindShared loads it from the running engine's assets on
@@ -53,7 +56,13 @@ public:
     static const StatusTemplate* FindShared(BuffDebuffType type);
 
 private:
-    void ReadAll(const eng::AssetStore& assets);  // from the files, logging what is skipped
-    std::array<std::optional<StatusTemplate>, kBuffDebuffTypeCount> templates_{};
+    using Table = std::array<std::optional<StatusTemplate>, kBuffDebuffTypeCount>;
+    static Table ReadAll(const eng::AssetStore& assets);  // from the files, logging what is skipped
+    const Table& Read() const;
+    Table& Write();  // this table's own copy, made on the first change
+
+    // The table as loaded, shared with the content cache and every game on it: never changed.
+    std::shared_ptr<const Table> shared_;
+    std::unique_ptr<Table> own_;
     bool loaded_ = false;
 };
