@@ -50,6 +50,7 @@ const Card* DeckManager::FindCard(std::string_view name) {
 void DeckManager::SetBaseLibrary(const std::vector<std::string>& names) {
     std::vector<Card>& baseLibrary = BaseLibrary();
     baseLibrary.clear();
+    baseLibrary.reserve(names.size());  // one allocation, no card moved while it grows
     for (const std::string& name : names) {
         if (const Card* card = FindCard(name)) baseLibrary.push_back(*card);
         else eng::LogError("Run deck: no class card named '{}'; left out", name);
