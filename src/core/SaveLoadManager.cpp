@@ -301,14 +301,14 @@ void SaveLoadManager::ActFinished() {
 
 std::vector<CardData> SaveLoadManager::LoadOwnedCardsData(const std::vector<Card>& classCards,
                                                           const std::vector<Card>* definitions,
-                                                          const std::vector<CardData>* firstStart) {
+                                                          std::shared_ptr<const std::vector<CardData>> firstStart) {
     std::optional<CardsData> read;
     const auto result = documents_.Read(kOwnedCardsKey, ReaderInto(read));
     Notice(result);
     if (read) return MergeClassCards(std::move(read->cardDataList), classCards);
 
     if (definitions && firstStart) {
-        SaveOwnedCardsData(*firstStart, true);
+        documents_.Write({{kOwnedCardsKey, OwnedCardsText(*firstStart, firstStart)}}, "the owned cards");
         return *firstStart;
     }
     if (definitions) return InitializeOwnedCards(*definitions);
@@ -361,15 +361,18 @@ std::vector<CardData> SaveLoadManager::MergeClassCards(std::vector<CardData> sto
     return stored;
 }
 
-std::string SaveLoadManager::OwnedCardsText(const std::vector<CardData>& cards) const {
+std::string SaveLoadManager::OwnedCardsText(const std::vector<CardData>& cards,
+                                            const std::shared_ptr<const std::vector<CardData>>& shared) const {
     // As SharedText does, without copying the list into a document to compare it.
     if (!assets_) return SaveDataToText(CardsData{cards});
     struct Written {
         std::vector<CardData> cards;
+        std::shared_ptr<const std::vector<CardData>> from;  // kept alive, so never another list
         std::string text;
     };
-    const auto first = assets_->Cached<Written>("saved text", "owned cards",
-                                                [&] { return Written{cards, SaveDataToText(CardsData{cards})}; });
+    const auto first = assets_->Cached<Written>(
+        "saved text", "owned cards", [&] { return Written{cards, shared, SaveDataToText(CardsData{cards})}; });
+    if (shared && first->from == shared) return first->text;  // every fresh install's list
     return first->cards == cards ? first->text : SaveDataToText(CardsData{cards});
 }
 

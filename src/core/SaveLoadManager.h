@@ -48,6 +48,7 @@
 #include "engine/StoreOpener.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -137,10 +138,11 @@ public:
     // (written). `definitions` is every card definition; when null they are loaded from the
     // asset folders "Cards" and "Cards/Classes".
     // `firstStart`, when given, is FirstStartOwnedCards(*definitions), made once by a caller
-    // whose definitions many games share: at first start it is written and given back as it is.
+    // whose definitions many games share and never changed: at first start it is written and
+    // given back as it is.
     std::vector<CardData> LoadOwnedCardsData(const std::vector<Card>& classCards,
                                              const std::vector<Card>* definitions = nullptr,
-                                             const std::vector<CardData>* firstStart = nullptr);
+                                             std::shared_ptr<const std::vector<CardData>> firstStart = nullptr);
     std::vector<CardData> InitializeOwnedCards(const std::vector<Card>& definitions);
     // The list a first start makes of the definitions (what InitializeOwnedCards writes).
     static std::vector<CardData> FirstStartOwnedCards(const std::vector<Card>& definitions);
@@ -166,7 +168,10 @@ public:
     SafeDocumentStore& Documents() { return documents_; }
 
 private:
-    std::string OwnedCardsText(const std::vector<CardData>& cards) const;
+    // The stored text of `cards`; `shared`, when given, is the read-only list `cards` is (a
+    // text written from it once is that list's text, with nothing to compare).
+    std::string OwnedCardsText(const std::vector<CardData>& cards,
+                               const std::shared_ptr<const std::vector<CardData>>& shared = nullptr) const;
     template <class Record>
     std::string SharedText(std::string_view kind, const Record& record) const;
     std::vector<CardData> MergeClassCards(std::vector<CardData> stored, const std::vector<Card>& classCards) const;

@@ -81,7 +81,7 @@ void LoadCardLibrary(eng::Engine& engine, SaveLoadManager* saves) {
         const auto firstStart = engine.assets.Cached<std::vector<CardData>>(
             "first-start owned cards", texts->LoadedTable(),
             [&] { return SaveLoadManager::FirstStartOwnedCards(library->cards); });
-        std::vector<CardData> owned = saves ? saves->LoadOwnedCardsData(library->cards, &library->cards, firstStart.get())
+        std::vector<CardData> owned = saves ? saves->LoadOwnedCardsData(library->cards, &library->cards, firstStart)
                                             : std::vector<CardData>{};
         InitializeShared(engine, *texts, *library, std::move(owned));
         for (const std::string& key : library->missingKeys) texts->Text(key);  // logs each gap once

@@ -397,6 +397,22 @@ TEST(SaveLoadManagerSharedContentTest, EachFreshInstallStoresTheTextOfItsOwnOwne
     }
 }
 
+TEST(SaveLoadManagerSharedContentTest, AFreshInstallGivenASharedFirstStartListStoresThatList) {
+    // The text written from one shared list serves that list again, never another list.
+    eng::AssetStore shared(kFixtureAssets);
+    shared.UseCache(std::make_shared<eng::ContentCache>(kFixtureAssets));
+    const std::vector<Card> definitions = {Definition("Strike", true), Definition("Guard", false)};
+    const auto firstStart =
+        std::make_shared<const std::vector<CardData>>(SaveLoadManager::FirstStartOwnedCards(definitions));
+    const auto another = std::make_shared<const std::vector<CardData>>(std::vector<CardData>{CardData("Bite", true)});
+    for (const auto& list : {firstStart, another, firstStart}) {
+        auto store = eng::PreferenceStore::InMemory();
+        SaveLoadManager manager(*store, &shared);
+        EXPECT_EQ(manager.LoadOwnedCardsData(definitions, &definitions, list), *list);
+        EXPECT_EQ(store->Get("ownedCardsData"), SaveDataToText(CardsData{*list})) << list->size();
+    }
+}
+
 TEST_F(SaveLoadManagerTest, DiagnosticBundleIsLoggedInPiecesOfAThousand) {
     struct Case {
         size_t length;
