@@ -39,7 +39,8 @@ public:
     CardObject* selectedCard = nullptr;
     Enemy* hoveredCharacter = nullptr;
     Enemy* previousHoveredCharacter = nullptr;
-    const Card* lastCardPlayed = nullptr;
+    // The name of the card whose effects resolve or resolved last (the card itself may be gone).
+    std::string lastCardPlayedName;
 
     // --- per-fight counters
     bool doubleCast = false;

@@ -272,7 +272,7 @@ eng::Routine BoardManager::ProcessEffect(EffectResolver item) {
             }
             player->TryUseMana(cost);
         }
-        lastCardPlayed = &cardObject->card;
+        lastCardPlayedName = cardObject->card.name;
         if (cardObject->card.type == Card::Type::ATTACK && doubleUpUsed) doubleCast = true;
         Post(EventType::EARLYONCARDUSE, player);
         rules::NamedCards::BeforeCardEffects(*this, *cardObject, itemTarget.Get());

@@ -951,7 +951,7 @@ void FightScreen::DirectHit(uint64_t combatant, const Character* attacker) {
     view->armourTookPart = false;
     if (character->isPlayer) return;
     const bool byCard = attacker && attacker->isPlayer && board_ && board_->currentState == BoardState::PLAYINGCARDS;
-    const bool slam = byCard && board_->lastCardPlayed && rules::NamedCards::ShowsBrutalSlamHit(board_->lastCardPlayed->name);
+    const bool slam = byCard && rules::NamedCards::ShowsBrutalSlamHit(board_->lastCardPlayedName);
     const float scale = std::clamp(0.7f + static_cast<float>(amount) / 20.0f, 0.7f, 1.6f) * (slam ? 1.4f : 1.0f);
     Burst(EffectSpot(*character), slam ? Color{1.0f, 0.6f, 0.2f, 1.0f} : Color{1.0f, 0.85f, 0.5f, 1.0f}, scale,
           slam ? kSlam : kHit);
