@@ -45,7 +45,6 @@ public:
     // The frame loop's animation step, at scaled subtick `now`: ends the ways due and runs
     // their arrivals.
     void Step(int64_t now);
-    uint64_t Steps() const { return steps_; }
 
     // Whether a timer entry is still the end of a running way (the heap drops the others).
     bool IsLiveTimer(const TimerEntry& entry) const {

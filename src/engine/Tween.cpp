@@ -134,7 +134,6 @@ void Tweens::Finish(size_t index) {
 }
 
 void Tweens::Update(const Clock& clock) {
-    ++steps_;
     // Tweens made from here on (by callbacks, or after this frame's step) count from now.
     steppedScaled_ = clock.scaledSubticks;
     steppedUnscaled_ = clock.unscaledSubticks;

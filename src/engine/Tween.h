@@ -82,8 +82,6 @@ public:
     // (the last tween step, or the frame before a jump once it has been caught up).
     int64_t StartOfNew(bool unscaled = false) const { return unscaled ? steppedUnscaled_ : steppedScaled_; }
     int64_t Shown(bool unscaled = false) const { return unscaled ? shownUnscaled_ : shownScaled_; }
-    // How many tween steps have run.
-    uint64_t Steps() const { return steps_; }
 
     bool IsRunning(uint64_t tweenId) const;
     bool IsTweening(uint64_t objectId) const;
@@ -128,7 +126,6 @@ private:
     int64_t shownScaled_ = 0;      // the subtick of the values last written (step or catch-up)
     int64_t shownUnscaled_ = 0;
     uint64_t nextId_ = 1;
-    uint64_t steps_ = 0;
     int busy_ = 0;  // inside Update or a completing Kill: the list is only compacted at depth 0
 };
 
