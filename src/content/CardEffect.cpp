@@ -102,6 +102,8 @@ int Evaluate(std::string_view text, int depth) {
 }  // namespace
 
 std::optional<int> CardEffect::ParseInteger(std::string_view text) {
+    // Costs and repeat counts are read each time they are asked, and nearly all are one digit.
+    if (text.size() == 1 && text[0] >= '0' && text[0] <= '9') return text[0] - '0';
     while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
     while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
     bool negative = false;

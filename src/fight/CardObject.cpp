@@ -165,6 +165,9 @@ void CardObject::Initialize(Card definition, const std::string& customManaCost, 
     isPlayed = false;
     isBeingDestroyed = false;
     card = std::move(definition);
+    hasPlayRule_ = rules::NamedCards::HasPlayRule(card.name);
+    goopLine_ = std::any_of(card.effects.begin(), card.effects.end(),
+                            [](const CardEffect& line) { return line.hasCondition && line.condition == "goop"; });
     plainPrintedKnown_ = 0;
     for (size_t i = 0; i < card.effects.size() && i < kPlainLinesKept; ++i) {
         if (const std::optional<int> plain = card.effects[i].PlainValue()) {
@@ -382,16 +385,8 @@ void CardObject::Update() {
     HandleInput();
 }
 
-bool CardObject::InputStepIsIdle() const {
-    const eng::Input& input = eng::E().input;
-    if (input.PointerPressedThisFrame() || input.PointerReleasedThisFrame()) return false;
-    const BoardManager* board = BoardManager::instance;
-    if ((board ? board->hoveredCharacter : nullptr) != hoveredCharacter) return false;
-    if (currentState == S::INDISCARDPILE || currentState == S::READYTOPLAY || currentState == S::SELECTED) return false;
-    return !WorkingCostWouldChange();
-}
-
-bool CardObject::WorkingCostWouldChange() const {
+// Asked for every card every frame (twice): inlined where it is asked.
+inline bool CardObject::WorkingCostWouldChange() const {
     if (card.unPlayable) return false;
     const BoardManager* board = BoardManager::instance;
     const bool swallowed = board && board->isSwallowActive && isSlamCard();
@@ -403,9 +398,42 @@ bool CardObject::WorkingCostWouldChange() const {
     return swallowed ? (noCostKept || !costsNothing) : (!noCostKept && !isPlayed);
 }
 
+bool CardObject::InputStepIsIdle() const {
+    const eng::Input& input = eng::E().input;
+    if (input.PointerPressedThisFrame() || input.PointerReleasedThisFrame()) return false;
+    const BoardManager* board = BoardManager::instance;
+    if ((board ? board->hoveredCharacter : nullptr) != hoveredCharacter) return false;
+    switch (currentState) {
+        case S::READYTOPLAY:
+        case S::SELECTED: return false;
+        // On its way to the pile, a card does nothing until it has shrunk enough to go.
+        case S::INDISCARDPILE:
+            if (motion.scale.Shown().x < kDestroyBelowScale) return false;
+            break;
+        default: break;
+    }
+    return !WorkingCostWouldChange();
+}
+
 bool CardObject::HasFrameWork() const {
     if (FightSession::Current().currentHandSize != LaidOutCount()) return true;
-    if (Session().isSceneUnloading || blockPlayerInput) return false;
+    if (Session().isSceneUnloading) return false;
+    return OwnFrameWork();
+}
+
+bool CardObject::AnyHasFrameWork() {
+    const std::vector<CardObject*>& cards = AllCards();
+    if (cards.empty()) return false;
+    // What every card's answer starts with is read once for all of them.
+    if (FightSession::Current().currentHandSize != LaidOutCount()) return true;
+    if (Session().isSceneUnloading) return false;
+    for (const CardObject* card : cards)
+        if (card->OwnFrameWork()) return true;
+    return false;
+}
+
+bool CardObject::OwnFrameWork() const {
+    if (blockPlayerInput) return false;
     const BoardManager* board = BoardManager::instance;
     if ((board ? board->hoveredCharacter : nullptr) != hoveredCharacter) return true;
     switch (currentState) {
@@ -492,6 +520,7 @@ bool CardObject::CanBePlayed(bool showErrorInfo) {
     if (copyOfCard.unPlayable || !CheckCastCost()) return false;
     BoardManager* board = BoardManager::instance;
     if (!board) return false;
+    if (!hasPlayRule_) return true;
     PlayerManager* player = PlayerManager::instance;
     const std::optional<rules::NamedCards::Refusal> refusal = rules::NamedCards::PlayRefusal(card.name, *board, player);
     if (!refusal) return true;
@@ -543,18 +572,27 @@ int CardObject::PrintedValue(size_t line) const {
     return card.effects[line].GetValue();
 }
 
+Character* CardObject::AimedEnemy() {
+    BoardManager* board = BoardManager::instance;
+    return board && Exists(board->hoveredCharacter) ? board->hoveredCharacter : nullptr;
+}
+
 int CardObject::LiveValue(size_t line) const {
     if (line >= copyOfCard.effects.size()) return 0;
-    BoardManager* board = BoardManager::instance;
-    Character* aimed = board && Exists(board->hoveredCharacter) ? board->hoveredCharacter : nullptr;
+    return LiveValue(line, AimedEnemy());
+}
+
+int CardObject::LiveValue(size_t line, Character* aimed) const {
     Character* target = copyOfCard.effects[line].targetType == CardEffect::TargetType::PICKEDTARGET ? aimed : nullptr;
     return GetEffectValue(static_cast<int>(line), target);
 }
 
 void CardObject::UpdateCardEffectParameter() {
+    // Every line reads the same aimed enemy, looked up once.
+    Character* const aimed = copyOfCard.effects.empty() ? nullptr : AimedEnemy();
     for (size_t i = 0; i < copyOfCard.effects.size(); ++i) {
         char digits[16];
-        const auto written = std::to_chars(digits, digits + sizeof digits, LiveValue(i));
+        const auto written = std::to_chars(digits, digits + sizeof digits, LiveValue(i, aimed));
         copyOfCard.effects[i].value.assign(digits, written.ptr);
     }
     RefreshConditionGlow();
@@ -562,12 +600,9 @@ void CardObject::UpdateCardEffectParameter() {
 
 void CardObject::RefreshConditionGlow() {
     if (currentState != S::INHAND && currentState != S::READYTOPLAY) return;
-    const bool goopLine = std::any_of(copyOfCard.effects.begin(), copyOfCard.effects.end(), [](const CardEffect& line) {
-        return line.hasCondition && line.condition == "goop";
-    });
     bool glow = false;
     BoardManager* board = BoardManager::instance;
-    if (goopLine && board) {
+    if (goopLine_ && board) {
         if (currentState == S::INHAND) {
             glow = std::any_of(board->enemyList.begin(), board->enemyList.end(),
                                [](const Enemy* e) { return e && e->HasBuffDebuff(BuffDebuffType::GOOP); });

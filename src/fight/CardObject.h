@@ -147,6 +147,8 @@ public:
     // numbers, a held card on the other side of the aiming line or let go, a shrunk discarded
     // card, the cost under SWALLOW): while it would, the clock does not jump.
     bool HasFrameWork() const;
+    // Whether some living card has (the clock's one question for all of them).
+    static bool AnyHasFrameWork();
     // The part of it that reads the pointer: a held card on the other side of the aiming line
     // or let go (or one that cannot be played, which says why every frame).
     bool HeldCardHasFrameWork() const;
@@ -162,6 +164,11 @@ private:
     // acts without input must be named here too.
     bool InputStepIsIdle() const;
     bool WorkingCostWouldChange() const;  // what UpdateWorkingCost would do now
+    // HasFrameWork past what every card shares (the laid-out count, a scene going).
+    bool OwnFrameWork() const;
+    // The enemy the held card aims at, if it still exists.
+    static Character* AimedEnemy();
+    int LiveValue(size_t line, Character* aimed) const;
     void RefreshConditionGlow();
     void MoveInHandSpace(eng::Vec2 handLocal, eng::Vec2 scale);
     void FlyToDiscardSpot();
@@ -171,6 +178,11 @@ private:
     eng::Routine FadeOutAndDestroy(bool countAsDepleted, bool holdQueue);
     eng::Routine DelayedRefresh();
     bool refreshPending_ = false;  // a DelayedRefresh is waiting for the next frame
+    // Some line runs only on a target with GOOP (the printed card's lines, set by Initialize):
+    // the card glows while that would hold.
+    bool goopLine_ = false;
+    // Its name has a rule that may refuse it (set by Initialize): asked at every playability check.
+    bool hasPlayRule_ = false;
     // The printed line's number: read once by Initialize when it is a plain integer (the
     // printed card does not change after), else worked out from its expression each time.
     int PrintedValue(size_t line) const;

@@ -160,9 +160,7 @@ bool NeedsFrames() {
     if (board->HasFrameWork()) return true;
     for (Character* c : Character::AllCharacters())
         if (const auto* enemy = eng::ComponentCast<const Enemy>(c); enemy && enemy->HasFrameWork()) return true;
-    for (const CardObject* card : CardObject::AllCards())
-        if (card->HasFrameWork()) return true;
-    return false;
+    return CardObject::AnyHasFrameWork();
 }
 
 bool PointerNeedsFrames() {

@@ -28,6 +28,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ExpressionCase{"", 0}, ExpressionCase{"{UNKNOWN}", 0}, ExpressionCase{"{power}", 0},  // case-sensitive
         ExpressionCase{"X", 0}, ExpressionCase{"Strike", 0}, ExpressionCase{"12", 12}, ExpressionCase{"+7", 7},
+        ExpressionCase{"0", 0}, ExpressionCase{"9", 9}, ExpressionCase{"-", 0}, ExpressionCase{" 7 ", 7},
         ExpressionCase{"-5", -5},
         // minus binds loosest, then plus, division, multiplication
         ExpressionCase{"10-2+3", 5}, ExpressionCase{"2*3+1", 7}, ExpressionCase{"20/3/2", 3},

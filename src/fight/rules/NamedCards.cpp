@@ -10,6 +10,7 @@
 #include "fight/rules/Reads.h"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 
 namespace rules::NamedCards {
@@ -38,6 +39,14 @@ void ListenForDeath(CardObject& card, const Character& enemy) {
 }
 
 }  // namespace
+
+// The names PlayRefusal knows, each with its rule below.
+constexpr std::array<std::string_view, 9> kRefusedNames = {
+    "Unity", "Combine", "Digest", "Repurpose", "Mass Repurpose", "Sacrifice", "Channel", "Exploit Weakness", "Finisher"};
+
+bool HasPlayRule(const std::string& name) {
+    return std::find(kRefusedNames.begin(), kRefusedNames.end(), std::string_view(name)) != kRefusedNames.end();
+}
 
 std::optional<Refusal> PlayRefusal(const std::string& cardName, const BoardManager& board, const PlayerManager* player) {
     const std::string_view name = cardName;

@@ -47,6 +47,8 @@ struct Refusal {
     std::string argument;
 };
 std::optional<Refusal> PlayRefusal(const std::string& name, const BoardManager& board, const PlayerManager* player);
+// Whether a card of this name can ever be refused (PlayRefusal is nullopt for every other).
+bool HasPlayRule(const std::string& name);
 
 void OnCardCreated(CardObject& card);
 void OnSentToHand(CardObject& card);
