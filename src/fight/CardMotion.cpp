@@ -19,6 +19,8 @@ bool NeverTurnsBack(eng::Ease ease) {
 
 }  // namespace
 
+bool CardMotion::ScaleOnlyShrinks() const { return scale.to.x <= scale.from.x && NeverTurnsBack(scale.ease); }
+
 std::optional<int64_t> CardMotion::FirstFrameScaleBelow(float threshold, int64_t now, int64_t perFrame) const {
     if (!scale.moving || perFrame <= 0) return std::nullopt;
     const auto below = [&](int64_t frame) { return scale.ValueAt(now + frame * perFrame).x < threshold; };
@@ -26,7 +28,7 @@ std::optional<int64_t> CardMotion::FirstFrameScaleBelow(float threshold, int64_t
     // the eased way.
     const int64_t last = now >= scale.end ? 0 : (scale.end - now + perFrame - 1) / perFrame;
     int64_t first = 0;
-    if (scale.to.x <= scale.from.x && NeverTurnsBack(scale.ease)) {
+    if (ScaleOnlyShrinks()) {
         // Once below, it stays below up to the end: halve the frames of the way.
         for (int64_t none = last; first < none;) {
             const int64_t mid = first + (none - first) / 2;

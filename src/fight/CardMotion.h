@@ -38,4 +38,7 @@ struct CardMotion {
     // The subtick of the first frame from now (frames of `perFrame` subticks) at which the
     // scale's x is below `threshold`; nothing when it never gets there.
     std::optional<int64_t> FirstFrameScaleBelow(float threshold, int64_t now, int64_t perFrame) const;
+    // The scale's way only ever makes x smaller (an ease that never turns back, towards a smaller
+    // x): a moment at which x is not below a threshold has every moment before it not below too.
+    bool ScaleOnlyShrinks() const;
 };

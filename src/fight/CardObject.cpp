@@ -349,9 +349,29 @@ void CardObject::FlyToDiscardSpot() {
 void CardObject::WakeWhenShrunk() {
     // The card goes the frame after it has shrunk below the threshold: that frame must run.
     auto& engine = eng::E();
-    if (const auto at = motion.FirstFrameScaleBelow(kDestroyBelowScale, engine.clock.scaledSubticks,
-                                                    engine.clock.OneTickScaledSubticks()))
-        engine.timers.Add(eng::TimeAxis::Scaled, {.due = *at, .kind = eng::TimerEntry::Kind::WakeUp});
+    const int64_t now = engine.clock.scaledSubticks;
+    const int64_t perFrame = engine.clock.OneTickScaledSubticks();
+    shrinking_ = {};
+    const auto at = motion.FirstFrameScaleBelow(kDestroyBelowScale, now, perFrame);
+    if (!at) return;
+    engine.timers.Add(eng::TimeAxis::Scaled, {.due = *at, .kind = eng::TimerEntry::Kind::WakeUp});
+    // The frame before is not below yet, nor any moment before it while the way only shrinks:
+    // the frames up to it need not work out the scale to know.
+    if (*at > now && motion.ScaleOnlyShrinks()) {
+        const MotionTrack& s = motion.scale;
+        shrinking_ = {.notBelowThrough = *at - perFrame, .start = s.start, .end = s.end, .from = s.from.x, .to = s.to.x};
+    }
+}
+
+bool CardObject::ShrunkToGo() const {
+    const MotionTrack& s = motion.scale;
+    if (s.moving && s.start == shrinking_.start && s.end == shrinking_.end && s.from.x == shrinking_.from &&
+        s.to.x == shrinking_.to) {
+        // Shown() reads `from` at the moment the way was made, the eased way after it.
+        const int64_t shown = eng::E().tweens.Shown();
+        if (shown != s.madeWhileShowing && shown <= shrinking_.notBelowThrough) return false;
+    }
+    return s.Shown().x < kDestroyBelowScale;
 }
 
 void CardObject::SpinOnce() {
@@ -377,14 +397,6 @@ bool CardObject::AnyMoving() {
 
 // ---- per-frame input ----------------------------------------------------------------------
 
-void CardObject::Update() {
-    FightSession::Current().currentHandSize = LaidOutCount();
-    if (Session().isSceneUnloading || blockPlayerInput) return;
-    // Most frames, for every card in the hand: the whole step is skipped, not walked through.
-    if (InputStepIsIdle()) return;
-    HandleInput();
-}
-
 // Asked for every card every frame (twice): inlined where it is asked.
 inline bool CardObject::WorkingCostWouldChange() const {
     if (card.unPlayable) return false;
@@ -398,7 +410,7 @@ inline bool CardObject::WorkingCostWouldChange() const {
     return swallowed ? (noCostKept || !costsNothing) : (!noCostKept && !isPlayed);
 }
 
-bool CardObject::InputStepIsIdle() const {
+inline bool CardObject::InputStepIsIdle() const {
     const eng::Input& input = eng::E().input;
     if (input.PointerPressedThisFrame() || input.PointerReleasedThisFrame()) return false;
     const BoardManager* board = BoardManager::instance;
@@ -408,11 +420,19 @@ bool CardObject::InputStepIsIdle() const {
         case S::SELECTED: return false;
         // On its way to the pile, a card does nothing until it has shrunk enough to go.
         case S::INDISCARDPILE:
-            if (motion.scale.Shown().x < kDestroyBelowScale) return false;
+            if (ShrunkToGo()) return false;
             break;
         default: break;
     }
     return !WorkingCostWouldChange();
+}
+
+void CardObject::Update() {
+    FightSession::Current().currentHandSize = LaidOutCount();
+    if (Session().isSceneUnloading || blockPlayerInput) return;
+    // Most frames, for every card in the hand: the whole step is skipped, not walked through.
+    if (InputStepIsIdle()) return;
+    HandleInput();
 }
 
 bool CardObject::HasFrameWork() const {
@@ -437,7 +457,7 @@ bool CardObject::OwnFrameWork() const {
     const BoardManager* board = BoardManager::instance;
     if ((board ? board->hoveredCharacter : nullptr) != hoveredCharacter) return true;
     switch (currentState) {
-        case S::INDISCARDPILE: return motion.scale.Shown().x < kDestroyBelowScale;
+        case S::INDISCARDPILE: return ShrunkToGo();
         case S::READYTOPLAY:
         case S::SELECTED:
             if (HeldCardHasFrameWork()) return true;
@@ -477,7 +497,7 @@ void CardObject::HandleInput() {
     const bool above = BoardManager::PointerAboveAimingLine();
     switch (currentState) {
         case S::INDISCARDPILE:
-            if (motion.scale.Shown().x < kDestroyBelowScale) {
+            if (ShrunkToGo()) {
                 eng::E().world.Destroy(GetEntity());
                 return;
             }

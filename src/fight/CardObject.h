@@ -173,6 +173,18 @@ private:
     void MoveInHandSpace(eng::Vec2 handLocal, eng::Vec2 scale);
     void FlyToDiscardSpot();
     void WakeWhenShrunk();  // a frame runs when the shrinking card in the pile is to go
+    // The card in the pile has shrunk below the size at which it goes.
+    bool ShrunkToGo() const;
+    // What WakeWhenShrunk read ahead of the scale's way (start, end, from and to name the way):
+    // through shown subtick notBelowThrough the card has not shrunk enough to go.
+    struct ShrinkAhead {
+        int64_t notBelowThrough = INT64_MIN;
+        int64_t start = 0;
+        int64_t end = 0;
+        float from = 0.0f;
+        float to = 0.0f;
+    };
+    ShrinkAhead shrinking_;
     void SpinOnce();
     static void SpinAgain(uint64_t entityId);  // the end of a half turn
     eng::Routine FadeOutAndDestroy(bool countAsDepleted, bool holdQueue);
