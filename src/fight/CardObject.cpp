@@ -55,9 +55,22 @@ bool Exists(const Character* c) {
 }
 
 // The cards laid out in the hand's slots.
-int LaidOutCount() {
-    const BoardManager* board = BoardManager::instance;
+int LaidOutCount(const BoardManager* board = BoardManager::instance) {
     return board ? static_cast<int>(board->laidOut.size()) : 0;
+}
+
+// A line's number written as its text; mostly it is the number the text holds already, and the
+// text is left as it is.
+void WriteNumber(std::string& text, int number) {
+    char digits[16];
+    const auto written = std::to_chars(digits, digits + sizeof digits, number);
+    const auto length = static_cast<size_t>(written.ptr - digits);
+    if (text.size() == length) {
+        size_t same = 0;
+        while (same < length && text[same] == digits[same]) ++same;
+        if (same == length) return;
+    }
+    text.assign(digits, length);
 }
 
 // The keys a hand card's live numbers follow: the player's number statuses, then every card
@@ -398,22 +411,20 @@ bool CardObject::AnyMoving() {
 // ---- per-frame input ----------------------------------------------------------------------
 
 // Asked for every card every frame (twice): inlined where it is asked.
-inline bool CardObject::WorkingCostWouldChange() const {
+inline bool CardObject::WorkingCostWouldChange(const BoardManager* board) const {
     if (card.unPlayable) return false;
-    const BoardManager* board = BoardManager::instance;
-    const bool swallowed = board && board->isSwallowActive && isSlamCard();
     // Asked every frame for every card in the hand: the two texts are compared by hand (a
     // string comparison cost more than the input step it saves).
     const bool noCostKept = beforeSwallowCost.size() == 2 && beforeSwallowCost[0] == '-' && beforeSwallowCost[1] == '5';
+    if (!board || !board->isSwallowActive || !isSlamCard()) return !noCostKept && !isPlayed;
     const std::string& cost = copyOfCard.manaCost;
     const bool costsNothing = cost.size() == 1 && cost[0] == '0';
-    return swallowed ? (noCostKept || !costsNothing) : (!noCostKept && !isPlayed);
+    return noCostKept || !costsNothing;
 }
 
-inline bool CardObject::InputStepIsIdle() const {
+inline bool CardObject::InputStepIsIdle(const BoardManager* board) const {
     const eng::Input& input = eng::E().input;
     if (input.PointerPressedThisFrame() || input.PointerReleasedThisFrame()) return false;
-    const BoardManager* board = BoardManager::instance;
     if ((board ? board->hoveredCharacter : nullptr) != hoveredCharacter) return false;
     switch (currentState) {
         case S::READYTOPLAY:
@@ -424,37 +435,39 @@ inline bool CardObject::InputStepIsIdle() const {
             break;
         default: break;
     }
-    return !WorkingCostWouldChange();
+    return !WorkingCostWouldChange(board);
 }
 
 void CardObject::Update() {
-    FightSession::Current().currentHandSize = LaidOutCount();
+    const BoardManager* board = BoardManager::instance;
+    FightSession::Current().currentHandSize = LaidOutCount(board);
     if (Session().isSceneUnloading || blockPlayerInput) return;
     // Most frames, for every card in the hand: the whole step is skipped, not walked through.
-    if (InputStepIsIdle()) return;
+    if (InputStepIsIdle(board)) return;
     HandleInput();
 }
 
 bool CardObject::HasFrameWork() const {
-    if (FightSession::Current().currentHandSize != LaidOutCount()) return true;
+    const BoardManager* board = BoardManager::instance;
+    if (FightSession::Current().currentHandSize != LaidOutCount(board)) return true;
     if (Session().isSceneUnloading) return false;
-    return OwnFrameWork();
+    return OwnFrameWork(board);
 }
 
 bool CardObject::AnyHasFrameWork() {
     const std::vector<CardObject*>& cards = AllCards();
     if (cards.empty()) return false;
     // What every card's answer starts with is read once for all of them.
-    if (FightSession::Current().currentHandSize != LaidOutCount()) return true;
+    const BoardManager* board = BoardManager::instance;
+    if (FightSession::Current().currentHandSize != LaidOutCount(board)) return true;
     if (Session().isSceneUnloading) return false;
     for (const CardObject* card : cards)
-        if (card->OwnFrameWork()) return true;
+        if (card->OwnFrameWork(board)) return true;
     return false;
 }
 
-bool CardObject::OwnFrameWork() const {
+bool CardObject::OwnFrameWork(const BoardManager* board) const {
     if (blockPlayerInput) return false;
-    const BoardManager* board = BoardManager::instance;
     if ((board ? board->hoveredCharacter : nullptr) != hoveredCharacter) return true;
     switch (currentState) {
         case S::INDISCARDPILE: return ShrunkToGo();
@@ -465,7 +478,7 @@ bool CardObject::OwnFrameWork() const {
         default: break;
     }
     // The working cost follows SWALLOW from one frame to the next.
-    return WorkingCostWouldChange();
+    return WorkingCostWouldChange(board);
 }
 
 bool CardObject::HeldCardHasFrameWork() const {
@@ -610,11 +623,7 @@ int CardObject::LiveValue(size_t line, Character* aimed) const {
 void CardObject::UpdateCardEffectParameter() {
     // Every line reads the same aimed enemy, looked up once.
     Character* const aimed = copyOfCard.effects.empty() ? nullptr : AimedEnemy();
-    for (size_t i = 0; i < copyOfCard.effects.size(); ++i) {
-        char digits[16];
-        const auto written = std::to_chars(digits, digits + sizeof digits, LiveValue(i, aimed));
-        copyOfCard.effects[i].value.assign(digits, written.ptr);
-    }
+    for (size_t i = 0; i < copyOfCard.effects.size(); ++i) WriteNumber(copyOfCard.effects[i].value, LiveValue(i, aimed));
     RefreshConditionGlow();
 }
 

@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+class BoardManager;
 class Character;
 class Enemy;
 
@@ -162,10 +163,11 @@ private:
     // aimed enemy, the card neither held nor on its way out, and its cost already what SWALLOW
     // makes it. It names the cases in which HandleInput does nothing; a step added there that
     // acts without input must be named here too.
-    bool InputStepIsIdle() const;
-    bool WorkingCostWouldChange() const;  // what UpdateWorkingCost would do now
+    // Each takes the board (BoardManager::instance, or none) from its caller, which has it.
+    bool InputStepIsIdle(const BoardManager* board) const;
+    bool WorkingCostWouldChange(const BoardManager* board) const;  // what UpdateWorkingCost would do now
     // HasFrameWork past what every card shares (the laid-out count, a scene going).
-    bool OwnFrameWork() const;
+    bool OwnFrameWork(const BoardManager* board) const;
     // The enemy the held card aims at, if it still exists.
     static Character* AimedEnemy();
     int LiveValue(size_t line, Character* aimed) const;
