@@ -403,8 +403,13 @@ void CardObject::SpinAgain(uint64_t entityId) {
 }
 
 bool CardObject::AnyMoving() {
-    for (const CardObject* c : AllCards())
-        if (c->motion.Running()) return true;
+    // CardMotion::Running for every card, with the engine's motion ends looked up once.
+    const eng::MotionEnds& ends = eng::E().motionEnds;
+    const auto running = [&ends](const MotionTrack& track) { return track.moving && ends.Running(track.endSlot); };
+    for (const CardObject* c : AllCards()) {
+        const CardMotion& m = c->motion;
+        if (running(m.place) || running(m.scale) || running(m.alpha) || running(m.turn)) return true;
+    }
     return false;
 }
 
