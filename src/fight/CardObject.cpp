@@ -48,11 +48,12 @@ std::string Text(const std::string& key) { return LanguageManager::instance ? La
 bool Has(const Character* c, BuffDebuffType type) { return c && c->HasBuffDebuff(type); }
 
 // The character still exists (a pointer kept across frames may outlive its enemy).
-bool Exists(const Character* c) {
-    if (!c) return false;
+bool AmongTheLiving(const Character* c) {
     const auto& all = Character::AllCharacters();
     return std::find(all.begin(), all.end(), c) != all.end();
 }
+// Mostly asked of no one (no enemy aimed at): that answer needs no call.
+[[gnu::always_inline]] inline bool Exists(const Character* c) { return c && AmongTheLiving(c); }
 
 // The cards laid out in the hand's slots.
 int LaidOutCount(const BoardManager* board = BoardManager::instance) {
