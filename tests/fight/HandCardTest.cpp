@@ -133,6 +133,31 @@ TEST_F(HandCardTest, ACardIsOnItsWayUntilTheFrameItsMoveEndsAndADiscardedOneUnti
     EXPECT_FALSE(BoardManager::AnythingMoving());
 }
 
+TEST_F(HandCardTest, ADiscardedCardGoesTheFrameAfterItsShownScaleFallsBelowTheSizeAtWhichItGoes) {
+    board->currentState = BoardState::ENEMYTURN;  // keep the hand as it is
+    // The time scale as the card is discarded, and from its fourth frame on the way (a slower
+    // clock then reads the way at moments its wake-up did not count on).
+    const std::vector<std::pair<float, float>> scales = {{1.0f, 1.0f}, {0.5f, 0.5f}, {1.0f, 0.5f}, {0.5f, 1.0f}};
+    for (const auto& [before, after] : scales) {
+        SCOPED_TRACE(testing::Message() << before << " then " << after);
+        engine->clock.timeScale = 1.0f;
+        CardObject* c = Give(Strike("A"));
+        Settle();
+        engine->clock.timeScale = before;
+        const eng::EntityRef ref(&c->GetEntity());
+        c->Discard();
+        int frame = 0;
+        for (; frame < 200 && ref; ++frame) {
+            if (frame == 3) engine->clock.timeScale = after;
+            const bool shrunk = c->motion.scale.Shown().x < 0.05f;
+            Step();
+            ASSERT_EQ(!ref, shrunk) << "frame " << frame;
+        }
+        EXPECT_FALSE(ref);
+    }
+    engine->clock.timeScale = 1.0f;
+}
+
 TEST_F(HandCardTest, AnXCardAtZeroManaIsPlayedForNothingAndRepeatsZeroTimes) {
     Enemy* enemy = AddEnemy(540.0f);
     Card all = Strike("All In", "X");
