@@ -548,7 +548,8 @@ void CardObject::HandleInput() {
         default:
             break;
     }
-    UpdateWorkingCost();
+    // Mostly there is nothing to follow: the cost is left as it is without a look at the rules.
+    if (WorkingCostWouldChange(BoardManager::instance)) UpdateWorkingCost();
 }
 
 // ---- playability and play -----------------------------------------------------------------
