@@ -20,7 +20,7 @@ using Target = CardEffect::TargetType;
 
 // What the card's working copy shows for one line: value x repeat.
 int Shown(const CardEffect& line) {
-    const int v = CardEffect::ParseInteger(CardEffect::RemoveBlanks(line.value)).value_or(0);
+    const int v = line.PlainValue().value_or(0);
     const int r = std::max(1, line.GetRepeatCount());
     return v * r;
 }
@@ -68,11 +68,11 @@ bool PlayersMove() {
            board->effectQueue.empty() && Session().lockCount == 0 && !gm->turnEnded;
 }
 
-std::vector<CardObject*> PlayableCards() {
-    std::vector<CardObject*> out;
+// Into `out`, whose room is kept from move to move.
+void PlayableCards(std::vector<CardObject*>& out) {
+    out.clear();
     for (CardObject* c : BoardManager::instance->hand)
         if (c->currentState == CardObject::State::INHAND && c->CanBePlayed(false)) out.push_back(c);
-    return out;
 }
 
 }  // namespace
@@ -96,6 +96,8 @@ int Bot::Below(int n) { return n <= 1 ? 0 : static_cast<int>(Next() % static_cas
 
 bool Bot::Act(eng::Game& game) {
     if (BotCommands::InFlight(game)) return false;
+    // Whose move it is is asked first: it is the cheap question, and in most ticks the answer.
+    if (!PlayersMove()) return false;
     if (BoardManager::AnythingMoving()) return false;  // let the hand settle first
     const std::optional<BotCommand> command = Decide();
     if (!command) return false;
@@ -124,7 +126,8 @@ std::optional<BotCommand> Bot::Decide() {
 }
 
 Bot::Choice Bot::ChooseRandom() {
-    auto cards = PlayableCards();
+    const std::vector<CardObject*>& cards = playable_;
+    PlayableCards(playable_);
     auto& enemies = BoardManager::instance->enemyList;
     if (cards.empty() || enemies.empty()) return {};
     Choice c;
@@ -134,7 +137,8 @@ Bot::Choice Bot::ChooseRandom() {
 }
 
 Bot::Choice Bot::ChooseGreedy() {
-    auto cards = PlayableCards();
+    const std::vector<CardObject*>& cards = playable_;
+    PlayableCards(playable_);
     auto& enemies = BoardManager::instance->enemyList;
     PlayerManager& player = *PlayerManager::instance;
     if (cards.empty() || enemies.empty()) return {};

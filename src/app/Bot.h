@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 class CardObject;
 class Enemy;
@@ -55,4 +56,5 @@ private:
 
     Policy policy_;
     uint64_t state_;
+    std::vector<CardObject*> playable_;  // the hand's playable cards of the move being chosen
 };

@@ -160,9 +160,11 @@ bool BoardManager::CanPumpQueue() const {
 
 void BoardManager::PumpQueue() {
     if (!CanPumpQueue()) return;
-    EffectResolver item = std::move(effectQueue.front());
+    // The item goes straight into the routine's frame. The routine starts suspended, and the
+    // queue lets go of the item before its first step, which may queue items of its own.
+    eng::Routine routine = ProcessEffect(std::move(effectQueue.front()));
     effectQueue.erase(effectQueue.begin());
-    eng::E().StartRoutine(GetEntity(), ProcessEffect(std::move(item)), "ProcessEffect");
+    eng::E().StartRoutine(GetEntity(), std::move(routine), "ProcessEffect");
 }
 
 // ---------------------------------------------------------------- resolving one item
@@ -213,17 +215,18 @@ eng::Routine BoardManager::ProcessEffect(EffectResolver item) {
         if (item.enemyRef) item.enemy->Act();
         co_return;
     }
-    // 6. Specials.
+    // 6. Specials (most items have none: their name is empty).
     const std::string& special = item.customEffectString;
-    if (special == "DealCards") {
+    const bool hasSpecial = !special.empty();
+    if (hasSpecial && special == "DealCards") {
         ChangeState(BoardState::DEALINGCARDS);
         co_return;
     }
-    if (special == "ObserverMessage") {
+    if (hasSpecial && special == "ObserverMessage") {
         ObserverManager::GetInstance().PostMessage(item.callbackMethodName);
         co_return;
     }
-    if (special == "Discard" || special == "Deplete" || special == "DiscardPassive") {
+    if (hasSpecial && (special == "Discard" || special == "Deplete" || special == "DiscardPassive")) {
         if (cardObject) {
             if (special == "Discard") cardObject->Discard();
             else if (special == "Deplete") cardObject->Deplete();
@@ -303,7 +306,7 @@ eng::Routine BoardManager::ProcessEffect(EffectResolver item) {
                 }
             }
         }
-    } else if (special == "Vitamins") {
+    } else if (hasSpecial && special == "Vitamins") {
         // Every status flagged as a debuff goes, whatever its number.
         if (player) {
             std::vector<CharacterBuffDebuff*> debuffs;
@@ -311,7 +314,7 @@ eng::Routine BoardManager::ProcessEffect(EffectResolver item) {
                 if (s->isDebuff) debuffs.push_back(s);
             for (CharacterBuffDebuff* s : debuffs) player->RemoveBuffDebuff(s);
         }
-    } else if (special == "JarofOoze") {
+    } else if (hasSpecial && special == "JarofOoze") {
         if (player) player->ApplyBuffDebuff(BuffDebuffType::DEVOURERSLIME, 0);
     }
 
@@ -354,7 +357,7 @@ void BoardManager::ApplyLine(const CardEffect& line, int lineIndex, Character* t
             if (!target) return;
             int amount = 0;
             if (isCard) amount = cardObject->GetEffectValue(lineIndex, target);
-            else amount = CardEffect::ParseInteger(CardEffect::RemoveBlanks(line.value)).value_or(0);
+            else amount = line.PlainValue().value_or(0);
             if (amount == 0) return;
             const bool targetIsPlayer = target == player;
             if (!targetIsPlayer || line.targetType != Target::SELF) {
