@@ -163,6 +163,11 @@ public:
     void PumpQueue();        // starts the next item when the lock is free
 
 private:
+    // What a queue item is, in the order an item is asked. Only a pause and an item of effect
+    // lines (or a named effect) wait; the pump resolves every other kind without a routine.
+    enum class ItemKind { DROPPED, PAUSE, STATECHANGE, ENEMYMOVE, DEALCARDS, MESSAGE, DISCARD, DEPLETE, DISCARDPASSIVE, EFFECTS };
+    static ItemKind KindOf(const EffectResolver& item);
+    void ResolveAtOnce(ItemKind kind, const EffectResolver& item);  // a kind that never waits
     // A callback that none of the entity's components would answer is reported at once.
     static void CheckCallback(const eng::Entity* callback, const std::string& method);
     void InsertAtEnd(EffectResolver item);

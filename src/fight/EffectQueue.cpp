@@ -154,17 +154,87 @@ void BoardManager::ResolveObserverMessage(std::string key) {
 
 // ---------------------------------------------------------------- the pump
 
+namespace {
+// Tells the checked mode that an item has finished, however it ends.
+struct ItemFinished {
+    ~ItemFinished() {
+        if (FightSession::Current().hooks.onItemFinished) FightSession::Current().hooks.onItemFinished();
+    }
+};
+}  // namespace
+
+BoardManager::ItemKind BoardManager::KindOf(const EffectResolver& item) {
+    // An item for a card that is already leaving is dropped.
+    if (item.cardObject && (!item.cardRef || item.cardObject->isBeingDestroyed)) return ItemKind::DROPPED;
+    if (item.waitTime > 0.0f) return ItemKind::PAUSE;
+    if (item.changeGameState) return ItemKind::STATECHANGE;
+    if (item.enemy) return ItemKind::ENEMYMOVE;
+    const std::string& special = item.customEffectString;
+    if (special.empty()) return ItemKind::EFFECTS;
+    if (special == "DealCards") return ItemKind::DEALCARDS;
+    if (special == "ObserverMessage") return ItemKind::MESSAGE;
+    if (special == "Discard") return ItemKind::DISCARD;
+    if (special == "Deplete") return ItemKind::DEPLETE;
+    if (special == "DiscardPassive") return ItemKind::DISCARDPASSIVE;
+    return ItemKind::EFFECTS;  // a named effect without lines ("Vitamins")
+}
+
+void BoardManager::ResolveAtOnce(ItemKind kind, const EffectResolver& item) {
+    CardObject* cardObject = item.cardObject;
+    switch (kind) {
+        case ItemKind::STATECHANGE:
+            if (GameManager::instance) GameManager::instance->UpdateGameState(item.gameState);
+            return;
+        case ItemKind::ENEMYMOVE:
+            // The enemy holds its own lock while it animates and resolves.
+            if (item.enemyRef) item.enemy->Act();
+            return;
+        case ItemKind::DEALCARDS: ChangeState(BoardState::DEALINGCARDS); return;
+        case ItemKind::MESSAGE: ObserverManager::GetInstance().PostMessage(item.callbackMethodName); return;
+        case ItemKind::DISCARD:
+            if (cardObject) cardObject->Discard();
+            return;
+        case ItemKind::DEPLETE:
+            if (cardObject) cardObject->Deplete();
+            return;
+        case ItemKind::DISCARDPASSIVE:
+            if (cardObject) cardObject->DiscardPassive();
+            return;
+        case ItemKind::DROPPED:
+        case ItemKind::PAUSE:
+        case ItemKind::EFFECTS: return;  // not items of this kind
+    }
+}
+
 bool BoardManager::CanPumpQueue() const {
     return !Session().isSceneUnloading && isInitialized && Session().lockCount == 0 && !effectQueue.empty();
 }
 
 void BoardManager::PumpQueue() {
     if (!CanPumpQueue()) return;
-    // The item goes straight into the routine's frame. The routine starts suspended, and the
-    // queue lets go of the item before its first step, which may queue items of its own.
-    eng::Routine routine = ProcessEffect(std::move(effectQueue.front()));
+    const ItemKind kind = KindOf(effectQueue.front());
+    if (kind == ItemKind::PAUSE || kind == ItemKind::EFFECTS) {
+        // The item goes straight into the routine's frame. The routine starts suspended, and
+        // the queue lets go of the item before its first step, which may queue items of its own.
+        eng::Routine routine = ProcessEffect(std::move(effectQueue.front()));
+        effectQueue.erase(effectQueue.begin());
+        eng::E().StartRoutine(GetEntity(), std::move(routine), "ProcessEffect");
+        return;
+    }
+    // An item that never waits is resolved here and now, as its routine's first step would
+    // resolve it, without a routine of its own; an error in it is told as of that routine.
+    EffectResolver item = std::move(effectQueue.front());
     effectQueue.erase(effectQueue.begin());
-    eng::E().StartRoutine(GetEntity(), std::move(routine), "ProcessEffect");
+    try {
+        ItemFinished finished;
+        if (kind == ItemKind::DROPPED) return;
+        QueueLock lock;
+        ResolveAtOnce(kind, item);
+    } catch (const std::exception& ex) {
+        eng::LogError("routine '{}' of entity {} stopped by an error: {}", "ProcessEffect", GetEntity().Id(), ex.what());
+    } catch (...) {
+        eng::LogError("routine '{}' of entity {} stopped by an unknown error", "ProcessEffect", GetEntity().Id());
+    }
 }
 
 // ---------------------------------------------------------------- resolving one item
@@ -183,57 +253,25 @@ bool ConditionHolds(const CardEffect& line, bool targetHadGoop) {
 
 }  // namespace
 
-namespace {
-// Tells the checked mode that an item has finished, however it ends.
-struct ItemFinished {
-    ~ItemFinished() {
-        if (FightSession::Current().hooks.onItemFinished) FightSession::Current().hooks.onItemFinished();
-    }
-};
-}  // namespace
-
 eng::Routine BoardManager::ProcessEffect(EffectResolver item) {
     ItemFinished finished;
-    // 1. An item for a card that is already leaving is dropped.
-    CardObject* cardObject = item.cardObject;
-    if (cardObject && (!item.cardRef || cardObject->isBeingDestroyed)) co_return;
+    const ItemKind kind = KindOf(item);
+    if (kind == ItemKind::DROPPED) co_return;  // 1.
 
     QueueLock lock;  // 2.
 
     // 3. Pause.
-    if (item.waitTime > 0.0f) {
+    if (kind == ItemKind::PAUSE) {
         co_await eng::Seconds{item.waitTime};
         co_return;
     }
-    // 4. Turn-state change.
-    if (item.changeGameState) {
-        if (GameManager::instance) GameManager::instance->UpdateGameState(item.gameState);
+    // 4.-6. A turn-state change, an enemy move or a special.
+    if (kind != ItemKind::EFFECTS) {
+        ResolveAtOnce(kind, item);
         co_return;
     }
-    // 5. Enemy move: the enemy holds its own lock while it animates and resolves.
-    if (item.enemy) {
-        if (item.enemyRef) item.enemy->Act();
-        co_return;
-    }
-    // 6. Specials (most items have none: their name is empty).
+    CardObject* cardObject = item.cardObject;
     const std::string& special = item.customEffectString;
-    const bool hasSpecial = !special.empty();
-    if (hasSpecial && special == "DealCards") {
-        ChangeState(BoardState::DEALINGCARDS);
-        co_return;
-    }
-    if (hasSpecial && special == "ObserverMessage") {
-        ObserverManager::GetInstance().PostMessage(item.callbackMethodName);
-        co_return;
-    }
-    if (hasSpecial && (special == "Discard" || special == "Deplete" || special == "DiscardPassive")) {
-        if (cardObject) {
-            if (special == "Discard") cardObject->Discard();
-            else if (special == "Deplete") cardObject->Deplete();
-            else cardObject->DiscardPassive();
-        }
-        co_return;
-    }
 
     // 7. Effect item: the callback first (a relic flashes before its lines apply).
     eng::Entity* callback = item.callbackObject.Get();
@@ -306,7 +344,7 @@ eng::Routine BoardManager::ProcessEffect(EffectResolver item) {
                 }
             }
         }
-    } else if (hasSpecial && special == "Vitamins") {
+    } else if (special == "Vitamins") {
         // Every status flagged as a debuff goes, whatever its number.
         if (player) {
             std::vector<CharacterBuffDebuff*> debuffs;
@@ -314,7 +352,7 @@ eng::Routine BoardManager::ProcessEffect(EffectResolver item) {
                 if (s->isDebuff) debuffs.push_back(s);
             for (CharacterBuffDebuff* s : debuffs) player->RemoveBuffDebuff(s);
         }
-    } else if (hasSpecial && special == "JarofOoze") {
+    } else if (special == "JarofOoze") {
         if (player) player->ApplyBuffDebuff(BuffDebuffType::DEVOURERSLIME, 0);
     }
 

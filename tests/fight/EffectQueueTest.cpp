@@ -3,11 +3,15 @@
 #include "support/Fight.h"
 
 #include "content/CardJson.h"
+#include "engine/Log.h"
 #include "fight/CharacterBuffDebuff.h"
+#include "fight/FightSession.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <stdexcept>
 
 using testsupport::Fight;
 
@@ -91,6 +95,24 @@ TEST(EffectQueueTest, ACardPlayBehindAQueuedStateChangeGoesBackToTheHand) {
     EXPECT_NE(std::find(f.board->hand.begin(), f.board->hand.end(), card), f.board->hand.end());
     EXPECT_EQ(f.player->currentMana, mana) << "nothing was paid";
     EXPECT_EQ(f.board->effectQueue.size(), 1u) << "only the state change is queued";
+}
+
+// A state change resolves without a routine of its own; when it fails, it is told as a failed
+// routine is, it lets go of the queue's lock, and what it queued before failing still runs.
+TEST(EffectQueueTest, AFailingStateChangeIsLoggedAndTheQueueGoesOn) {
+    Fight f = Fight::with({"Strike"}, {"BlueGeonid"}, {.assets = testsupport::kRuleContent});
+    ASSERT_TRUE(f.Begin());
+    FightSession::Current().hooks.onEncounterWon = [] { throw std::runtime_error("the victory went wrong"); };
+    std::vector<std::string> posts;
+    Session().hooks.onPost = [&](const std::string& key) { posts.push_back(key); };
+    eng::LogCapture log;
+    f.board->ResolveGameState(GameState::ENDOFCOMBAT);
+    EXPECT_TRUE(f.G().RunUntil([&] { return f.board->effectQueue.empty() && Session().lockCount == 0; }, 2.0));
+    Session().hooks.onPost = nullptr;
+    EXPECT_TRUE(log.Contains("routine 'ProcessEffect' of entity")) << "the failure is told";
+    EXPECT_TRUE(log.Contains("stopped by an error: the victory went wrong"));
+    EXPECT_TRUE(f.Won());
+    EXPECT_EQ(std::count(posts.begin(), posts.end(), "ENDOFCOMBAT2"), 1) << "the follow-up queued before the failure runs";
 }
 
 TEST(EffectQueueTest, ASkippedConditionLineCostsNoWait) {
