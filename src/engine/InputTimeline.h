@@ -9,6 +9,7 @@
 // Ticks are the clock's unscaled ticks (Clock::UnscaledTick). Entries of one tick keep the
 // order they were added in.
 #include "engine/Input.h"
+#include "engine/SpareRoom.h"
 
 #include <cstdint>
 #include <functional>
@@ -45,7 +46,9 @@ private:
         std::string name;
         std::function<void()> action;
     };
-    std::multimap<int64_t, Entry> entries_;
+    // A drag adds eight entries and hands them over a tick apart: their nodes come from the
+    // thread's spare rooms, so a queued gesture costs no allocation after the first.
+    std::multimap<int64_t, Entry, std::less<int64_t>, SpareRoomAllocator<std::pair<const int64_t, Entry>>> entries_;
 };
 
 }  // namespace eng
