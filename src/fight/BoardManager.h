@@ -170,9 +170,10 @@ private:
     void ResolveAtOnce(ItemKind kind, const EffectResolver& item);  // a kind that never waits
     // A callback that none of the entity's components would answer is reported at once.
     static void CheckCallback(const eng::Entity* callback, const std::string& method);
-    void InsertAtEnd(EffectResolver item);
-    void InsertAtFront(EffectResolver item);
-    void InsertFollowUp(EffectResolver item);
+    // The item is moved once, into its place in the queue.
+    void InsertAtEnd(EffectResolver&& item);
+    void InsertAtFront(EffectResolver&& item);
+    void InsertFollowUp(EffectResolver&& item);
     bool AimingHeldCard() const;
     bool CanPumpQueue() const;
     bool HandNeedsUpkeep() const;

@@ -43,17 +43,17 @@ void Post(EventType type, const eng::Payload& data = {}) { ObserverManager::GetI
 
 // ---------------------------------------------------------------- insertion rules
 
-void BoardManager::InsertAtEnd(EffectResolver item) {
+void BoardManager::InsertAtEnd(EffectResolver&& item) {
     item.newGroup = true;
     effectQueue.push_back(std::move(item));
 }
 
-void BoardManager::InsertAtFront(EffectResolver item) {
+void BoardManager::InsertAtFront(EffectResolver&& item) {
     if (!effectQueue.empty()) item.newGroup = false;
     effectQueue.insert(effectQueue.begin(), std::move(item));
 }
 
-void BoardManager::InsertFollowUp(EffectResolver item) {
+void BoardManager::InsertFollowUp(EffectResolver&& item) {
     item.newGroup = false;
     if (effectQueue.empty()) {
         effectQueue.push_back(std::move(item));
