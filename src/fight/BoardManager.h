@@ -3,6 +3,7 @@
 // everything which changes the fight goes through. One per fight scene (static instance).
 // It runs one queue item at a time, only while the flow's lock counter is 0; it never
 // decides what a card or a status does, it only orders and paces the work.
+#include "core/ObserverManager.h"
 #include "engine/Entity.h"
 #include "engine/Routine.h"
 #include "engine/ScreenObject.h"
@@ -74,6 +75,7 @@ public:
     void ResolveGameState(GameState gameState);
     // Queues a follow-up that posts `key` with no data when it runs.
     void ResolveObserverMessage(std::string key);
+    void ResolveObserverMessage(ObserverManager::EventType event);  // the plain event's key, posted by its event
 
     // Runs one item; a routine so that its waits pace the fight.
     eng::Routine ProcessEffect(EffectResolver item);

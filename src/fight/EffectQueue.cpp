@@ -152,6 +152,13 @@ void BoardManager::ResolveObserverMessage(std::string key) {
     InsertFollowUp(std::move(item));
 }
 
+void BoardManager::ResolveObserverMessage(ObserverManager::EventType event) {
+    EffectResolver item;
+    item.customEffectString = "ObserverMessage";
+    item.messageEvent = static_cast<int>(event);
+    InsertFollowUp(std::move(item));
+}
+
 // ---------------------------------------------------------------- the pump
 
 namespace {
@@ -190,7 +197,12 @@ void BoardManager::ResolveAtOnce(ItemKind kind, const EffectResolver& item) {
             if (item.enemyRef) item.enemy->Act();
             return;
         case ItemKind::DEALCARDS: ChangeState(BoardState::DEALINGCARDS); return;
-        case ItemKind::MESSAGE: ObserverManager::GetInstance().PostMessage(item.callbackMethodName); return;
+        case ItemKind::MESSAGE:
+            if (item.messageEvent >= 0)
+                ObserverManager::GetInstance().PostMessage(static_cast<ObserverManager::EventType>(item.messageEvent));
+            else
+                ObserverManager::GetInstance().PostMessage(item.callbackMethodName);
+            return;
         case ItemKind::DISCARD:
             if (cardObject) cardObject->Discard();
             return;

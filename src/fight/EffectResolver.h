@@ -47,6 +47,7 @@ struct EffectResolver {
     Enemy* enemy = nullptr;
     eng::EntityRef enemyRef;
     std::string customEffectString;
+    int messageEvent = -1;            // an "ObserverMessage" of a plain event: the event (its name is its key)
     GameState gameState = GameState::WAITING;
     bool changeGameState = false;
     float waitTime = 0.0f;

@@ -75,7 +75,7 @@ void GameManager::UpdateGameState(GameState newState) {
             if (player) player->RefillMana();
             Post(ET::STARTOFPLAYERTURN);
             if (board) {
-                board->ResolveObserverMessage(ObserverManager::Key(ET::STARTOFPLAYERTURN2));
+                board->ResolveObserverMessage(ET::STARTOFPLAYERTURN2);
                 board->ResolveCustomEffect("DealCards");
             }
             SlideEndTurnButton(originalPosX);
@@ -86,8 +86,8 @@ void GameManager::UpdateGameState(GameState newState) {
         case GameState::ENDOFPLAYERTURN:
             Post(ET::ENDOFPLAYERTURN0);
             if (board) {
-                board->ResolveObserverMessage(ObserverManager::Key(ET::ENDOFPLAYERTURN));
-                board->ResolveObserverMessage(ObserverManager::Key(ET::ENDOFPLAYERTURN2));
+                board->ResolveObserverMessage(ET::ENDOFPLAYERTURN);
+                board->ResolveObserverMessage(ET::ENDOFPLAYERTURN2);
                 board->ChangeState(BoardState::DISCARDINGCARDS);
             }
             break;
@@ -112,7 +112,7 @@ void GameManager::UpdateGameState(GameState newState) {
             if (player) player->RemoveAllBuffDebuff();
             if (board) board->effectQueue.clear();
             Post(ET::ENDOFCOMBAT);
-            if (board) board->ResolveObserverMessage(ObserverManager::Key(ET::ENDOFCOMBAT2));
+            if (board) board->ResolveObserverMessage(ET::ENDOFCOMBAT2);
             eng::LogInfo("[{:.2f}] the fight is won", GetTime());
             if (const auto& hook = FightSession::Current().hooks.onEncounterWon) hook();
             break;
