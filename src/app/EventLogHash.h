@@ -3,25 +3,27 @@
 // taken relative to the session's id counter when the hash starts, so the hash names what
 // happened, not how many combatants were made before it. The bot's fight lines, the soak's
 // golden files, the recordings and their replays all hash with this one function.
+#include "core/ObserverManager.h"
+
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct EventLogHash {
     uint64_t value = 1469598103934665603ull;
     int idBase = 0;
     std::vector<std::string>* log = nullptr;  // when set, every key hashed (ids relative), in order
-    void Add(const std::string& key);
+    void Add(std::string_view key) { Add(ObserverManager::Split(key)); }
+    // A key the bus has already taken apart (it does so once per key, not at every post).
+    void Add(const ObserverManager::KeyParts& key);
 
 private:
-    void Byte(unsigned char ch) {
-        value ^= ch;
-        value *= 1099511628211ull;
-    }
+    void Bytes(std::string_view text);
 };
 
 // Hashes every post of the current session from its construction to its destruction, with
-// the session's id counter now as the base. (The session's one post hook is taken meanwhile.)
+// the session's id counter now as the base. (The bus's one post tap is taken meanwhile.)
 class EventLogHashScope {
 public:
     explicit EventLogHashScope(std::vector<std::string>* log = nullptr);
@@ -31,6 +33,9 @@ public:
     uint64_t Value() const { return hash_.value; }
 
 private:
+    static void Heard(void* scope, const ObserverManager::KeyParts& key) {
+        static_cast<EventLogHashScope*>(scope)->hash_.Add(key);
+    }
     EventLogHash hash_;
 };
 

@@ -32,7 +32,40 @@ constexpr std::array<std::string_view, ObserverManager::kEventTypeCount> kEventN
     "DRAWCARDSOUND", "BUTTONCLICKSOUND",
 };
 
+bool IsEventName(std::string_view text) {
+    return std::find(kEventNames.begin(), kEventNames.end(), text) != kEventNames.end();
+}
+
+bool IsUpper(char ch) { return ch >= 'A' && ch <= 'Z'; }
+bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
+
+// The length of the longest event name the key starts with (0 if none). A name is capital
+// letters with at most one digit at its end ("ENDOFPLAYERTURN2"), so only two kinds can be a
+// prefix: the key's leading run of capitals with the digit after it, and the run or a shorter
+// start of it.
+size_t EventNameLength(std::string_view key) {
+    size_t run = 0;
+    while (run < key.size() && IsUpper(key[run])) ++run;
+    if (run < key.size() && IsDigit(key[run]) && IsEventName(key.substr(0, run + 1))) return run + 1;
+    for (size_t n = run; n > 0; --n)
+        if (IsEventName(key.substr(0, n))) return n;
+    return 0;
+}
+
 }  // namespace
+
+ObserverManager::KeyParts ObserverManager::Split(std::string_view key) {
+    KeyParts parts;
+    parts.text = key;
+    parts.nameLength = EventNameLength(key);
+    size_t j = parts.nameLength;
+    while (j < key.size() && IsDigit(key[j])) ++j;
+    parts.idEnd = j;
+    const std::string_view digits = parts.IdDigits();
+    parts.idIsNumber =
+        !digits.empty() && std::from_chars(digits.data(), digits.data() + digits.size(), parts.id).ec == std::errc();
+    return parts;
+}
 
 // Attached to every entity that has subscribed: its destruction ends the subscriptions. It
 // lists the keys the entity subscribed to, so that its end looks through those only; past a
@@ -239,6 +272,7 @@ ObserverManager::Slot& ObserverManager::Intern(std::string_view key) {
     if (slotOfKey_.empty()) slotOfKey_.reserve(128);  // a fight's keys, without growing the table on the way
     Slot& slot = slots_.emplace_back();
     slot.key = std::string(key);
+    slot.parts = Split(slot.key);
     for (int t = static_cast<int>(kFirstScreenCue); t < kEventTypeCount; ++t)
         if (key == Name(static_cast<EventType>(t))) slot.screenCue = true;
     slotOfKey_.emplace(slot.key, &slot);
@@ -306,8 +340,10 @@ void ObserverManager::PostMessage(EventType type, const eng::Payload& data) {
 
 void ObserverManager::Deliver(Slot& slot, const eng::Payload& data) {
     const std::string& key = slot.key;
-    if (const GameSession* session = GameSession::Find(); session && session->hooks.onPost && !slot.screenCue)
-        session->hooks.onPost(key);
+    if (!slot.screenCue) {
+        if (postTap_) postTap_(postTapContext_, slot.parts);
+        if (const GameSession* session = GameSession::Find(); session && session->hooks.onPost) session->hooks.onPost(key);
+    }
     if (!slot.receivers || slot.receivers->empty()) return;
     // The receivers subscribed when the delivery starts, in subscription order; handlers may
     // subscribe or unsubscribe meanwhile without disturbing this delivery (Writable copies).

@@ -88,6 +88,21 @@ public:
         return EventKey(type, combatantId, statusName);
     }
 
+    // A key as the event log reads it: the event name it starts with, then the digits of a
+    // combatant id (if any), then the rest (a status name). Worked out once per key, when the bus
+    // first meets it, so that a post hands the log a key already taken apart.
+    struct KeyParts {
+        std::string_view text;
+        size_t nameLength = 0;  // the longest event name the key starts with (0: none)
+        size_t idEnd = 0;       // the id's digits are text[nameLength, idEnd)
+        bool idIsNumber = false;  // the digits read as a number (`id`); else they are kept as written
+        long id = 0;
+        std::string_view Name() const { return text.substr(0, nameLength); }
+        std::string_view IdDigits() const { return text.substr(nameLength, idEnd - nameLength); }
+        std::string_view Rest() const { return text.substr(idEnd); }
+    };
+    static KeyParts Split(std::string_view key);
+
     ObserverManager();
     ~ObserverManager();
     ObserverManager(const ObserverManager&) = delete;
@@ -124,6 +139,15 @@ public:
     void RemoveObserver(const eng::Entity& obj);
     void RemoveAll();
 
+    // The one listener of every post of a game event, subscribers or not (the event log's hash),
+    // told the key's parts; the screen's cues are left out, as for SessionHooks::onPost. A plain
+    // function and its context, as it runs at every post; nullptr ends it.
+    using PostTap = void (*)(void* context, const KeyParts& key);
+    void SetPostTap(PostTap tap, void* context) {
+        postTap_ = tap;
+        postTapContext_ = context;
+    }
+
     size_t ReceiverCount(std::string_view key) const;
     size_t ReceiverCount(const EventKey& key) const { return ReceiverCount(key.Text()); }
 
@@ -157,6 +181,7 @@ private:
     // so the delivery visits the receivers (and their handlers) of its start.
     struct Slot {
         std::string key;
+        KeyParts parts;  // of `key` (a slot never moves, so its text stays where parts see it)
         std::shared_ptr<Receivers> receivers;
         bool screenCue = false;  // kept out of the event log
         bool listed = false;     // in subscribedSlots: it has had receivers on this bus
@@ -203,4 +228,6 @@ private:
     std::array<Slot*, 8> lastKeySlots_{};
     size_t lastKeyCount_ = 0;
     std::recursive_mutex lockObj;
+    PostTap postTap_ = nullptr;
+    void* postTapContext_ = nullptr;
 };
