@@ -220,7 +220,6 @@ void ObserverManager::AddObserver(std::string_view key, std::string_view methodN
         ReportProblem(problem);
         return;
     }
-    std::lock_guard lock(lockObj);
     Remover* remover = obj.Get<Remover>();
     Store(Intern(key), *name, obj, remover);
 }
@@ -234,7 +233,6 @@ void ObserverManager::SubscribeByTag(std::string_view key, eng::HandlerTable::Me
         ReportProblem(problem);
         return;
     }
-    std::lock_guard lock(lockObj);
     Remover* remover = obj.Get<Remover>();
     Store(Intern(key), *name, obj, remover);
 }
@@ -246,7 +244,6 @@ void ObserverManager::SubscribeByTag(std::span<const EventKey> keys, eng::Handle
         for (const EventKey& key : keys) SubscribeByTag(key.Text(), method, obj);  // refused, and said so, key by key
         return;
     }
-    std::lock_guard lock(lockObj);
     // Every hand card subscribes to the keys the card before it did: their slots are
     // remembered, and known again by their texts, so that no key is looked up again.
     const auto remembered = [&] {
@@ -324,17 +321,14 @@ void ObserverManager::Store(Slot& slot, const std::string& methodName, eng::Enti
 }
 
 void ObserverManager::PostMessage(std::string_view key, const eng::Payload& data) {
-    std::lock_guard lock(lockObj);
     Deliver(Intern(key), data);
 }
 
 void ObserverManager::PostMessage(const EventKey& key, const eng::Payload& data) {
-    std::lock_guard lock(lockObj);
     Deliver(key.PlainType() >= 0 ? PlainSlot(static_cast<EventType>(key.PlainType())) : Intern(key.Text()), data);
 }
 
 void ObserverManager::PostMessage(EventType type, const eng::Payload& data) {
-    std::lock_guard lock(lockObj);
     Deliver(PlainSlot(type), data);
 }
 
@@ -371,7 +365,6 @@ void ObserverManager::Deliver(Slot& slot, const eng::Payload& data) {
 }
 
 void ObserverManager::RemoveObserver(const eng::Entity& obj) {
-    std::lock_guard lock(lockObj);
     RemoveFromEveryKey(obj);
 }
 
@@ -382,7 +375,6 @@ void ObserverManager::RemoveFromEveryKey(const eng::Entity& obj) {
 }
 
 void ObserverManager::EndSubscriptions(const eng::Entity& obj, const Remover& remover) {
-    std::lock_guard lock(lockObj);
     if (!remover.KeysKnown(serial_)) {
         RemoveFromEveryKey(obj);
         return;
@@ -402,7 +394,6 @@ void ObserverManager::EndSubscriptions(const eng::Entity& obj, const Remover& re
 }
 
 void ObserverManager::RemoveAll() {
-    std::lock_guard lock(lockObj);
     for (Slot* slot : subscribedSlots_) {
         if (slot->receivers.use_count() > 1) slot->receivers = std::make_shared<Receivers>();  // one under way keeps its own
         else slot->receivers->clear();

@@ -13,7 +13,8 @@
 // pointer) sit inside std::any without the heap. A game's keys are the same game after game, so
 // the key table outlives its bus: when a bus ends, its table (texts, slots and the room of the
 // receiver lists, emptied of receivers) goes to the next bus made on the same thread, and a new
-// fight interns and subscribes without allocating.
+// fight interns and subscribes without allocating. A bus is one thread's, as its session is: it
+// takes no lock.
 #include "engine/Entity.h"
 
 #include <array>
@@ -22,7 +23,6 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
-#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -192,14 +192,14 @@ private:
 
     void SubscribeByTag(std::string_view key, eng::HandlerTable::MethodTag method, eng::Entity& obj);
     void SubscribeByTag(std::span<const EventKey> keys, eng::HandlerTable::MethodTag method, eng::Entity& obj);
-    // The lock is held. `remover` is the entity's (nullptr: none yet; set when one is added).
+    // `remover` is the entity's (nullptr: none yet; set when one is added).
     void Store(Slot& slot, const std::string& methodName, eng::Entity& obj, Remover*& remover);
     Slot& Intern(std::string_view key);
     Slot& PlainSlot(EventType type);
     Slot& SlotOf(const EventKey& key);
     Receivers& Writable(Slot& slot);
     void Deliver(Slot& slot, const eng::Payload& data);
-    void RemoveFromEveryKey(const eng::Entity& obj);  // the lock is held
+    void RemoveFromEveryKey(const eng::Entity& obj);
     void EndSubscriptions(const eng::Entity& obj, const Remover& remover);
 
     // Everything interned; handed on from bus to bus on one thread (see above).
@@ -227,7 +227,6 @@ private:
     // The slots of the last several keys subscribed to at once (SubscribeByTag).
     std::array<Slot*, 8> lastKeySlots_{};
     size_t lastKeyCount_ = 0;
-    std::recursive_mutex lockObj;
     PostTap postTap_ = nullptr;
     void* postTapContext_ = nullptr;
 };

@@ -49,7 +49,9 @@ class Component;
 // and the name is looked up here.
 class HandlerTable {
 public:
-    using Fn = std::function<void(Component&, const Payload&)>;
+    // A plain function (each handler is a lambda without captures): a call through it is one
+    // indirect call, not a std::function's two.
+    using Fn = void (*)(Component&, const Payload&);
     // Identifies one member function without comparing member pointers (which is unspecified
     // for virtual ones): the address of a variable made once per method.
     using MethodTag = const void*;
@@ -63,12 +65,12 @@ public:
     HandlerTable& On(std::string name) {
         using Traits = MethodTraits<decltype(Method)>;
         using C = typename Traits::Class;
-        Fn fn;
+        Fn fn = nullptr;
         if constexpr (Traits::kTakesData)
             fn = [](Component& c, const Payload& p) { (static_cast<C&>(c).*Method)(p); };
         else
             fn = [](Component& c, const Payload&) { (static_cast<C&>(c).*Method)(); };
-        entries_.push_back({std::move(name), std::move(fn), TagOf<Method>()});
+        entries_.push_back({std::move(name), fn, TagOf<Method>()});
         return *this;
     }
     const Fn* Find(std::string_view name) const {
