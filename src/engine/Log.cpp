@@ -84,33 +84,40 @@ public:
     void format(const spdlog::details::log_msg& msg, spdlog::memory_buf_t& dest) override {
         const auto sinceEpoch = msg.time.time_since_epoch();
         const auto second = std::chrono::duration_cast<std::chrono::seconds>(sinceEpoch);
+        const auto put = [](char* out, long value, int digits) {
+            for (int d = digits - 1; d >= 0; --d, value /= 10) out[d] = static_cast<char>('0' + value % 10);
+        };
         if (second != cachedSecond_ || !cached_) {
-            cachedTime_ = spdlog::details::os::localtime(spdlog::log_clock::to_time_t(msg.time));
+            const std::tm time = spdlog::details::os::localtime(spdlog::log_clock::to_time_t(msg.time));
+            put(stamp_ + 1, time.tm_hour, 2);
+            put(stamp_ + 4, time.tm_min, 2);
+            put(stamp_ + 7, time.tm_sec, 2);
             cachedSecond_ = second;
             cached_ = true;
         }
         const auto millis = (std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch) -
                              std::chrono::duration_cast<std::chrono::milliseconds>(second)).count();
-        char stamp[] = "[00:00:00.000] [";
-        const auto put = [&stamp](size_t at, long value, int digits) {
-            for (int d = digits - 1; d >= 0; --d, value /= 10) stamp[at + static_cast<size_t>(d)] = static_cast<char>('0' + value % 10);
-        };
-        put(1, cachedTime_.tm_hour, 2);
-        put(4, cachedTime_.tm_min, 2);
-        put(7, cachedTime_.tm_sec, 2);
-        put(10, static_cast<long>(millis), 3);
-        dest.append(stamp, stamp + sizeof stamp - 1);
+        constexpr size_t kStampSize = sizeof stamp_ - 1;
         const spdlog::string_view_t level = spdlog::level::to_string_view(msg.level);
-        dest.append(level.data(), level.data() + level.size());
-        dest.push_back(']');
-        dest.push_back(' ');
-        dest.append(msg.payload.data(), msg.payload.data() + msg.payload.size());
-        dest.push_back('\n');
+        // The whole line is sized once and written in place.
+        const size_t at = dest.size();
+        dest.resize(at + kStampSize + level.size() + 2 + msg.payload.size() + 1);
+        char* out = dest.data() + at;
+        std::memcpy(out, stamp_, kStampSize);
+        put(out + 10, static_cast<long>(millis), 3);
+        out += kStampSize;
+        std::memcpy(out, level.data(), level.size());
+        out += level.size();
+        *out++ = ']';
+        *out++ = ' ';
+        if (msg.payload.size() > 0) std::memcpy(out, msg.payload.data(), msg.payload.size());
+        out += msg.payload.size();
+        *out = '\n';
     }
     std::unique_ptr<spdlog::formatter> clone() const override { return std::make_unique<FileLineFormatter>(); }
 
 private:
-    std::tm cachedTime_{};
+    char stamp_[17] = "[00:00:00.000] [";  // the time of day of cachedSecond_ written in
     std::chrono::seconds cachedSecond_{};
     bool cached_ = false;
 };
@@ -327,6 +334,33 @@ void InitLogging(const std::filesystem::path& dataDir, bool quietStderr, LogFlus
 }
 
 spdlog::logger& Logger() { return *State().logger; }
+
+bool detail::LogPlain(spdlog::level::level_enum level, std::string_view format, const PlainArgument* arguments,
+                      size_t count) {
+    spdlog::logger& logger = Logger();
+    const auto hasClosingBrace = [](std::string_view text) { return text.find('}') != std::string_view::npos; };
+    size_t brace = format.find('{');
+    if (brace == std::string_view::npos) {
+        if (count > 0 || hasClosingBrace(format)) return false;
+        logger.log(spdlog::source_loc{}, level, spdlog::string_view_t(format.data(), format.size()));  // fixed text
+        return true;
+    }
+    spdlog::memory_buf_t line;
+    size_t from = 0, next = 0;
+    for (; brace != std::string_view::npos; brace = format.find('{', from)) {
+        const std::string_view before = format.substr(from, brace - from);
+        if (hasClosingBrace(before) || brace + 1 == format.size() || format[brace + 1] != '}' || next == count) return false;
+        line.append(before.data(), before.data() + before.size());
+        const std::string_view text = arguments[next++].text;
+        line.append(text.data(), text.data() + text.size());
+        from = brace + 2;
+    }
+    const std::string_view after = format.substr(from);
+    if (hasClosingBrace(after)) return false;
+    line.append(after.data(), after.data() + after.size());
+    logger.log(spdlog::source_loc{}, level, spdlog::string_view_t(line.data(), line.size()));
+    return true;
+}
 
 std::unique_ptr<spdlog::formatter> MakeFileLineFormatter() { return std::make_unique<FileLineFormatter>(); }
 const char* FileLinePattern() { return kPattern; }

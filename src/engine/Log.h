@@ -10,10 +10,13 @@
 #include <spdlog/formatter.h>
 #include <spdlog/spdlog.h>
 
+#include <charconv>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace eng {
@@ -35,11 +38,65 @@ spdlog::logger& Logger();
 std::unique_ptr<spdlog::formatter> MakeFileLineFormatter();
 const char* FileLinePattern();
 
+namespace detail {
+// Most lines are fixed text with "{}" filled by texts and whole numbers: those are written out
+// here, without fmt's general machinery (a bot run logs dozens of lines a fight). Anything else
+// (another kind of argument, a field with a format, braces doubled) goes through fmt as always,
+// so every line reads exactly as fmt would write it.
+template <class T>
+constexpr bool kPlainText = std::is_same_v<T, std::string> || std::is_same_v<T, std::string_view>;
+template <class T>
+constexpr bool kPlainNumber = std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char> &&
+                              !std::is_same_v<T, signed char> && !std::is_same_v<T, unsigned char> &&
+                              !std::is_same_v<T, wchar_t> && !std::is_same_v<T, char8_t> &&
+                              !std::is_same_v<T, char16_t> && !std::is_same_v<T, char32_t>;
+template <class T>
+constexpr bool kPlainArgument = kPlainText<std::remove_cvref_t<T>> || kPlainNumber<std::remove_cvref_t<T>>;
+
+// One argument as text: a text as it is, a number written out into room of its own.
+struct PlainArgument {
+    char digits[24];
+    std::string_view text;
+    template <class T>
+    explicit PlainArgument(const T& value) {
+        if constexpr (kPlainText<T>) {
+            text = value;
+        } else {
+            const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+            text = std::string_view(digits, static_cast<size_t>(end - digits));
+        }
+    }
+};
+
+// Logs `format` with each "{}" replaced by the next argument; false (nothing logged) when the
+// format holds any other brace.
+bool LogPlain(spdlog::level::level_enum level, std::string_view format, const PlainArgument* arguments, size_t count);
+
+template <class... Args>
+void Log(spdlog::level::level_enum level, spdlog::format_string_t<Args...> fmt, Args&&... args) {
+    if constexpr ((kPlainArgument<Args> && ...)) {
+        const spdlog::string_view_t format = fmt;
+        const std::string_view text(format.data(), format.size());
+        if constexpr (sizeof...(Args) == 0) {
+            if (LogPlain(level, text, nullptr, 0)) return;
+        } else {
+            const PlainArgument arguments[] = {PlainArgument(static_cast<const std::remove_cvref_t<Args>&>(args))...};
+            if (LogPlain(level, text, arguments, sizeof...(Args))) return;
+        }
+    }
+    Logger().log(level, fmt, std::forward<Args>(args)...);
+}
+}  // namespace detail
+
 // Debug lines go to the log file only, never to the terminal (the save bundle, for instance).
 template <class... Args>
-void LogDebug(spdlog::format_string_t<Args...> fmt, Args&&... args) { Logger().debug(fmt, std::forward<Args>(args)...); }
+void LogDebug(spdlog::format_string_t<Args...> fmt, Args&&... args) {
+    detail::Log(spdlog::level::debug, fmt, std::forward<Args>(args)...);
+}
 template <class... Args>
-void LogInfo(spdlog::format_string_t<Args...> fmt, Args&&... args) { Logger().info(fmt, std::forward<Args>(args)...); }
+void LogInfo(spdlog::format_string_t<Args...> fmt, Args&&... args) {
+    detail::Log(spdlog::level::info, fmt, std::forward<Args>(args)...);
+}
 
 // How many warnings and errors this thread has logged so far. Work done once for many games (a
 // table they share) tells by it whether it said something that each game must say for itself.
@@ -48,12 +105,12 @@ inline thread_local unsigned problemsLoggedOnThisThread = 0;
 template <class... Args>
 void LogWarn(spdlog::format_string_t<Args...> fmt, Args&&... args) {
     ++problemsLoggedOnThisThread;
-    Logger().warn(fmt, std::forward<Args>(args)...);
+    detail::Log(spdlog::level::warn, fmt, std::forward<Args>(args)...);
 }
 template <class... Args>
 void LogError(spdlog::format_string_t<Args...> fmt, Args&&... args) {
     ++problemsLoggedOnThisThread;
-    Logger().error(fmt, std::forward<Args>(args)...);
+    detail::Log(spdlog::level::err, fmt, std::forward<Args>(args)...);
 }
 
 // Collects every line logged while it lives (for tests and the diagnostic bundle).

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -71,6 +72,30 @@ TEST(LogTest, CaptureSeesEveryLevelAsMessageText) {
     eng::LogWarn("warn {}", 4);
     eng::LogError("error {}", 5);
     EXPECT_EQ(log.Lines(), (std::vector<std::string>{"trace 1", "debug 2", "info 3", "warn 4", "error 5"}));
+}
+
+// Lines of texts and whole numbers are written without fmt; each must read as fmt writes it,
+// and whatever else a line holds goes through fmt.
+TEST(LogTest, EveryLineReadsAsFmtWritesIt) {
+    eng::LogCapture log;
+    std::vector<std::string> expected;
+#define CARDMIRE_LOGGED_AS_FMT(...)                \
+    eng::LogInfo(__VA_ARGS__);                     \
+    expected.push_back(fmt::format(__VA_ARGS__))
+    CARDMIRE_LOGGED_AS_FMT("fixed text");
+    CARDMIRE_LOGGED_AS_FMT("braces {{doubled}}");
+    CARDMIRE_LOGGED_AS_FMT("scene load: {}", std::string("BoardScene"));
+    CARDMIRE_LOGGED_AS_FMT("{} of {} loaded", 12, size_t{40});
+    CARDMIRE_LOGGED_AS_FMT("{}{}", std::string_view("a"), -7);
+    CARDMIRE_LOGGED_AS_FMT("{} {}", std::numeric_limits<long long>::max(), std::numeric_limits<long long>::min());
+    CARDMIRE_LOGGED_AS_FMT("[{}]", std::string());
+    CARDMIRE_LOGGED_AS_FMT("{} stays {}", std::string("{}"), std::string("as written"));  // an argument's braces
+    CARDMIRE_LOGGED_AS_FMT("{} and {}", true, 'c');                                    // not numbers to fmt
+    CARDMIRE_LOGGED_AS_FMT("{:>4}|{}", 5, std::string("x"));                            // a field with a format
+    CARDMIRE_LOGGED_AS_FMT("{0} {0} {{", 3);
+    CARDMIRE_LOGGED_AS_FMT("{} at {}", "a literal", 1.5);
+#undef CARDMIRE_LOGGED_AS_FMT
+    EXPECT_EQ(log.Lines(), expected);
 }
 
 TEST(LogTest, ContainsCountAndClear) {
