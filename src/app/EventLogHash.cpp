@@ -7,14 +7,25 @@
 #include <charconv>
 #include <string_view>
 
-void EventLogHash::Bytes(std::string_view text) {
+[[gnu::always_inline]] inline void EventLogHash::Bytes(std::string_view text) {
     // On a local copy: the compiler may not keep a member in a register across stores through
     // a char pointer.
+    // Eight bytes a round: the loop's own steps would cost as much as the hashing.
+    constexpr uint64_t kPrime = 1099511628211ull;
     uint64_t h = value;
-    for (const char ch : text) {
-        h ^= static_cast<unsigned char>(ch);
-        h *= 1099511628211ull;
+    const auto* at = reinterpret_cast<const unsigned char*>(text.data());
+    size_t left = text.size();
+    for (; left >= 8; left -= 8, at += 8) {
+        h = (h ^ at[0]) * kPrime;
+        h = (h ^ at[1]) * kPrime;
+        h = (h ^ at[2]) * kPrime;
+        h = (h ^ at[3]) * kPrime;
+        h = (h ^ at[4]) * kPrime;
+        h = (h ^ at[5]) * kPrime;
+        h = (h ^ at[6]) * kPrime;
+        h = (h ^ at[7]) * kPrime;
     }
+    for (; left > 0; --left, ++at) h = (h ^ *at) * kPrime;
     value = h;
 }
 
@@ -30,7 +41,7 @@ void EventLogHash::Add(const ObserverManager::KeyParts& key) {
     Bytes(key.Name());
     Bytes(id);
     Bytes(key.Rest());
-    Bytes("\xff");
+    value = (value ^ 0xffu) * 1099511628211ull;
     if (log) log->push_back(std::string(key.Name()).append(id).append(key.Rest()));
 }
 
