@@ -32,6 +32,10 @@ constexpr std::array<std::string_view, ObserverManager::kEventTypeCount> kEventN
     "DRAWCARDSOUND", "BUTTONCLICKSOUND",
 };
 
+// A key's list is tidied of its ended receivers once this many have ended (they cost a delivery
+// a glance each; tidying moves every receiver after them).
+constexpr size_t kMostEnded = 16;
+
 bool IsEventName(std::string_view text) {
     return std::find(kEventNames.begin(), kEventNames.end(), text) != kEventNames.end();
 }
@@ -127,6 +131,7 @@ void ObserverManager::HandOn(std::unique_ptr<KeyTable> table) {
         // Nothing is being delivered once a bus ends; a list still shared is simply replaced.
         if (slot->receivers.use_count() > 1) slot->receivers = std::make_shared<Receivers>();
         else slot->receivers->clear();  // keeps its room
+        slot->ended = 0;
         slot->listed = false;
     }
     // The next bus lists only the keys it subscribes to, so that the end of an entity looks
@@ -343,6 +348,7 @@ void ObserverManager::Deliver(Slot& slot, const eng::Payload& data) {
     // subscribe or unsubscribe meanwhile without disturbing this delivery (Writable copies).
     const std::shared_ptr<Receivers> receivers = slot.receivers;
     for (Receiver& r : *receivers) {
+        if (r.entity.Id() == 0) continue;  // its entity has gone (EndSubscriptions)
         eng::Entity* entity = r.entity.GetIncludingDestroying();
         if (!entity) {
             eng::LogWarn("{} has a null object", key);
@@ -382,9 +388,23 @@ void ObserverManager::EndSubscriptions(const eng::Entity& obj, const Remover& re
     const auto isObj = [&](const Receiver& r) { return r.entity.Id() == obj.Id(); };
     for (Slot* slot : remover.Keys()) {
         if (!slot->receivers) continue;
-        const Receivers& now = *slot->receivers;
+        Receivers& now = *slot->receivers;
         const auto first = std::find_if(now.begin(), now.end(), isObj);
         if (first == now.end()) continue;
+        if (slot->receivers.use_count() == 1) {
+            // No delivery holds the list: the receivers are marked ended where they stand, so
+            // that none after them moves; the list is tidied once many have ended.
+            for (auto it = first; it != now.end(); ++it) {
+                if (!isObj(*it)) continue;
+                it->entity = eng::EntityRef();
+                ++slot->ended;
+            }
+            if (slot->ended >= kMostEnded) {
+                std::erase_if(now, [](const Receiver& r) { return r.entity.Id() == 0; });
+                slot->ended = 0;
+            }
+            continue;
+        }
         // What comes before the first of its receivers stays; a copy (a delivery under way)
         // holds the same receivers in the same places.
         const auto at = first - now.begin();
@@ -397,10 +417,11 @@ void ObserverManager::RemoveAll() {
     for (Slot* slot : subscribedSlots_) {
         if (slot->receivers.use_count() > 1) slot->receivers = std::make_shared<Receivers>();  // one under way keeps its own
         else slot->receivers->clear();
+        slot->ended = 0;
     }
 }
 
 size_t ObserverManager::ReceiverCount(std::string_view key) const {
     auto it = slotOfKey_.find(key);
-    return it == slotOfKey_.end() || !it->second->receivers ? 0 : it->second->receivers->size();
+    return it == slotOfKey_.end() || !it->second->receivers ? 0 : it->second->receivers->size() - it->second->ended;
 }

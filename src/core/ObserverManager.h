@@ -178,11 +178,13 @@ private:
     using Receivers = std::vector<Receiver>;
     // One key, interned on first use: its text and its receivers in subscription order. A
     // delivery holds the list it started with; a change while one is under way goes to a copy,
-    // so the delivery visits the receivers (and their handlers) of its start.
+    // so the delivery visits the receivers (and their handlers) of its start. The receivers of
+    // an entity that has gone may stay in the list, marked ended (no entity), until it is tidied.
     struct Slot {
         std::string key;
         KeyParts parts;  // of `key` (a slot never moves, so its text stays where parts see it)
         std::shared_ptr<Receivers> receivers;
+        size_t ended = 0;  // receivers in the list marked ended
         bool screenCue = false;  // kept out of the event log
         bool listed = false;     // in subscribedSlots: it has had receivers on this bus
     };

@@ -375,3 +375,30 @@ TEST_F(ObserverManagerTest, KeysSubscribedToTogetherReachTheKeysTheyName) {
     bus.PostMessage(ET::ONCARDUSE);
     EXPECT_EQ(log, (std::vector<std::string>{"a:Hear", "b:Again", "a:Hear", "b:Again"}));
 }
+
+// Subscribers of one key come and go all fight long (the hand's cards): whatever the mix of
+// ends and new subscriptions, a post reaches those still there, in the order they subscribed.
+TEST_F(ObserverManagerTest, ReceiversThatComeAndGoLeaveTheOthersInTheirOrder) {
+    std::vector<std::pair<eng::Entity*, std::string>> live;
+    int made = 0;
+    const auto subscribe = [&] {
+        const std::string tag = "e" + std::to_string(made++);
+        auto& e = Make(tag);
+        bus.AddObserver("CHURN", "Hear", e);
+        live.emplace_back(&e, tag);
+    };
+    for (int i = 0; i < 6; ++i) subscribe();
+    for (int round = 0; round < 60; ++round) {
+        const size_t at = static_cast<size_t>(round * 7) % live.size();  // front, middle and back in turn
+        world().Destroy(*live[at].first);
+        live.erase(live.begin() + static_cast<std::ptrdiff_t>(at));
+        for (int n = round % 3 == 0 ? 2 : 1; n > 0; --n) subscribe();
+        Step();
+        log.clear();
+        bus.PostMessage("CHURN");
+        std::vector<std::string> expected;
+        for (const auto& [entity, tag] : live) expected.push_back(tag + ":Hear");
+        ASSERT_EQ(log, expected) << "round " << round;
+        ASSERT_EQ(bus.ReceiverCount("CHURN"), live.size());
+    }
+}
