@@ -269,8 +269,41 @@ void ObserverManager::SubscribeByTag(std::span<const EventKey> keys, eng::Handle
         Store(lastKeyCount_ == keys.size() ? *lastKeySlots_[i] : SlotOf(keys[i]), *name, obj, remover);
 }
 
+namespace {
+// The keys this thread met last, found by a glance at their ends: most posts and subscriptions
+// meet a key met a moment ago, and this costs less than hashing the whole text for the table.
+// An entry holds for the bus that made it only (bus serials are never reused), so one that
+// outlives its bus is simply not found.
+struct RecentKey {
+    uint64_t bus;
+    void* slot;
+};
+constexpr size_t kRecentKeys = 64;
+thread_local RecentKey recentKeys[kRecentKeys];
+
+size_t RecentIndex(std::string_view key) {
+    uint64_t head = 0, tail = 0;
+    if (key.size() >= 8) {
+        std::memcpy(&head, key.data(), 8);
+        std::memcpy(&tail, key.data() + key.size() - 8, 8);
+    } else {
+        for (const char ch : key) head = (head << 8) | static_cast<unsigned char>(ch);
+    }
+    const uint64_t mixed = head * 0x9E3779B97F4A7C15ull ^ tail * 0xC2B2AE3D27D4EB4Full ^ key.size() * 0x165667B19E3779F9ull;
+    return static_cast<size_t>(mixed >> 58);  // the top six bits: one of 64
+}
+}  // namespace
+
 ObserverManager::Slot& ObserverManager::Intern(std::string_view key) {
-    if (auto it = slotOfKey_.find(key); it != slotOfKey_.end()) return *it->second;
+    RecentKey& recent = recentKeys[RecentIndex(key)];
+    if (recent.bus == serial_) {
+        Slot& slot = *static_cast<Slot*>(recent.slot);
+        if (slot.key == key) return slot;
+    }
+    if (auto it = slotOfKey_.find(key); it != slotOfKey_.end()) {
+        recent = {serial_, it->second};
+        return *it->second;
+    }
     if (slotOfKey_.empty()) slotOfKey_.reserve(128);  // a fight's keys, without growing the table on the way
     Slot& slot = slots_.emplace_back();
     slot.key = std::string(key);
@@ -278,6 +311,7 @@ ObserverManager::Slot& ObserverManager::Intern(std::string_view key) {
     for (int t = static_cast<int>(kFirstScreenCue); t < kEventTypeCount; ++t)
         if (key == Name(static_cast<EventType>(t))) slot.screenCue = true;
     slotOfKey_.emplace(slot.key, &slot);
+    recent = {serial_, &slot};
     return slot;
 }
 

@@ -213,6 +213,26 @@ TEST_F(ObserverManagerTest, ABusMadeAfterAnotherKeepsItsKeysButNoneOfItsReceiver
     EXPECT_EQ(second.ReceiverCount(ObserverManager::Key(ET::ONCARDUSE)), 0u);
 }
 
+// Two buses alive on one thread at once, with the same keys: each post reaches its own bus's
+// subscribers only, whichever bus met the key last.
+TEST_F(ObserverManagerTest, TwoBusesAtOnceKeepTheirKeysApart) {
+    auto& a = Make("a");
+    auto& b = Make("b");
+    ObserverManager other;
+    bus.AddObserver("SHARED7", "Hear", a);
+    other.AddObserver("SHARED7", "HearAgain", b);
+    for (int round = 0; round < 2; ++round) {
+        bus.PostMessage("SHARED7");
+        other.PostMessage("SHARED7");
+        other.PostMessage("SHARED7");
+        bus.PostMessage("SHARED7");
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"a:Hear", "b:Again", "b:Again", "a:Hear", "a:Hear", "b:Again", "b:Again",
+                                             "a:Hear"}));
+    EXPECT_EQ(bus.ReceiverCount("SHARED7"), 1u);
+    EXPECT_EQ(other.ReceiverCount("SHARED7"), 1u);
+}
+
 // What a post delivers when a handler changes the subscriptions or the subscribers in the
 // middle of it. a, b and c subscribe to KEY in that order; a does `change` the first time it
 // hears KEY. A delivery visits the receivers subscribed when it starts, with the handlers they
