@@ -338,6 +338,7 @@ spdlog::logger& Logger() { return *State().logger; }
 bool detail::LogPlain(spdlog::level::level_enum level, std::string_view format, const PlainArgument* arguments,
                       size_t count) {
     spdlog::logger& logger = Logger();
+    if (!logger.should_log(level) && !logger.should_backtrace()) return true;  // a line nobody takes: not written out
     const auto hasClosingBrace = [](std::string_view text) { return text.find('}') != std::string_view::npos; };
     size_t brace = format.find('{');
     if (brace == std::string_view::npos) {
