@@ -405,7 +405,7 @@ void Character::OnDestroy() {
     std::vector<eng::Entity*> statusEntities;
     world.ForEach([&](eng::Entity& e) {
         for (const auto& c : e.Components()) {
-            auto* s = dynamic_cast<CharacterBuffDebuff*>(c.get());
+            auto* s = eng::ComponentCast<CharacterBuffDebuff>(c.get());
             if (s && s->character == this) {
                 s->character = nullptr;
                 statusEntities.push_back(&e);
