@@ -32,6 +32,7 @@
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 namespace GameBoot {
 
@@ -157,58 +158,86 @@ void BuildEncounterScene(eng::Engine& e, const std::string& scene, MasterManager
     };
 }
 
-void RegisterScreens(eng::Engine& engine, MasterManager& flow) {
-    FightSetup::RegisterScenes(engine);
+// A screen of the flow: built for the game's flow, the one current on this thread (a factory
+// keeps no game of its own, so one table serves every game on the same content).
+using FlowScreen = void (*)(eng::Engine&, const std::string& scene, MasterManager& flow);
+eng::SceneManager::Factory ForFlow(FlowScreen build) {
+    return [build](eng::Engine& e, const std::string& scene) {
+        MasterManager* flow = MasterManager::instance;
+        if (!flow) throw std::logic_error("the screen " + scene + " is built without a game flow");
+        build(e, scene, *flow);
+    };
+}
+
+void BuildMainMenu(eng::Engine& e, const std::string& scene, MasterManager& flow) {
     MasterManager* f = &flow;
-    for (const std::string& name : FightSetup::EncounterNames(engine))
-        engine.scenes.Register(name, [f](eng::Engine& e, const std::string& scene) {
-            BuildEncounterScene(e, scene, *f);
-        });
+    std::vector<PlaceholderScreens::ButtonSpec> buttons;
+    SaveLoadManager* saves = SaveLoadManager::instance;
+    if (saves && saves->gameData)
+        buttons.push_back({"Continue", [f] { StartGame(*f, static_cast<Card::Class>(0), 0, false); }});
+    // Until the class screen has its difficulty choice, a new run is of the boot's difficulty
+    // (the normal one unless the bot or a test asks for another).
+    const LongLived* ll = f->GetEntity().Get<LongLived>();
+    const int difficulty = ll ? ll->newRunDifficulty : 0;
+    for (Card::Class cls : {Card::Class::SLIME, Card::Class::KOBOLD}) {
+        buttons.push_back({NewRunLabel(cls), [f, cls, difficulty] { StartGame(*f, cls, difficulty, true); }});
+    }
+    std::string notice;
+    if (saves)
+        if (auto n = saves->TakeRecoveredNotice()) notice = *n;
+    PlaceholderScreens::Build(e, scene, "Cardmire", notice, buttons);
+}
+
+// A placeholder screen whose one button finishes the node (stored or not) and goes back to the map.
+template <bool kSaves>
+void BuildNodeScreen(eng::Engine& e, const std::string& scene, MasterManager& flow, const std::string& title,
+                     const std::string& text) {
+    MasterManager* f = &flow;
+    PlaceholderScreens::Build(e, scene, title, text, {{"Back to the Map", [f] { FinishNode(kSaves); f->StartMap(); }}});
+}
+
+// Every scene of the loop, made once for the content the games read: the encounter scenes are
+// those the assets hold.
+eng::SceneManager::FactoryTable MakeScreens(eng::Engine& engine) {
+    eng::SceneManager::FactoryTable screens;
+    FightSetup::AddScenes(screens);
+    for (const std::string& name : FightSetup::EncounterNames(engine)) screens[name] = ForFlow(BuildEncounterScene);
     // The shared background: the placeholder screens paint their own panel and the fight screen
     // its own scenery, so it holds no picture of its own yet.
-    engine.scenes.Register("Background0", [](eng::Engine& e, const std::string& scene) { e.world.Create("Background", scene); });
-    engine.scenes.Register("MainMenuScene", [f](eng::Engine& e, const std::string& scene) {
-        std::vector<PlaceholderScreens::ButtonSpec> buttons;
-        SaveLoadManager* saves = SaveLoadManager::instance;
-        if (saves && saves->gameData)
-            buttons.push_back({"Continue", [f] { StartGame(*f, static_cast<Card::Class>(0), 0, false); }});
-        // Until the class screen has its difficulty choice, a new run is of the boot's difficulty
-        // (the normal one unless the bot or a test asks for another).
-        const LongLived* ll = f->GetEntity().Get<LongLived>();
-        const int difficulty = ll ? ll->newRunDifficulty : 0;
-        for (Card::Class cls : {Card::Class::SLIME, Card::Class::KOBOLD}) {
-            buttons.push_back({NewRunLabel(cls), [f, cls, difficulty] { StartGame(*f, cls, difficulty, true); }});
-        }
-        std::string notice;
-        if (saves)
-            if (auto n = saves->TakeRecoveredNotice()) notice = *n;
-        PlaceholderScreens::Build(e, scene, "Cardmire", notice, buttons);
+    screens["Background0"] = [](eng::Engine& e, const std::string& scene) { e.world.Create("Background", scene); };
+    screens["MainMenuScene"] = ForFlow(BuildMainMenu);
+    screens["MapScene"] = ForFlow(BuildMapScene);
+    screens["EventScene"] = ForFlow([](eng::Engine& e, const std::string& scene, MasterManager& f) {
+        BuildNodeScreen<false>(e, scene, f, "An Event", "Something stirs in the mire.");
     });
-    engine.scenes.Register("MapScene", [f](eng::Engine& e, const std::string& scene) { BuildMapScene(e, scene, *f); });
-    engine.scenes.Register("EventScene", [f](eng::Engine& e, const std::string& scene) {
-        PlaceholderScreens::Build(e, scene, "An Event", "Something stirs in the mire.",
-                                  {{"Back to the Map", [f] { FinishNode(false); f->StartMap(); }}});
+    screens["RestScene"] = ForFlow([](eng::Engine& e, const std::string& scene, MasterManager& f) {
+        BuildNodeScreen<true>(e, scene, f, "Rest Site", "A quiet fire.");
     });
-    engine.scenes.Register("RestScene", [f](eng::Engine& e, const std::string& scene) {
-        PlaceholderScreens::Build(e, scene, "Rest Site", "A quiet fire.",
-                                  {{"Back to the Map", [f] { FinishNode(true); f->StartMap(); }}});
+    screens["ShopScene"] = ForFlow([](eng::Engine& e, const std::string& scene, MasterManager& f) {
+        BuildNodeScreen<true>(e, scene, f, "Shop", "The shelves are bare today.");
     });
-    engine.scenes.Register("ShopScene", [f](eng::Engine& e, const std::string& scene) {
-        PlaceholderScreens::Build(e, scene, "Shop", "The shelves are bare today.",
-                                  {{"Back to the Map", [f] { FinishNode(true); f->StartMap(); }}});
-    });
-    engine.scenes.Register(LootManager::kScene,
-                           [](eng::Engine& e, const std::string& scene) { LootScreen::Build(e, scene); });
+    screens[LootManager::kScene] = [](eng::Engine& e, const std::string& scene) { LootScreen::Build(e, scene); };
     // Declared scenes that no transition asks for; they stay plain screens.
-    engine.scenes.Register("GameOverScene", [f](eng::Engine& e, const std::string& scene) {
+    screens["GameOverScene"] = ForFlow([](eng::Engine& e, const std::string& scene, MasterManager& flow) {
+        MasterManager* f = &flow;
         PlaceholderScreens::Build(e, scene, "Game Over", "", {{"Main Menu", [f] { f->StartMainMenu(); }}});
     });
-    engine.scenes.Register("TreasureScene", [f](eng::Engine& e, const std::string& scene) {
+    screens["TreasureScene"] = ForFlow([](eng::Engine& e, const std::string& scene, MasterManager& flow) {
+        MasterManager* f = &flow;
         PlaceholderScreens::Build(e, scene, "Treasure", "", {{"Back to the Map", [f] { f->StartMap(); }}});
     });
-    engine.scenes.Register("PackOpenScene", [f](eng::Engine& e, const std::string& scene) {
+    screens["PackOpenScene"] = ForFlow([](eng::Engine& e, const std::string& scene, MasterManager& flow) {
+        MasterManager* f = &flow;
         PlaceholderScreens::Build(e, scene, "Card Packs", "", {{"Main Menu", [f] { f->StartMainMenu(); }}});
     });
+    return screens;
+}
+
+// The table is kept with the parsed content: every game on that content (the bot's fights)
+// shares one, a game with content of its own makes its own.
+void RegisterScreens(eng::Engine& engine) {
+    engine.scenes.UseShared(engine.assets.Cached<eng::SceneManager::FactoryTable>(
+        "scene factories", "boot", [&engine] { return MakeScreens(engine); }));
 }
 
 // The player's head-up display per screen: on the map the armour is gone, the coins show and
@@ -286,7 +315,7 @@ MasterManager& Boot(eng::Game& game, const Options& options) {
     ll.runSeed = options.runSeed;
     ll.firstEncounter = options.firstEncounter;
     ll.newRunDifficulty = options.newRunDifficulty;
-    RegisterScreens(engine, flow);
+    RegisterScreens(engine);
     WireFlow(engine, flow, ll);
     game.isIdle = [] {
         const MasterManager* m = MasterManager::instance;

@@ -30,7 +30,14 @@ void SceneManager::Register(std::string name, Factory factory) {
     factories_[std::move(name)] = std::move(factory);
 }
 
-bool SceneManager::IsRegistered(const std::string& name) const { return factories_.contains(name); }
+bool SceneManager::IsRegistered(const std::string& name) const { return FactoryOf(name) != nullptr; }
+
+const SceneManager::Factory* SceneManager::FactoryOf(const std::string& name) const {
+    if (auto own = factories_.find(name); own != factories_.end()) return &own->second;
+    if (shared_)
+        if (auto found = shared_->find(name); found != shared_->end()) return &found->second;
+    return nullptr;
+}
 
 std::shared_ptr<SceneOp> SceneManager::LoadAsync(const std::string& name) {
     auto op = std::make_shared<SceneOp>();
@@ -75,8 +82,8 @@ void SceneManager::ProcessFrame() {
 
 bool SceneManager::Load(SceneOp& op) {
     const std::string& name = op.scene;
-    auto factory = factories_.find(name);
-    if (factory == factories_.end()) {
+    const Factory* factory = FactoryOf(name);
+    if (!factory) {
         LogError("Scene {} is not registered and cannot be loaded", name);
         op.failed = true;
         return false;
@@ -87,7 +94,7 @@ bool SceneManager::Load(SceneOp& op) {
     }
     loaded_.push_back(name);
     try {
-        Factory build = factory->second;  // a copy: the factory may register scenes
+        Factory build = *factory;  // a copy: the factory may register scenes
         build(engine_, name);
     } catch (const std::exception& ex) {
         LogError("Scene {} failed to load: {}", name, ex.what());

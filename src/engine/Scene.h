@@ -47,6 +47,11 @@ public:
     void Register(std::string name, Factory factory);  // a second registration replaces the first
     bool IsRegistered(const std::string& name) const;
 
+    // Factories made once and read by many games (the boot's screens, which keep no state of
+    // their own); a name registered on this manager comes before the table's.
+    using FactoryTable = std::map<std::string, Factory, std::less<>>;
+    void UseShared(std::shared_ptr<const FactoryTable> table) { shared_ = std::move(table); }
+
     std::shared_ptr<SceneOp> LoadAsync(const std::string& name);
     std::shared_ptr<SceneOp> UnloadAsync(const std::string& name);
 
@@ -78,10 +83,12 @@ private:
         uint64_t requestFrame = 0;
     };
     bool Load(SceneOp& op);    // true when the scene was built
+    const Factory* FactoryOf(const std::string& name) const;
     bool Unload(SceneOp& op);  // true when it was taken down
 
     Engine& engine_;
-    std::map<std::string, Factory> factories_;
+    FactoryTable factories_;
+    std::shared_ptr<const FactoryTable> shared_;
     std::vector<std::string> loaded_;
     std::vector<Pending> pending_;
     std::string active_;

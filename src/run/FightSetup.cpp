@@ -174,9 +174,9 @@ bool PointerNeedsFrames() {
 
 std::vector<std::string> EncounterNames(eng::Engine& engine) { return engine.assets.List(EncounterData::kFolder); }
 
-void RegisterScenes(eng::Engine& engine) {
-    engine.scenes.Register(kBoardScene, [](eng::Engine& e, const std::string& scene) { BuildBoardScene(e, scene); });
-    engine.scenes.Register(kPlayerScene, [](eng::Engine&, const std::string& scene) { CreatePlayer(scene); });
+void AddScenes(eng::SceneManager::FactoryTable& table) {
+    table[kBoardScene] = [](eng::Engine& e, const std::string& scene) { BuildBoardScene(e, scene); };
+    table[kPlayerScene] = [](eng::Engine&, const std::string& scene) { CreatePlayer(scene); };
 }
 
 }  // namespace FightSetup

@@ -4,6 +4,7 @@
 // and starts the turn flow. The scene flow calls these from its scene factories; tests and the
 // headless bot call them directly to set up a fight in a few lines.
 #include "content/Card.h"
+#include "engine/Scene.h"
 #include "run/EncounterData.h"
 
 #include <string>
@@ -53,8 +54,8 @@ bool PointerNeedsFrames();
 // Every encounter the assets hold ("Act1_1", ...), sorted.
 std::vector<std::string> EncounterNames(eng::Engine& engine);
 
-// Registers "BoardScene" and "PlayerScene" with the scene manager. The encounter scenes are the
-// flow's: each holds its enemies and the encounter manager with the ways out of the fight.
-void RegisterScenes(eng::Engine& engine);
+// Adds "BoardScene" and "PlayerScene" to a table of scene factories. The encounter scenes are
+// the flow's: each holds its enemies and the encounter manager with the ways out of the fight.
+void AddScenes(eng::SceneManager::FactoryTable& table);
 
 }  // namespace FightSetup
