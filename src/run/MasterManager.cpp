@@ -72,10 +72,10 @@ bool MasterManager::IsBusy() const {
 
 eng::Routine MasterManager::Startup() {
     if (onStartup) onStartup();
-    for (const std::string& name : startupLoaderObjects) {
-        co_await eng::NextFrame{};
-        eng::LogInfo("start-up: {} ready", name);
-    }
+    // The loader switches its objects on one a tick; nothing else runs meanwhile, so the wait
+    // is one timer of that many ticks rather than a frame for each.
+    if (!startupLoaderObjects.empty()) co_await eng::Ticks{static_cast<int64_t>(startupLoaderObjects.size())};
+    for (const std::string& name : startupLoaderObjects) eng::LogInfo("start-up: {} ready", name);
     co_await eng::Seconds{0.5f};
     StartMainMenu();
 }

@@ -68,7 +68,7 @@ public:
     void OnSceneLoaded(const std::string& sceneName);
 
     // Start-up: the steps run on the first frame (settings, language, saves, card and relic
-    // tables), then the loader switches its objects on one per frame and opens the main menu.
+    // tables), then the loader switches its objects on one a tick and opens the main menu.
     std::function<void()> onStartup;
     std::vector<std::string> startupLoaderObjects;
 
