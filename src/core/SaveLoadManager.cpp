@@ -302,11 +302,7 @@ void SaveLoadManager::ActFinished() {
 std::vector<CardData> SaveLoadManager::LoadOwnedCardsData(const std::vector<Card>& classCards,
                                                           const std::vector<Card>* definitions,
                                                           std::shared_ptr<const std::vector<CardData>> firstStart) {
-    std::optional<CardsData> read;
-    const auto result = documents_.Read(kOwnedCardsKey, ReaderInto(read));
-    Notice(result);
-    if (read) return MergeClassCards(std::move(read->cardDataList), classCards);
-
+    if (auto stored = ReadOwnedCards(classCards)) return std::move(*stored);
     if (definitions && firstStart) {
         documents_.Write({{kOwnedCardsKey, OwnedCardsText(*firstStart, firstStart)}}, "the owned cards");
         return *firstStart;
@@ -320,6 +316,21 @@ std::vector<CardData> SaveLoadManager::LoadOwnedCardsData(const std::vector<Card
                       std::make_move_iterator(classFolder.end()));
     }
     return InitializeOwnedCards(loaded);
+}
+
+std::optional<std::vector<CardData>> SaveLoadManager::ReadOwnedCards(const std::vector<Card>& classCards) {
+    std::optional<CardsData> read;
+    const auto result = documents_.Read(kOwnedCardsKey, ReaderInto(read));
+    Notice(result);
+    if (!read) return std::nullopt;
+    return MergeClassCards(std::move(read->cardDataList), classCards);
+}
+
+std::shared_ptr<const std::vector<CardData>> SaveLoadManager::LoadSharedOwnedCards(
+    const std::vector<Card>& classCards, std::shared_ptr<const std::vector<CardData>> firstStart) {
+    if (auto stored = ReadOwnedCards(classCards)) return std::make_shared<const std::vector<CardData>>(std::move(*stored));
+    documents_.Write({{kOwnedCardsKey, OwnedCardsText(*firstStart, firstStart)}}, "the owned cards");
+    return firstStart;
 }
 
 std::vector<CardData> SaveLoadManager::FirstStartOwnedCards(const std::vector<Card>& definitions) {

@@ -143,6 +143,10 @@ public:
     std::vector<CardData> LoadOwnedCardsData(const std::vector<Card>& classCards,
                                              const std::vector<Card>* definitions = nullptr,
                                              std::shared_ptr<const std::vector<CardData>> firstStart = nullptr);
+    // The same with `firstStart` given, as a shared list: at first start it is `firstStart`
+    // itself (no copy), so that the caller can tell every fresh install's list by its address.
+    std::shared_ptr<const std::vector<CardData>> LoadSharedOwnedCards(
+        const std::vector<Card>& classCards, std::shared_ptr<const std::vector<CardData>> firstStart);
     std::vector<CardData> InitializeOwnedCards(const std::vector<Card>& definitions);
     // The list a first start makes of the definitions (what InitializeOwnedCards writes).
     static std::vector<CardData> FirstStartOwnedCards(const std::vector<Card>& definitions);
@@ -168,6 +172,8 @@ public:
     SafeDocumentStore& Documents() { return documents_; }
 
 private:
+    // The stored list plus records for new class cards, when the store holds a readable one.
+    std::optional<std::vector<CardData>> ReadOwnedCards(const std::vector<Card>& classCards);
     // The stored text of `cards`; `shared`, when given, is the read-only list `cards` is (a
     // text written from it once is that list's text, with nothing to compare).
     std::string OwnedCardsText(const std::vector<CardData>& cards,

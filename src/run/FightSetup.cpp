@@ -35,27 +35,30 @@ struct LoadedContent : eng::Component {
 // later game with the same records (a fresh install's: every bot game) shares the table, when
 // making it logged nothing: a shared table would not say it again for each game.
 struct PreparedClassCards {
-    std::vector<CardData> ownedCards;  // as the saves gave them
+    // As the saves gave them: a fresh install's is the shared first-start list itself, which a
+    // later fresh install's list is known to be by its address alone.
+    std::shared_ptr<const std::vector<CardData>> ownedCards;
     std::shared_ptr<const ClassCardTable> table;
     std::shared_ptr<const OwnedCardTable> owned;
     bool shareable = false;
 };
 
 void InitializeShared(eng::Engine& engine, const LanguageManager& texts, const CardCatalog::Library& library,
-                      std::vector<CardData> owned) {
+                      std::shared_ptr<const std::vector<CardData>> owned) {
     bool madeHere = false;
     const auto prepared = engine.assets.Cached<PreparedClassCards>("class cards", texts.LoadedTable(), [&] {
         madeHere = true;
         const unsigned problemsBefore = eng::problemsLoggedOnThisThread;
-        auto table = std::make_shared<const ClassCardTable>(DeckManager::Prepare(library.cards, owned));
-        auto records = std::make_shared<const OwnedCardTable>(OwnedCardTable::Of(owned));
+        auto table = std::make_shared<const ClassCardTable>(DeckManager::Prepare(library.cards, *owned));
+        auto records = std::make_shared<const OwnedCardTable>(OwnedCardTable::Of(*owned));
         return PreparedClassCards{owned, std::move(table), std::move(records),
                                   eng::problemsLoggedOnThisThread == problemsBefore};
     });
-    if (madeHere || (prepared->shareable && prepared->ownedCards == owned))
+    const auto sameOwned = [&] { return prepared->ownedCards == owned || *prepared->ownedCards == *owned; };
+    if (madeHere || (prepared->shareable && sameOwned()))
         DeckManager::Initialize(prepared->table, prepared->owned);
     else
-        DeckManager::Initialize(library.cards, std::move(owned));
+        DeckManager::Initialize(library.cards, *owned);
 }
 
 }  // namespace
@@ -81,8 +84,8 @@ void LoadCardLibrary(eng::Engine& engine, SaveLoadManager* saves) {
         const auto firstStart = engine.assets.Cached<std::vector<CardData>>(
             "first-start owned cards", texts->LoadedTable(),
             [&] { return SaveLoadManager::FirstStartOwnedCards(library->cards); });
-        std::vector<CardData> owned = saves ? saves->LoadOwnedCardsData(library->cards, &library->cards, firstStart)
-                                            : std::vector<CardData>{};
+        auto owned = saves ? saves->LoadSharedOwnedCards(library->cards, firstStart)
+                           : std::make_shared<const std::vector<CardData>>();
         InitializeShared(engine, *texts, *library, std::move(owned));
         for (const std::string& key : library->missingKeys) texts->Text(key);  // logs each gap once
     } else {
