@@ -1,6 +1,7 @@
 #include "engine/ScreenObject.h"
 
 #include "engine/Log.h"
+#include "engine/SpareRoom.h"
 
 #include <algorithm>
 #include <cmath>
@@ -203,6 +204,9 @@ std::string ScreenObject::StripMarkup(const std::string& marked) {
 // ---------------------------------------------------------------------------------------------
 // ScreenTree
 
+void* ScreenObject::operator new(std::size_t size) { return SpareRoom<sizeof(ScreenObject)>::Take(size); }
+void ScreenObject::operator delete(void* room, std::size_t size) { SpareRoom<sizeof(ScreenObject)>::Give(room, size); }
+
 ScreenTree::ScreenTree() {
     root_ = &Adopt(nextId_++, "Root");
     root_->size = {kCanvasWidth, kCanvasHeight};
@@ -250,9 +254,13 @@ void ScreenTree::Destroy(ScreenObject& object) {
     // Another entity's object inside the subtree outlives it until its own entity goes: it
     // moves to the root where it was on screen, hidden.
     const uint64_t owner = object.ownerEntity;
-    std::vector<ScreenObject*> doomed;
-    std::vector<ScreenObject*> orphans;
-    std::vector<ScreenObject*> stack{&object};
+    // The working lists keep their storage from one call to the next (nothing here calls out).
+    std::vector<ScreenObject*>& doomed = doomed_;
+    std::vector<ScreenObject*>& orphans = orphans_;
+    std::vector<ScreenObject*>& stack = stack_;
+    doomed.clear();
+    orphans.clear();
+    stack.assign(1, &object);
     while (!stack.empty()) {
         ScreenObject* o = stack.back();
         stack.pop_back();

@@ -17,6 +17,7 @@
 // Lookups: the tree keeps its objects in slots (a freed slot is reused), and a ScreenRef
 // remembers its object's slot, so Get() is one index and one id comparison; the id is what
 // tells a reused slot from the object that was there. Find(id) goes through a hashed index.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -65,6 +66,9 @@ class ScreenObject {
 public:
     ScreenObject(const ScreenObject&) = delete;
     ScreenObject& operator=(const ScreenObject&) = delete;
+    // Screens come and go with every scene: a gone object's room is kept for the next one.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* room, std::size_t size);
 
     const uint64_t id;  // never 0, never reused
     uint64_t Id() const { return id; }
@@ -199,6 +203,7 @@ private:
     std::unordered_map<uint64_t, uint32_t> slotOfId_;   // every live object
     ScreenObject* root_ = nullptr;
     uint64_t nextId_ = 1;
+    std::vector<ScreenObject*> doomed_, orphans_, stack_;  // Destroy's working lists
 };
 
 inline ScreenObject* ScreenRef::Get(const ScreenTree& tree) const {
