@@ -31,11 +31,14 @@ bool ContentCache::IsFor(const fs::path& root, const fs::path& overlay) const {
 }
 
 ContentCache::Entry& ContentCache::EntryFor(std::string_view kind, std::string_view key, const char* type) {
-    std::string name;
-    name.reserve(kind.size() + 1 + key.size());
-    name.append(kind).append(1, '\n').append(key);
+    // Asked many times a game: the name is spelled in this thread's own buffer, and a string of
+    // its own is made only for a new entry.
+    thread_local std::string name;
+    name.assign(kind).append(1, '\n').append(key);
     std::lock_guard<std::mutex> lock(mutex_);
-    std::unique_ptr<Entry>& entry = entries_[std::move(name)];
+    auto found = entries_.find(name);
+    if (found == entries_.end()) found = entries_.emplace(name, nullptr).first;
+    std::unique_ptr<Entry>& entry = found->second;
     if (!entry) {
         entry = std::make_unique<Entry>();
         entry->type = type;
