@@ -1,6 +1,7 @@
 #include "engine/Entity.h"
 
 #include "engine/Engine.h"
+#include "engine/SpareRoom.h"
 #include "engine/World.h"
 
 namespace eng {
@@ -23,6 +24,9 @@ Entity* EntityRef::Get() const {
 Entity* EntityRef::GetIncludingDestroying() const {
     return (world_ && id_ != 0) ? world_->Find(id_) : nullptr;
 }
+
+void* Entity::operator new(std::size_t size) { return SpareRoom<sizeof(Entity)>::Take(size); }
+void Entity::operator delete(void* room, std::size_t size) { SpareRoom<sizeof(Entity)>::Give(room, size); }
 
 Entity::Entity(World& world, uint64_t id, std::string name) : world_(world), id_(id), name_(std::move(name)) {}
 

@@ -199,6 +199,10 @@ public:
     ~Entity();
     Entity(const Entity&) = delete;
     Entity& operator=(const Entity&) = delete;
+    // Entities come and go all game long (a drawn card, a scene's screens): a gone one's room
+    // is kept for the next.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* room, std::size_t size);
 
     uint64_t Id() const { return id_; }
     const std::string& Name() const { return name_; }
