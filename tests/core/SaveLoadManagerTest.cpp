@@ -413,6 +413,29 @@ TEST(SaveLoadManagerSharedContentTest, AFreshInstallGivenASharedFirstStartListSt
     }
 }
 
+TEST(SaveLoadManagerSharedContentTest, TheSharedOwnedListOfAFreshInstallIsTheFirstStartListItself) {
+    eng::AssetStore shared(kFixtureAssets);
+    shared.UseCache(std::make_shared<eng::ContentCache>(kFixtureAssets));
+    const std::vector<Card> definitions = {Definition("Strike", true), Definition("Guard", false)};
+    const auto firstStart =
+        std::make_shared<const std::vector<CardData>>(SaveLoadManager::FirstStartOwnedCards(definitions));
+    auto store = eng::PreferenceStore::InMemory();
+    {
+        SaveLoadManager fresh(*store, &shared);
+        EXPECT_EQ(fresh.LoadSharedOwnedCards(definitions, firstStart), firstStart);  // no copy
+        EXPECT_EQ(store->Get("ownedCardsData"), SaveDataToText(CardsData{*firstStart}));
+        ASSERT_TRUE(fresh.SaveOwnedCardsData({CardData("Strike", false)}, true));
+    }
+    // A stored list is read back with the class cards it lacks, never taken for the shared one.
+    SaveLoadManager later(*store, &shared);
+    const auto stored = later.LoadSharedOwnedCards(definitions, firstStart);
+    ASSERT_NE(stored, firstStart);
+    ASSERT_EQ(stored->size(), 2u);
+    EXPECT_EQ((*stored)[0].cardName, "Strike");
+    EXPECT_FALSE((*stored)[0].isUnlocked);
+    EXPECT_EQ((*stored)[1].cardName, "Guard");
+}
+
 TEST_F(SaveLoadManagerTest, DiagnosticBundleIsLoggedInPiecesOfAThousand) {
     struct Case {
         size_t length;

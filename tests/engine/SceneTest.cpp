@@ -156,3 +156,23 @@ TEST_F(SceneTest, FailuresAreLoggedAndReportedWithoutStoppingTheQueue) {
     EXPECT_EQ(world().FindByName("HalfBuilt"), nullptr) << "what a failed factory built is taken down";
     EXPECT_TRUE(scenes().IsLoaded("MapScene"));
 }
+
+TEST_F(SceneTest, ASharedTableBuildsItsScenesAndAnOwnRegistrationComesFirst) {
+    auto table = std::make_shared<eng::SceneManager::FactoryTable>();
+    std::vector<std::string> fromTable;
+    for (const std::string name : {"MapScene", "ShopScene"})
+        (*table)[name] = [&fromTable](eng::Engine&, const std::string& scene) { fromTable.push_back(scene); };
+    scenes().UseShared(table);
+    Add("ShopScene");
+    EXPECT_TRUE(scenes().IsRegistered("MapScene"));
+    EXPECT_FALSE(scenes().IsRegistered("RestScene"));
+    scenes().LoadAsync("MapScene");
+    scenes().LoadAsync("ShopScene");
+    auto unknown = scenes().LoadAsync("RestScene");
+    Step();
+    Step();
+    Step();
+    EXPECT_EQ(fromTable, (std::vector<std::string>{"MapScene"}));
+    EXPECT_EQ(built, (std::vector<std::string>{"ShopScene"}));
+    EXPECT_TRUE(unknown->failed);
+}
