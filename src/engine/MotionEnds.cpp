@@ -11,6 +11,7 @@ MotionEnds::MotionEnds(Timers* timers) : timers_(timers) {
     // Room for the cards of a fight that move at once (slots are handed back as cards go), so
     // that a fight does not grow the lists as it goes.
     slots_.reserve(32);
+    batches_.reserve(32);
     waiting_.reserve(8);
 }
 
@@ -35,22 +36,61 @@ void MotionEnds::Release(uint32_t slot) {
 void MotionEnds::Arm(uint32_t slot, int64_t due, Arrival arrival) {
     if (slot >= slots_.size()) return;
     Slot& s = slots_[slot];
+    if (s.serial != 0) LeaveBatch(s);
     s.serial = nextSerial_++;
     s.due = due;
     s.armedAtStep = steps_;
     s.arrival = arrival;
+    s.batch = BatchFor(due);
+    ++batches_[s.batch].members;
     if (arrival.run) {
         waiting_.push_back({slot, s.serial});
         firstArrival_ = std::min(firstArrival_, due);
     }
-    if (timers_)
-        timers_->Add(TimeAxis::Scaled, {.due = due, .kind = TimerEntry::Kind::MotionEnd, .id = slot, .serial = s.serial});
 }
 
 void MotionEnds::Disarm(uint32_t slot) {
     if (slot >= slots_.size()) return;
-    slots_[slot].serial = 0;
-    slots_[slot].arrival = {};
+    Slot& s = slots_[slot];
+    if (s.serial != 0) LeaveBatch(s);
+    s.serial = 0;
+    s.arrival = {};
+}
+
+void MotionEnds::LeaveBatch(Slot& s) {
+    Batch& b = batches_[s.batch];
+    s.batch = kNoSlot;
+    if (--b.members != 0) return;
+    // No way is left in it: its timer entry is dead, and the batch free for another end.
+    b.serial = 0;
+    b.nextFree = firstFreeBatch_;
+    firstFreeBatch_ = static_cast<uint32_t>(&b - batches_.data());
+}
+
+uint32_t MotionEnds::BatchFor(int64_t due) {
+    if (recentStep_ != steps_) {
+        recentStep_ = steps_;
+        recentCount_ = 0;
+    }
+    for (size_t i = recentCount_; i-- > 0;) {
+        const Recent& r = recent_[i];
+        // A batch whose ways have all gone is free (serial 0) or another end's by now.
+        if (r.due == due && batches_[r.batch].serial == r.serial) return r.batch;
+    }
+    uint32_t index = firstFreeBatch_;
+    if (index != kNoSlot) {
+        firstFreeBatch_ = batches_[index].nextFree;
+    } else {
+        index = static_cast<uint32_t>(batches_.size());
+        batches_.emplace_back();
+    }
+    Batch& b = batches_[index];
+    b = {.due = due, .armedAtStep = steps_, .serial = nextSerial_++};
+    if (recentCount_ < kRecent) ++recentCount_;
+    recent_[recentCount_ - 1] = {.due = due, .serial = b.serial, .batch = index};
+    if (timers_)
+        timers_->Add(TimeAxis::Scaled, {.due = due, .kind = TimerEntry::Kind::MotionEnd, .id = index, .serial = b.serial});
+    return index;
 }
 
 void MotionEnds::Step(int64_t now) {

@@ -7,6 +7,9 @@
 // has it run in that step, after the tweens', in the order the ends were armed. A new way, a
 // stop or the slot's release ends the old one silently (its timer is no longer live).
 // None of this is a tween: a frame without screen objects leaves the tween list alone.
+// Ways armed in one step with one end (a re-layout sends every hand card's place and scale to
+// end together) share one timer entry, live while one of them still runs: the heap holds an
+// entry per distinct end, not per way.
 #include "engine/Timers.h"
 
 #include <cstdint>
@@ -48,9 +51,9 @@ public:
 
     // Whether a timer entry is still the end of a running way (the heap drops the others).
     bool IsLiveTimer(const TimerEntry& entry) const {
-        if (entry.id >= slots_.size()) return false;
-        const Slot& s = slots_[entry.id];
-        return s.serial == entry.serial && !Ended(s);
+        if (entry.id >= batches_.size()) return false;
+        const Batch& b = batches_[entry.id];
+        return b.serial == entry.serial && b.members != 0 && !Ended(b);
     }
 
 private:
@@ -60,6 +63,15 @@ private:
         uint64_t armedAtStep = 0; // the step count when it was armed
         Arrival arrival;
         uint32_t nextFree = kNoSlot;  // while handed back: the next slot free
+        uint32_t batch = kNoSlot;     // while armed: the batch its way belongs to
+    };
+    // The ways armed in one step that end at one subtick: one timer entry stands for them all.
+    struct Batch {
+        int64_t due = 0;
+        uint64_t armedAtStep = 0;
+        uint64_t serial = 0;          // its timer entry's number; 0: free
+        uint32_t members = 0;         // the armed slots whose way is this batch's
+        uint32_t nextFree = kNoSlot;  // while free: the next batch free
     };
     struct Waiting {  // an end with an arrival
         uint32_t slot = 0;
@@ -68,11 +80,30 @@ private:
 
     // Steps are counted and clocked in order, so the first step after arming that reached
     // the end is the one that ended it.
-    bool Ended(const Slot& s) const { return steps_ > s.armedAtStep && stepped_ >= s.due; }
+    template <class Way>  // a Slot or a Batch
+    bool Ended(const Way& w) const { return steps_ > w.armedAtStep && stepped_ >= w.due; }
+
+    // The slot's way (armed) is no longer one of its batch's.
+    void LeaveBatch(Slot& s);
+    // A batch of this step that ends at `due`, made (with its timer entry) if there is none.
+    uint32_t BatchFor(int64_t due);
 
     Timers* timers_;
     std::vector<Slot> slots_;
     uint32_t firstFree_ = kNoSlot;
+    std::vector<Batch> batches_;
+    uint32_t firstFreeBatch_ = kNoSlot;
+    // The batches made in step `recentStep_`, the last one last (a step arms ways with a few
+    // ends at most; past that, the last is overwritten).
+    struct Recent {
+        int64_t due = 0;
+        uint64_t serial = 0;
+        uint32_t batch = kNoSlot;
+    };
+    static constexpr size_t kRecent = 4;
+    Recent recent_[kRecent];
+    size_t recentCount_ = 0;
+    uint64_t recentStep_ = UINT64_MAX;
     std::vector<Waiting> waiting_;  // in the order armed, which is the order they arrive in
     uint64_t nextSerial_ = 1;
     int64_t firstArrival_ = INT64_MAX;  // no waiting end is due before it

@@ -21,8 +21,8 @@ struct TimerEntry {
     enum class Kind : uint8_t { Routine, Tween, MotionEnd, WakeUp };
     int64_t due = 0;      // subticks on its axis
     Kind kind = Kind::Routine;
-    uint64_t id = 0;      // the routine's or the motion end's slot id, or the tween's id
-    uint64_t serial = 0;  // the routine's wait number or the motion end's way (a slot is reused)
+    uint64_t id = 0;      // the routine's slot id, the motion ends' batch or the tween's id
+    uint64_t serial = 0;  // the routine's wait number or the batch's (a slot or batch is reused)
 };
 
 class Timers {

@@ -125,3 +125,38 @@ TEST(MotionEndsTest, AnArrivalThatThrowsIsLoggedAndTheOthersStillArrive) {
     EXPECT_NO_THROW(rig.Step());
     EXPECT_EQ(arrived, (std::vector<uint64_t>{good}));
 }
+
+// Ways armed in one step with one end share their timer: it stays while any of them runs, and
+// the same end armed in a later step is a timer of its own (it ends at a later step).
+TEST(MotionEndsTest, WaysWithOneEndKeepTheirTimerWhileAnyOfThemRuns) {
+    EndsRig rig;
+    const uint32_t a = rig.ends.Acquire();
+    const uint32_t b = rig.ends.Acquire();
+    const uint32_t c = rig.ends.Acquire();
+    for (uint32_t slot : {a, b, c}) rig.ends.Arm(slot, 6 * kTick);
+    rig.ends.Arm(a, 9 * kTick);
+    rig.ends.Disarm(b);
+    EXPECT_EQ(rig.Earliest(), 6 * kTick) << "c still ends at 6 ticks";
+    rig.ends.Release(c);
+    EXPECT_EQ(rig.Earliest(), 9 * kTick) << "none is left at 6 ticks";
+
+    // A slot armed again at the same end in the same step stays with it.
+    rig.ends.Arm(b, 9 * kTick);
+    rig.ends.Arm(b, 9 * kTick);
+    rig.ends.Disarm(a);
+    EXPECT_EQ(rig.Earliest(), 9 * kTick);
+    rig.ends.Disarm(b);
+    EXPECT_EQ(rig.Earliest(), std::nullopt);
+
+    // Due at once in two steps of a standing clock: the first way ends at the first step, the
+    // second one (due at the same subtick) runs on until the next.
+    rig.ends.Arm(a, rig.now);
+    rig.Step(0);
+    rig.ends.Arm(b, rig.now);
+    EXPECT_FALSE(rig.ends.Running(a));
+    EXPECT_TRUE(rig.ends.Running(b));
+    EXPECT_EQ(rig.Earliest(), rig.now);
+    rig.Step(0);
+    EXPECT_FALSE(rig.ends.Running(b));
+    EXPECT_EQ(rig.Earliest(), std::nullopt);
+}
