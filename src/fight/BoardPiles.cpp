@@ -186,15 +186,15 @@ CardObject* BoardManager::HandCardAt(eng::Vec2 at) const {
 
 namespace {
 // Shared by the four draws: a new card on the draw pile spot, in the hand list, sent to the hand.
-// The definition is taken by value, so a card drawn from the pile is moved in, not copied.
-CardObject* PutIntoHand(BoardManager& board, Card definition, const std::string& customManaCost, bool customDeplete,
+// The definition is moved in: a card drawn from the pile is not copied.
+CardObject* PutIntoHand(BoardManager& board, Card&& definition, const std::string& customManaCost, bool customDeplete,
                         bool customFading, bool playSound) {
     if (playSound) fightcues::Post(fightcues::Cue::DRAWCARDSOUND);
     CardObject& cardObject = NewCardObject(definition, CardObject::Container::HAND, FightLayout::kHandArea);
     board.LayOut(&cardObject, -1);
     board.hand.push_back(&cardObject);
     cardObject.Initialize(std::move(definition), customManaCost, customDeplete, customFading);
-    cardObject.ChangeState(CardObject::State::INDECK);
+    cardObject.PlaceOnDrawPile();
     cardObject.SendToHand();
     return &cardObject;
 }
@@ -204,7 +204,7 @@ void DrawRandomCandidate(BoardManager& board, const std::vector<const Card*>& ca
                          const std::string& customManaCost) {
     if (candidates.empty()) return;
     const int index = RandomManager::Get().Range(0, static_cast<int>(candidates.size()), RT::Combat);
-    PutIntoHand(board, *candidates[static_cast<size_t>(index)], customManaCost, true, false, true);
+    PutIntoHand(board, Card(*candidates[static_cast<size_t>(index)]), customManaCost, true, false, true);
 }
 }  // namespace
 
@@ -244,7 +244,7 @@ void BoardManager::DrawNewDepleteCard(const std::string& customManaCost) {
 
 CardObject* BoardManager::DrawCardFromMainDeck(const Card& card, const std::string& customEnergyCost, bool customDeplete,
                                                bool customFading) {
-    return PutIntoHand(*this, card, customEnergyCost, customDeplete, customFading, false);
+    return PutIntoHand(*this, Card(card), customEnergyCost, customDeplete, customFading, false);
 }
 
 CardObject* BoardManager::CreateCardObjectFromCardToPlay(const Card& card) {

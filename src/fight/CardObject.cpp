@@ -130,15 +130,16 @@ void RelayHand() {
     // most a few cards: a fixed array holds them without the heap; a longer list is copied.
     constexpr size_t kFew = 8;
     const std::vector<CardObject*>& laidOut = board->laidOut;
+    // Moving a card does not change the list, so each card's slot is its place in it.
     if (laidOut.size() > kFew) {
         const std::vector<CardObject*> cards = laidOut;
-        for (CardObject* c : cards) c->UpdateHandPosition();
+        for (size_t i = 0; i < cards.size(); ++i) cards[i]->UpdateHandPosition(static_cast<int>(i));
         return;
     }
     std::array<CardObject*, kFew> cards{};
     const size_t count = laidOut.size();
     std::copy(laidOut.begin(), laidOut.end(), cards.begin());
-    for (size_t i = 0; i < count; ++i) cards[i]->UpdateHandPosition();
+    for (size_t i = 0; i < count; ++i) cards[i]->UpdateHandPosition(static_cast<int>(i));
 }
 
 }  // namespace
@@ -174,11 +175,22 @@ const eng::HandlerTable& CardObject::Handlers() const {
 
 // ---- set-up -------------------------------------------------------------------------------
 
-void CardObject::Initialize(Card definition, const std::string& customManaCost, bool customDeplete, bool customFading) {
+void CardObject::Initialize(Card&& definition, const std::string& customManaCost, bool customDeplete, bool customFading) {
     (void)customFading;  // accepted, has no effect
+    card = std::move(definition);
+    SetUpFromCard(customManaCost, customDeplete);
+}
+
+void CardObject::Initialize(const Card& definition, const std::string& customManaCost, bool customDeplete,
+                            bool customFading) {
+    (void)customFading;  // accepted, has no effect
+    card = definition;
+    SetUpFromCard(customManaCost, customDeplete);
+}
+
+void CardObject::SetUpFromCard(const std::string& customManaCost, bool customDeplete) {
     isPlayed = false;
     isBeingDestroyed = false;
-    card = std::move(definition);
     hasPlayRule_ = rules::NamedCards::HasPlayRule(card.name);
     goopLine_ = std::any_of(card.effects.begin(), card.effects.end(),
                             [](const CardEffect& line) { return line.hasCondition && line.condition == "goop"; });
@@ -321,6 +333,17 @@ void CardObject::ChangeState(State newState) {
     UpdateCardEffectParameter();
 }
 
+void CardObject::PlaceOnDrawPile() {
+    // All ChangeState(INDECK) does for a card never laid out, held or aimed; the numbers it
+    // would work out again are those Initialize just did: nothing they read has changed since
+    // (only a cost may have), and neither the new state nor the one before reads an aimed enemy.
+    BoardManager* board = BoardManager::instance;
+    if (board && board->selectedCard == this) board->selectedCard = nullptr;
+    isConditionGlowOn = false;
+    if (board) motion.SetCanvasPosition(FightLayout::kDrawPile);
+    currentState = S::INDECK;
+}
+
 void CardObject::EnterContainer(Container into) {
     container = into;
     if (BoardManager* board = BoardManager::instance) containerEntry = ++board->containerEntries;
@@ -336,8 +359,12 @@ void CardObject::PressedOn() {
 }
 
 void CardObject::UpdateHandPosition() {
+    if (currentState == S::INHAND) UpdateHandPosition(Slot());
+}
+
+void CardObject::UpdateHandPosition(int slot) {
     if (currentState != S::INHAND) return;
-    MoveInHandSpace({FightLayout::HandSlotX(Slot(), FightSession::Current().currentHandSize, cardWidth), 0.0f},
+    MoveInHandSpace({FightLayout::HandSlotX(slot, FightSession::Current().currentHandSize, cardWidth), 0.0f},
                     originalScale);
 }
 
@@ -351,7 +378,10 @@ void CardObject::MoveInHandSpace(eng::Vec2 handLocal, eng::Vec2 scale) {
     const eng::Vec2 place = BoardManager::instance ? FightLayout::HandToCanvas(handLocal) - motion.origin
                                                    : eng::Vec2{handLocal.x, -handLocal.y};
     motion.place.Go(place, kMoveSeconds, eng::Ease::OutQuad);
-    motion.scale.Go(scale, kMoveSeconds, eng::Ease::OutQuad);
+    // A scale that already stays at its target is left at rest: the card counts as moving for
+    // as long as its place does, whose way ends at the very step a new scale way would, and
+    // every later way of the scale starts from the same value either way.
+    if (!motion.scale.RestsAt(scale)) motion.scale.Go(scale, kMoveSeconds, eng::Ease::OutQuad);
 }
 
 void CardObject::FlyToDiscardSpot() {

@@ -95,9 +95,13 @@ public:
     // The hooks isAtMaxLevel and onCardPlayedByPlayer are the session's (FightHooks).
 
     // ---- set-up and state
-    // Takes the definition by value: a caller that owns one (a drawn card) moves it in.
-    virtual void Initialize(Card definition, const std::string& customManaCost, bool customDeplete, bool customFading);
+    // A caller that owns the definition (a drawn card) moves it in; others have it copied.
+    void Initialize(Card&& definition, const std::string& customManaCost, bool customDeplete, bool customFading);
+    void Initialize(const Card& definition, const std::string& customManaCost, bool customDeplete, bool customFading);
     virtual void ChangeState(State newState);
+    // ChangeState(INDECK) for a card just made and initialised, on its way into the hand: it
+    // stands on the draw pile. Its numbers, worked out by Initialize a moment ago, stay.
+    void PlaceOnDrawPile();
 
     // ---- playability and play
     virtual bool CanBePlayed(bool showErrorInfo);
@@ -123,6 +127,8 @@ public:
     static void ChangeHandSize(int amount);
     void PressedOn();
     void UpdateHandPosition();
+    // The same, for the card at `slot` of the board's laid-out cards (the caller knows it).
+    void UpdateHandPosition(int slot);
     // The card's slot in the hand (0 when it is not laid out).
     int Slot() const;
 
@@ -158,6 +164,8 @@ public:
     const eng::HandlerTable& Handlers() const override;
 
 private:
+    // The rest of Initialize, once the printed card is in place.
+    void SetUpFromCard(const std::string& customManaCost, bool customDeplete);
     void HandleInput();
     // HandleInput would change nothing this frame: no press or release to answer, the same
     // aimed enemy, the card neither held nor on its way out, and its cost already what SWALLOW

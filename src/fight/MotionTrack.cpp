@@ -4,6 +4,8 @@
 #include "engine/Engine.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 
 MotionTrack::~MotionTrack() {
     if (endSlot != eng::MotionEnds::kNoSlot && eng::Engine::HasCurrent()) eng::E().motionEnds.Release(endSlot);
@@ -23,13 +25,17 @@ eng::Vec2 MotionTrack::Shown() const {
 
 void MotionTrack::Go(eng::Vec2 target, float seconds, eng::Ease how, eng::MotionEnds::Arrival onArrive) {
     eng::Engine& engine = eng::E();
-    from = Shown();
+    const int64_t shown = engine.tweens.Shown();
+    const int64_t startsAt = engine.tweens.StartOfNew();
+    const double length = std::max(0.0f, seconds);
+    if (moving && shown != madeWhileShowing) from = ValueAt(shown);
+    else if (!moving) from = rest;
     to = target;
-    duration = std::max(0.0f, seconds);
+    duration = length;
     ease = how;
-    start = engine.tweens.StartOfNew();
+    start = startsAt;
     end = start + eng::Clock::DurationSubticks(duration);
-    madeWhileShowing = engine.tweens.Shown();
+    madeWhileShowing = shown;
     moving = true;
     if (endSlot == eng::MotionEnds::kNoSlot) endSlot = engine.motionEnds.Acquire();
     engine.motionEnds.Arm(endSlot, end, onArrive);
@@ -44,6 +50,21 @@ void MotionTrack::Set(eng::Vec2 value) {
     rest = value;
     if (moving) eng::E().motionEnds.Disarm(endSlot);
     moving = false;
+}
+
+namespace {
+bool SameBits(eng::Vec2 a, eng::Vec2 b) {
+    return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) &&
+           std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y);
+}
+bool NormalParts(eng::Vec2 v) { return std::isnormal(v.x) && std::isnormal(v.y); }
+}  // namespace
+
+bool MotionTrack::RestsAt(eng::Vec2 value) const {
+    if (!NormalParts(value)) return false;
+    if (!moving) return SameBits(rest, value);
+    // Ended: from now on it shows `from` until the shown moment moves on, then `to`.
+    return SameBits(from, value) && SameBits(to, value) && !EndToCome();
 }
 
 bool MotionTrack::EndToCome() const { return eng::E().motionEnds.Running(endSlot); }

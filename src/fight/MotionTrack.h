@@ -40,6 +40,10 @@ struct MotionTrack {
     void Stop() { Set(Shown()); }
     // Still on its way: the animation step that ends it has not run yet.
     bool Running() const { return moving && EndToCome(); }
+    // Not on its way, and showing exactly `value` at every moment from now on: at rest there,
+    // or done with a way that went from it to it. `value` has no zero or non-finite part, so
+    // that a way from it to it would show it exactly too.
+    bool RestsAt(eng::Vec2 value) const;
 
 private:
     bool EndToCome() const;

@@ -49,3 +49,28 @@ TEST_F(CardMotionTest, TheFirstFrameBelowAScaleIsTheOneEveryFrameWouldFind) {
         Step();
     }
 }
+
+// A track rests at a value only when it shows exactly that at every moment from now on, so
+// that a way from it to it can be left out.
+TEST_F(CardMotionTest, ATrackRestsAtAValueOnlyWhenItShowsExactlyThatFromNowOn) {
+    const eng::Vec2 one{1.0f, 1.0f};
+    MotionTrack still;
+    still.Set(one);
+    EXPECT_TRUE(still.RestsAt(one));
+    EXPECT_FALSE(still.RestsAt({1.0f, 1.5f})) << "at rest elsewhere";
+    MotionTrack zero;
+    EXPECT_FALSE(zero.RestsAt({0.0f, 0.0f})) << "a zero part (-0 and +0 look alike)";
+
+    MotionTrack same;  // a way from the value to itself
+    same.Set(one);
+    same.Go(one, 0.3f, eng::Ease::OutQuad);
+    MotionTrack towards;  // a way to the value from elsewhere
+    towards.Set({1.5f, 1.5f});
+    towards.Go(one, 0.3f, eng::Ease::OutQuad);
+    EXPECT_FALSE(same.RestsAt(one)) << "still running";
+    EXPECT_FALSE(towards.RestsAt(one));
+    Step(18);
+    EXPECT_TRUE(same.RestsAt(one)) << "ended, from it to it";
+    EXPECT_EQ(towards.Shown(), one);
+    EXPECT_FALSE(towards.RestsAt(one)) << "ended, yet it came from elsewhere";
+}

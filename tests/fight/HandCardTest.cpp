@@ -158,6 +158,32 @@ TEST_F(HandCardTest, ADiscardedCardGoesTheFrameAfterItsShownScaleFallsBelowTheSi
     engine->clock.timeScale = 1.0f;
 }
 
+// A drawn card flies in from the draw pile; the cards already laid out make room, their scale
+// staying as it is, and each counts as moving until the frame its place lands.
+TEST_F(HandCardTest, ADrawnCardFliesInFromThePileAndTheOthersMakeRoomUntilTheyLand) {
+    board->currentState = BoardState::ENEMYTURN;  // keep the hand as it is
+    CardObject* a = Give(Strike("A"));
+    EXPECT_EQ(At(a), FightLayout::kDrawPile);
+    Settle();
+    CardObject* b = Give(Strike("B"));
+    EXPECT_EQ(At(b), FightLayout::kDrawPile);
+    const eng::Vec2 from = At(a);
+    for (int frame = 1; frame <= 18; ++frame) {
+        Step();
+        EXPECT_EQ(a->motion.scale.Shown(), a->originalScale) << frame;
+        EXPECT_EQ(a->motion.Running(), frame < 18) << frame;
+        EXPECT_EQ(b->motion.Running(), frame < 18) << frame;
+        if (frame < 18) {
+            EXPECT_NE(At(a), from) << frame;
+        }
+    }
+    EXPECT_FALSE(BoardManager::AnythingMoving());
+    for (int i : {0, 1}) {
+        const CardObject* card = i == 0 ? a : b;
+        EXPECT_EQ(At(card), FightLayout::HandToCanvas({FightLayout::HandSlotX(i, 2, card->cardWidth), 0.0f})) << i;
+    }
+}
+
 TEST_F(HandCardTest, AnXCardAtZeroManaIsPlayedForNothingAndRepeatsZeroTimes) {
     Enemy* enemy = AddEnemy(540.0f);
     Card all = Strike("All In", "X");
