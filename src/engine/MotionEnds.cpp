@@ -67,7 +67,7 @@ void MotionEnds::LeaveBatch(Slot& s) {
     firstFreeBatch_ = static_cast<uint32_t>(&b - batches_.data());
 }
 
-uint32_t MotionEnds::BatchFor(int64_t due) {
+uint32_t MotionEnds::OtherBatchFor(int64_t due) {
     if (recentStep_ != steps_) {
         recentStep_ = steps_;
         recentCount_ = 0;

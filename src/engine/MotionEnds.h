@@ -86,7 +86,15 @@ private:
     // The slot's way (armed) is no longer one of its batch's.
     void LeaveBatch(Slot& s);
     // A batch of this step that ends at `due`, made (with its timer entry) if there is none.
-    uint32_t BatchFor(int64_t due);
+    uint32_t BatchFor(int64_t due) {
+        // Most often the last one made: the ways of one re-layout are armed one after another.
+        if (recentStep_ == steps_ && recentCount_ != 0) {
+            const Recent& r = recent_[recentCount_ - 1];
+            if (r.due == due && batches_[r.batch].serial == r.serial) return r.batch;
+        }
+        return OtherBatchFor(due);
+    }
+    uint32_t OtherBatchFor(int64_t due);
 
     Timers* timers_;
     std::vector<Slot> slots_;
