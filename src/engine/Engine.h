@@ -68,8 +68,8 @@ public:
     bool IsLiveTimer(TimeAxis axis, const TimerEntry& entry) const;
 
     // Convenience: start a routine owned by an entity.
-    uint64_t StartRoutine(Entity& owner, Routine r, std::string name = {}) {
-        return routines.Start(std::move(r), owner.Id(), std::move(name));
+    uint64_t StartRoutine(Entity& owner, Routine r, RoutineName name = {}) {
+        return routines.Start(std::move(r), owner.Id(), name);
     }
 
 private:

@@ -9,13 +9,30 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
-#include <string>
+#include <string_view>
 #include <utility>
 
 namespace eng {
 
 class Scheduler;
 struct RoutineSlot;
+
+// A routine's name ("Act", "FadeOut"): read by StopNamed/AnyNamed and by the error log. It is a
+// view of a literal or of a named constant, so a start copies no text; only a constant makes
+// one, which is what keeps the text alive as long as the routine.
+class RoutineName {
+public:
+    constexpr RoutineName() = default;
+    consteval RoutineName(const char* text) : text_(text) {}  // NOLINT: a literal converts
+    consteval RoutineName(std::string_view text) : text_(text) {}  // NOLINT: so does a constant view
+    constexpr std::string_view View() const { return text_; }
+    friend constexpr bool operator==(RoutineName a, RoutineName b) {
+        return a.text_.size() == b.text_.size() && (a.text_.data() == b.text_.data() || a.text_ == b.text_);
+    }
+
+private:
+    std::string_view text_;
+};
 
 // Coroutine frames come and go by the hundred in a fight (a fly to the discard pile, a shake,
 // each queued effect). Their blocks are kept per thread in lists by size and handed out again,

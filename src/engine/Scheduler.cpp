@@ -145,9 +145,20 @@ Routine AnimateFor(int64_t ticks, std::function<void(int64_t elapsedTicks)> each
 
 // --- scheduler
 
+Scheduler::Scheduler(const Clock& clock, Timers* timers) : clock_(clock), timers_(timers) {
+    // A fight keeps a dozen or so routines at once; the lists are sized for that once.
+    slots_.reserve(32);
+    spare_.reserve(32);
+    retiring_.reserve(32);
+}
+
 Scheduler::~Scheduler() {
-    for (auto& slot : slots_) Destroy(*slot);
-    slots_.clear();
+    // By index: a frame that goes may still start a routine, which is then let go as well; no
+    // clean-up runs meanwhile, so each frame goes once.
+    cleaning_ = true;
+    for (size_t i = 0; i < slots_.size(); ++i) Destroy(*slots_[i]);
+    for (RoutineSlot* slot : slots_) delete slot;
+    for (RoutineSlot* slot : spare_) delete slot;
 }
 
 Scheduler* Scheduler::Current() { return g_scheduler; }
@@ -167,20 +178,26 @@ void Scheduler::WaitFor(RoutineSlot& slot, TimeAxis axis, int64_t subticks, std:
         timers_->Add(axis, {.due = slot.wakeAt, .kind = TimerEntry::Kind::Routine, .id = slot.id, .serial = slot.waitSerial});
 }
 
-uint64_t Scheduler::Start(Routine routine, uint64_t owner, std::string name) {
+uint64_t Scheduler::Start(Routine routine, uint64_t owner, RoutineName name) {
     if (!routine.Valid()) return 0;
-    if (spare_.empty()) spare_.push_back(std::make_unique<RoutineSlot>());
-    slots_.splice(slots_.end(), spare_, spare_.begin());
-    RoutineSlot& ref = *slots_.back();
+    RoutineSlot* slot = nullptr;
+    if (spare_.empty()) {
+        slot = new RoutineSlot;
+    } else {
+        slot = spare_.back();
+        spare_.pop_back();
+    }
+    slots_.push_back(slot);
+    RoutineSlot& ref = *slot;
     ref.id = nextId_++;
     ref.owner = owner;
-    ref.name = std::move(name);
+    ref.name = name;
     ref.root = routine.Release();
     ref.root.promise().slot = &ref;
     ref.resumePoint = ref.root;
     Resume(ref);  // runs until its first wait, like any started action
     const uint64_t id = ref.id;
-    if ((ref.finished || ref.stopped) && !running_) Cleanup();
+    if (ref.Ended() && !running_) Cleanup();
     return id;
 }
 
@@ -201,14 +218,14 @@ void Scheduler::Resume(RoutineSlot& slot) {
             try {
                 std::rethrow_exception(err);
             } catch (const std::exception& ex) {
-                LogError("routine '{}' of entity {} stopped by an error: {}", slot.name, slot.owner, ex.what());
+                LogError("routine '{}' of entity {} stopped by an error: {}", slot.name.View(), slot.owner, ex.what());
             } catch (...) {
-                LogError("routine '{}' of entity {} stopped by an unknown error", slot.name, slot.owner);
+                LogError("routine '{}' of entity {} stopped by an unknown error", slot.name.View(), slot.owner);
             }
         }
     } else if (slot.wait == RoutineSlot::Wait::None && !slot.stopped) {
         // Suspended on something that is not one of our waits (should not happen).
-        LogError("routine '{}' suspended without a wait; it is stopped", slot.name);
+        LogError("routine '{}' suspended without a wait; it is stopped", slot.name.View());
         slot.stopped = true;
         ended_ = true;
     }
@@ -221,63 +238,88 @@ void Scheduler::Destroy(RoutineSlot& slot) {
     }
 }
 
+void Scheduler::Retire(RoutineSlot& slot) {
+    Destroy(slot);
+    // As new for the next Start, which sets the id, owner, name and root.
+    slot.resumePoint = {};
+    slot.wait = RoutineSlot::Wait::None;
+    if (slot.pred) slot.pred = nullptr;  // the condition lets go of what it captured
+    slot.finished = slot.stopped = slot.running = false;
+    spare_.push_back(&slot);
+}
+
 void Scheduler::Cleanup() {
-    if (!ended_) return;  // most frames: every routine waits on
-    ended_ = false;
-    for (auto it = slots_.begin(); it != slots_.end();) {
-        RoutineSlot& slot = **it;
-        if ((slot.finished || slot.stopped) && slot.running) ended_ = true;  // gone once it returns
-        if ((slot.finished || slot.stopped) && !slot.running) {
-            Destroy(slot);
-            slot = RoutineSlot{};  // as new: the condition lets go of what it captured
-            auto next = std::next(it);
-            spare_.splice(spare_.end(), slots_, it);
-            it = next;
-        } else {
-            ++it;
+    if (!ended_ || cleaning_) return;  // most frames: every routine waits on
+    cleaning_ = true;
+    bool endedButRunning = false;  // gone once it returns: the next Cleanup takes it
+    do {
+        ended_ = false;
+        endedButRunning = false;
+        // First the list closes up (nothing here calls out), then the frames go: destroying
+        // one may start or stop routines, which then find the list whole.
+        size_t kept = 0;
+        for (RoutineSlot* slot : slots_) {
+            if (slot->Ended()) {
+                if (!slot->running) {
+                    retiring_.push_back(slot);
+                    continue;
+                }
+                endedButRunning = true;
+            }
+            slots_[kept++] = slot;
         }
-    }
+        slots_.resize(kept);
+        for (RoutineSlot* slot : retiring_) Retire(*slot);
+        retiring_.clear();
+    } while (ended_);  // a frame that went ended another routine
+    ended_ = endedButRunning;
+    cleaning_ = false;
+}
+
+RoutineSlot* Scheduler::Find(uint64_t routineId) const {
+    // A fight holds a dozen routines: a plain walk beats a binary search on their ids.
+    for (RoutineSlot* slot : slots_)
+        if (slot->id == routineId) return slot;
+    return nullptr;
 }
 
 void Scheduler::Stop(uint64_t routineId) {
-    for (auto& slot : slots_)
-        if (slot->id == routineId) slot->stopped = ended_ = true;
+    if (RoutineSlot* slot = Find(routineId)) slot->stopped = ended_ = true;
     if (!running_) Cleanup();
 }
 
-void Scheduler::StopNamed(uint64_t owner, const std::string& name) {
-    for (auto& slot : slots_)
+void Scheduler::StopNamed(uint64_t owner, RoutineName name) {
+    for (RoutineSlot* slot : slots_)
         if (slot->owner == owner && slot->name == name) slot->stopped = ended_ = true;
     if (!running_) Cleanup();
 }
 
 void Scheduler::StopAllOf(uint64_t owner) {
-    for (auto& slot : slots_)
+    for (RoutineSlot* slot : slots_)
         if (slot->owner == owner) slot->stopped = ended_ = true;
     if (!running_) Cleanup();
 }
 
 bool Scheduler::IsRunning(uint64_t routineId) const {
-    for (auto& slot : slots_)
-        if (slot->id == routineId) return !slot->finished && !slot->stopped;
-    return false;
+    const RoutineSlot* slot = Find(routineId);
+    return slot && !slot->Ended();
 }
 
-bool Scheduler::AnyNamed(uint64_t owner, const std::string& name) const {
-    for (auto& slot : slots_)
-        if (slot->owner == owner && slot->name == name && !slot->finished && !slot->stopped) return true;
+bool Scheduler::AnyNamed(uint64_t owner, RoutineName name) const {
+    for (const RoutineSlot* slot : slots_)
+        if (slot->owner == owner && slot->name == name && !slot->Ended()) return true;
     return false;
 }
 
 size_t Scheduler::Count() const {
     size_t n = 0;
-    for (auto& slot : slots_)
-        if (!slot->finished && !slot->stopped) ++n;
+    for (const RoutineSlot* slot : slots_)
+        if (!slot->Ended()) ++n;
     return n;
 }
 
 bool Scheduler::IsDue(const RoutineSlot& slot) const {
-    if (slot.finished || slot.stopped || slot.running) return false;
+    if (slot.Ended() || slot.running) return false;
     // A wait always lasts at least until the next frame.
     if (clock_.frameCount <= slot.suspendedFrame) return false;
     switch (slot.wait) {
@@ -293,10 +335,10 @@ bool Scheduler::IsDue(const RoutineSlot& slot) const {
 
 void Scheduler::RunFrame() {
     running_ = true;
-    // std::list keeps references valid while routines start new ones (appended at the end;
-    // they already ran to their first wait and are not due this frame).
-    for (auto it = slots_.begin(); it != slots_.end(); ++it) {
-        RoutineSlot& slot = **it;
+    // By index: routines started meanwhile are appended (they already ran to their first wait
+    // and are not due this frame), and no slot moves until Cleanup.
+    for (size_t i = 0; i < slots_.size(); ++i) {
+        RoutineSlot& slot = *slots_[i];
         if (IsDue(slot)) Resume(slot);
     }
     running_ = false;
@@ -304,20 +346,18 @@ void Scheduler::RunFrame() {
 }
 
 bool Scheduler::PollsEveryFrame() const {
-    for (const auto& slot : slots_) {
-        if (slot->finished || slot->stopped) continue;
+    for (const RoutineSlot* slot : slots_) {
+        if (slot->Ended()) continue;
         if (slot->wait == RoutineSlot::Wait::Frame || slot->wait == RoutineSlot::Wait::Predicate) return true;
     }
     return false;
 }
 
 bool Scheduler::IsLiveTimer(const TimerEntry& entry) const {
-    for (const auto& slot : slots_) {
-        if (slot->id != entry.id) continue;
-        const bool timed = slot->wait == RoutineSlot::Wait::Scaled || slot->wait == RoutineSlot::Wait::Unscaled;
-        return timed && !slot->finished && !slot->stopped && slot->waitSerial == entry.serial;
-    }
-    return false;
+    const RoutineSlot* slot = Find(entry.id);
+    if (!slot) return false;
+    const bool timed = slot->wait == RoutineSlot::Wait::Scaled || slot->wait == RoutineSlot::Wait::Unscaled;
+    return timed && !slot->Ended() && slot->waitSerial == entry.serial;
 }
 
 }  // namespace eng

@@ -1,16 +1,15 @@
 #pragma once
 // Runs routines once per frame in the order they were started. Each routine has an owner
-// entity (it ends with it) and an optional name (StopRoutines(owner, name)). A wait for
+// entity (it ends with it) and an optional name (StopNamed(owner, name)). A wait for
 // seconds is a timer in the engine's timer heap, at the subtick it is over; a wait for the
 // next frame or for a condition has to be looked at every frame (PollsEveryFrame).
 #include "engine/Routine.h"
+#include "engine/SpareRoom.h"
 #include "engine/Timers.h"
 
 #include <cstdint>
-#include <list>
-#include <memory>
-#include <optional>
-#include <string>
+#include <functional>
+#include <vector>
 
 namespace eng {
 
@@ -20,7 +19,7 @@ struct RoutineSlot {
     enum class Wait { None, Scaled, Unscaled, Frame, ViewFrame, Predicate };
     uint64_t id = 0;
     uint64_t owner = 0;  // entity id, 0 = owned by the engine
-    std::string name;
+    RoutineName name;
     Routine::Handle root;
     std::coroutine_handle<> resumePoint;  // innermost awaiting frame
     Wait wait = Wait::None;
@@ -31,20 +30,27 @@ struct RoutineSlot {
     bool finished = false;
     bool stopped = false;
     bool running = false;
+
+    bool Ended() const { return finished || stopped; }
+    // Every game's scheduler makes its dozen slots afresh: their rooms are kept per thread.
+    static void* operator new(std::size_t size) { return SpareRoom<sizeof(RoutineSlot)>::Take(size); }
+    static void operator delete(void* room, std::size_t size) noexcept { SpareRoom<sizeof(RoutineSlot)>::Give(room, size); }
 };
 
 class Scheduler {
 public:
-    explicit Scheduler(const Clock& clock, Timers* timers = nullptr) : clock_(clock), timers_(timers) {}
+    explicit Scheduler(const Clock& clock, Timers* timers = nullptr);
     ~Scheduler();
+    Scheduler(const Scheduler&) = delete;
+    Scheduler& operator=(const Scheduler&) = delete;
 
     // Starts the routine at once: it runs until its first wait before Start returns.
-    uint64_t Start(Routine routine, uint64_t owner = 0, std::string name = {});
-    void StopNamed(uint64_t owner, const std::string& name);
+    uint64_t Start(Routine routine, uint64_t owner = 0, RoutineName name = {});
+    void StopNamed(uint64_t owner, RoutineName name);
     void StopAllOf(uint64_t owner);
     void Stop(uint64_t routineId);
     bool IsRunning(uint64_t routineId) const;
-    bool AnyNamed(uint64_t owner, const std::string& name) const;
+    bool AnyNamed(uint64_t owner, RoutineName name) const;
 
     void RunFrame();  // resumes every routine whose wait is over
     size_t Count() const;
@@ -65,17 +71,24 @@ public:
 
 private:
     void Resume(RoutineSlot& slot);
-    void Destroy(RoutineSlot& slot);
+    static void Destroy(RoutineSlot& slot);
     bool IsDue(const RoutineSlot& slot) const;
+    RoutineSlot* Find(uint64_t routineId) const;
     void Cleanup();
+    void Retire(RoutineSlot& slot);
     const Clock& clock_;
     Timers* timers_;
-    std::list<std::unique_ptr<RoutineSlot>> slots_;
-    // Finished slots, kept with their list nodes for the next Start: starting a routine then
-    // allocates nothing but its coroutine frame (and that comes from Routine's frame pool).
-    std::list<std::unique_ptr<RoutineSlot>> spare_;
+    // The routines in the order they were started, which is also the order of their ids; a
+    // slot's place never moves while routines run (new ones are appended), only Cleanup
+    // closes the gaps. The scheduler owns every slot it holds here and in spare_.
+    std::vector<RoutineSlot*> slots_;
+    // Finished slots, kept for the next Start: starting a routine then allocates nothing but
+    // its coroutine frame (and that comes from Routine's frame pool).
+    std::vector<RoutineSlot*> spare_;
+    std::vector<RoutineSlot*> retiring_;  // Cleanup's list of slots whose frames go now
     uint64_t nextId_ = 1;
     bool running_ = false;
+    bool cleaning_ = false;
     bool ended_ = false;  // some routine finished or was stopped since the last Cleanup
 };
 

@@ -112,7 +112,7 @@ float SoundManager::MusicTarget() const {
     return 1.0f;
 }
 
-void SoundManager::StartFade(const char* name, eng::Routine routine, const char* opposite) {
+void SoundManager::StartFade(eng::RoutineName name, eng::Routine routine, eng::RoutineName opposite) {
     eng::Engine& engine = GetEntity().GetWorld().GetEngine();
     engine.routines.StopNamed(GetEntity().Id(), opposite);
     engine.routines.StopNamed(GetEntity().Id(), name);

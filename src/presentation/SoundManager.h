@@ -131,7 +131,7 @@ private:
     void PlayOn(SoundChannel channel, float startSeconds = 0.0f);
     void SetVolume(SoundChannel channel, float volume);
     void StopChannel(SoundChannel channel);
-    void StartFade(const char* name, eng::Routine routine, const char* opposite);
+    void StartFade(eng::RoutineName name, eng::Routine routine, eng::RoutineName opposite);
     float FrameTime() const;
     float MusicTarget() const;
 

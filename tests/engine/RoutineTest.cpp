@@ -3,6 +3,8 @@
 #include "engine/Routine.h"
 
 #include <cmath>
+#include <functional>
+#include <string_view>
 #include <vector>
 
 using testsupport::EngineTest;
@@ -28,6 +30,23 @@ eng::Routine Outer(std::vector<std::string>& log) {
     log.push_back("outer after inner");
     co_await eng::NextFrame{};
     log.push_back("outer end");
+}
+
+// Starts or stops a routine when it goes, as a queued effect's end of item does when its
+// routine is stopped halfway.
+struct OnGoing {
+    std::function<void()> then;
+    ~OnGoing() {
+        if (then) then();
+    }
+};
+
+eng::Routine WaitsWith(std::function<void()> whenGone, int& goneCount) {
+    OnGoing going{[whenGone, &goneCount] {
+        ++goneCount;
+        whenGone();
+    }};
+    for (;;) co_await eng::NextFrame{};
 }
 
 eng::Routine Thrower() {
@@ -79,6 +98,47 @@ TEST_F(RoutineTest, StopByNameOnlyStopsThatName) {
     engine->routines.StopNamed(e.Id(), "flash");
     Step(5);
     EXPECT_EQ(log, std::vector<std::string>{"b"});
+}
+
+TEST_F(RoutineTest, NamesCompareByTheirText) {
+    // The same text from another constant is the same name; a longer text that starts alike
+    // is another.
+    constexpr std::string_view kFlashy = "flashy";
+    constexpr std::string_view kFlashFromFlashy = kFlashy.substr(0, 5);
+    std::vector<std::string> log;
+    auto& e = world().Create("e");
+    engine->StartRoutine(e, WaitThenMark(log, 0.05f, "flash"), "flash");
+    engine->StartRoutine(e, WaitThenMark(log, 0.05f, "flashy"), kFlashy);
+    EXPECT_TRUE(engine->routines.AnyNamed(e.Id(), kFlashFromFlashy));
+    engine->routines.StopNamed(e.Id(), kFlashFromFlashy);
+    EXPECT_FALSE(engine->routines.AnyNamed(e.Id(), "flash"));
+    EXPECT_TRUE(engine->routines.AnyNamed(e.Id(), "flashy"));
+    Step(5);
+    EXPECT_EQ(log, std::vector<std::string>{"flashy"});
+}
+
+TEST_F(RoutineTest, AFrameThatGoesMayStartAndStopRoutines) {
+    // Stopping a waiting routine destroys its frame at once; what that does to other routines
+    // takes effect in the same call, and every frame goes exactly once.
+    std::vector<std::string> log;
+    int goneA = 0, goneB = 0;
+    auto& e = world().Create("e");
+    engine->StartRoutine(e, WaitThenMark(log, 0.05f, "victim"), "victim");
+    engine->StartRoutine(e, WaitsWith([&] {
+        engine->routines.StopNamed(e.Id(), "victim");
+        engine->StartRoutine(e, WaitThenMark(log, 0.05f, "started as it went"));
+        engine->StartRoutine(e, WaitsWith([] {}, goneB), "b");
+        engine->routines.StopNamed(e.Id(), "b");  // goes within the same clean-up
+    }, goneA), "a");
+    engine->routines.StopNamed(e.Id(), "a");
+    EXPECT_EQ(goneA, 1);
+    EXPECT_EQ(goneB, 1);
+    EXPECT_FALSE(engine->routines.AnyNamed(e.Id(), "victim"));
+    EXPECT_EQ(engine->routines.Count(), 1u);
+    Step(5);
+    EXPECT_EQ(log, std::vector<std::string>{"started as it went"});
+    EXPECT_EQ(goneA, 1);
+    EXPECT_EQ(goneB, 1);
 }
 
 TEST_F(RoutineTest, PausedTimeScaleStopsScaledWaitsButNotRealOnes) {
