@@ -4,6 +4,8 @@
 //   eng::Routine Flash(...) { co_await eng::Seconds{0.15f}; ...; co_await eng::NextFrame{}; }
 // A routine belongs to an entity and ends with it; it can be stopped by name. A routine
 // may co_await another Routine: the inner one runs to its end first.
+#include "engine/RoutineFrames.h"
+
 #include <coroutine>
 #include <cstddef>
 #include <cstdint>
@@ -33,15 +35,6 @@ public:
 private:
     std::string_view text_;
 };
-
-// Coroutine frames come and go by the hundred in a fight (a fly to the discard pile, a shake,
-// each queued effect). Their blocks are kept per thread in lists by size and handed out again,
-// so that after the first fight a routine costs no heap allocation. (Not under the address
-// sanitizer: it must see every frame freed to catch a use after free.)
-namespace routine_frames {
-void* Allocate(std::size_t size);
-void Free(void* frame, std::size_t size) noexcept;
-}  // namespace routine_frames
 
 class Routine {
 public:

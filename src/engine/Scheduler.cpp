@@ -4,7 +4,6 @@
 #include "engine/Log.h"
 
 #include <algorithm>
-#include <array>
 #include <utility>
 
 namespace eng {
@@ -36,50 +35,21 @@ RoutineSlot* SlotForWait() {
 
 namespace routine_frames {
 namespace {
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPooled = false;
-#else
-constexpr bool kPooled = true;
-#endif
-constexpr std::size_t kGrain = 64;       // frames are sized up to a multiple of this
-constexpr std::size_t kClasses = 32;     // frames up to 2 KiB are kept; larger ones are rare
-struct FreeBlock { FreeBlock* next; };
-
-struct Pool {
-    std::array<FreeBlock*, kClasses> free{};
-    ~Pool();
+struct Releaser {
+    ~Releaser() {
+        for (FreeBlock*& head : t_lists.head)
+            while (head) ::operator delete(std::exchange(head, head->next));
+        t_lists.gone = true;
+    }
 };
-thread_local bool g_poolGone = false;  // frames freed at thread exit after the pool go to the heap
-thread_local Pool g_pool;
-
-Pool::~Pool() {
-    for (FreeBlock*& head : free)
-        while (head) ::operator delete(std::exchange(head, head->next));
-    g_poolGone = true;
-}
-
-std::size_t ClassOf(std::size_t size) { return (size + kGrain - 1) / kGrain - 1; }
 }  // namespace
 
-void* Allocate(std::size_t size) {
+void* AllocateNew(std::size_t size) {
     const std::size_t c = ClassOf(size);
-    if (!kPooled || c >= kClasses || g_poolGone) return ::operator new(size);
-    if (FreeBlock* block = g_pool.free[c]) {
-        g_pool.free[c] = block->next;
-        return block;
-    }
+    if (!kPooled || c >= kClasses || t_lists.gone) return ::operator new(size);
+    thread_local Releaser releaser;  // gives the thread's kept blocks back when it ends
+    (void)releaser;
     return ::operator new((c + 1) * kGrain);
-}
-
-void Free(void* frame, std::size_t size) noexcept {
-    const std::size_t c = ClassOf(size);
-    if (!kPooled || c >= kClasses || g_poolGone) {
-        ::operator delete(frame);
-        return;
-    }
-    auto* block = static_cast<FreeBlock*>(frame);
-    block->next = g_pool.free[c];
-    g_pool.free[c] = block;
 }
 }  // namespace routine_frames
 
@@ -116,17 +86,14 @@ void Ticks::await_suspend(std::coroutine_handle<> h) {
 }
 
 void NextFrame::await_suspend(std::coroutine_handle<> h) {
-    if (auto* slot = SlotForWait()) {
-        slot->wait = viewOnly ? RoutineSlot::Wait::ViewFrame : RoutineSlot::Wait::Frame;
-        slot->resumePoint = h;
-    }
+    if (auto* slot = SlotForWait())
+        g_scheduler->WaitEachFrame(*slot, viewOnly ? RoutineSlot::Wait::ViewFrame : RoutineSlot::Wait::Frame, h);
 }
 
 void Until::await_suspend(std::coroutine_handle<> h) {
     if (auto* slot = SlotForWait()) {
-        slot->wait = RoutineSlot::Wait::Predicate;
         slot->pred = std::move(pred);
-        slot->resumePoint = h;
+        g_scheduler->WaitEachFrame(*slot, RoutineSlot::Wait::Predicate, h);
     }
 }
 
@@ -178,6 +145,18 @@ void Scheduler::WaitFor(RoutineSlot& slot, TimeAxis axis, int64_t subticks, std:
         timers_->Add(axis, {.due = slot.wakeAt, .kind = TimerEntry::Kind::Routine, .id = slot.id, .serial = slot.waitSerial});
 }
 
+void Scheduler::WaitEachFrame(RoutineSlot& slot, RoutineSlot::Wait wait, std::coroutine_handle<> resumeAt) {
+    slot.wait = wait;
+    slot.resumePoint = resumeAt;
+    if (HoldsTheClock(slot)) ++clockHolders_;
+}
+
+void Scheduler::MarkStopped(RoutineSlot& slot) {
+    if (HoldsTheClock(slot)) --clockHolders_;
+    slot.stopped = true;
+    ended_ = true;
+}
+
 uint64_t Scheduler::Start(Routine routine, uint64_t owner, RoutineName name) {
     if (!routine.Valid()) return 0;
     RoutineSlot* slot = nullptr;
@@ -202,6 +181,7 @@ uint64_t Scheduler::Start(Routine routine, uint64_t owner, RoutineName name) {
 }
 
 void Scheduler::Resume(RoutineSlot& slot) {
+    if (HoldsTheClock(slot)) --clockHolders_;
     slot.wait = RoutineSlot::Wait::None;
     slot.suspendedFrame = clock_.frameCount;
     auto point = std::exchange(slot.resumePoint, {});
@@ -226,8 +206,7 @@ void Scheduler::Resume(RoutineSlot& slot) {
     } else if (slot.wait == RoutineSlot::Wait::None && !slot.stopped) {
         // Suspended on something that is not one of our waits (should not happen).
         LogError("routine '{}' suspended without a wait; it is stopped", slot.name.View());
-        slot.stopped = true;
-        ended_ = true;
+        MarkStopped(slot);
     }
 }
 
@@ -284,19 +263,19 @@ RoutineSlot* Scheduler::Find(uint64_t routineId) const {
 }
 
 void Scheduler::Stop(uint64_t routineId) {
-    if (RoutineSlot* slot = Find(routineId)) slot->stopped = ended_ = true;
+    if (RoutineSlot* slot = Find(routineId)) MarkStopped(*slot);
     if (!running_) Cleanup();
 }
 
 void Scheduler::StopNamed(uint64_t owner, RoutineName name) {
     for (RoutineSlot* slot : slots_)
-        if (slot->owner == owner && slot->name == name) slot->stopped = ended_ = true;
+        if (slot->owner == owner && slot->name == name) MarkStopped(*slot);
     if (!running_) Cleanup();
 }
 
 void Scheduler::StopAllOf(uint64_t owner) {
     for (RoutineSlot* slot : slots_)
-        if (slot->owner == owner) slot->stopped = ended_ = true;
+        if (slot->owner == owner) MarkStopped(*slot);
     if (!running_) Cleanup();
 }
 
@@ -343,14 +322,6 @@ void Scheduler::RunFrame() {
     }
     running_ = false;
     Cleanup();
-}
-
-bool Scheduler::PollsEveryFrame() const {
-    for (const RoutineSlot* slot : slots_) {
-        if (slot->Ended()) continue;
-        if (slot->wait == RoutineSlot::Wait::Frame || slot->wait == RoutineSlot::Wait::Predicate) return true;
-    }
-    return false;
 }
 
 bool Scheduler::IsLiveTimer(const TimerEntry& entry) const {

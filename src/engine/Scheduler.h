@@ -57,7 +57,7 @@ public:
 
     // True while some routine waits for the next frame or for a condition: the clock may
     // not jump over a frame then.
-    bool PollsEveryFrame() const;
+    bool PollsEveryFrame() const { return clockHolders_ > 0; }
     // Whether a timer entry is still the wait of a routine (the heap drops the others).
     bool IsLiveTimer(const TimerEntry& entry) const;
 
@@ -68,6 +68,9 @@ public:
     const Clock& GetClock() const { return clock_; }
     // Suspends the current routine for `subticks` of scaled or real time.
     void WaitFor(RoutineSlot& slot, TimeAxis axis, int64_t subticks, std::coroutine_handle<> resumeAt);
+    // Suspends the current routine until the next frame (Frame, ViewFrame) or until its
+    // condition holds (Predicate).
+    void WaitEachFrame(RoutineSlot& slot, RoutineSlot::Wait wait, std::coroutine_handle<> resumeAt);
 
 private:
     void Resume(RoutineSlot& slot);
@@ -76,6 +79,12 @@ private:
     RoutineSlot* Find(uint64_t routineId) const;
     void Cleanup();
     void Retire(RoutineSlot& slot);
+    void MarkStopped(RoutineSlot& slot);
+    // A routine that waits for the next frame (not only to animate the view) or for a condition
+    // keeps the clock from jumping until it resumes or is stopped.
+    static bool HoldsTheClock(const RoutineSlot& slot) {
+        return !slot.Ended() && (slot.wait == RoutineSlot::Wait::Frame || slot.wait == RoutineSlot::Wait::Predicate);
+    }
     const Clock& clock_;
     Timers* timers_;
     // The routines in the order they were started, which is also the order of their ids; a
@@ -90,6 +99,7 @@ private:
     bool running_ = false;
     bool cleaning_ = false;
     bool ended_ = false;  // some routine finished or was stopped since the last Cleanup
+    size_t clockHolders_ = 0;  // routines for which HoldsTheClock is true
 };
 
 }  // namespace eng

@@ -171,6 +171,28 @@ TEST_F(RoutineTest, UntilWaitsForItsCondition) {
     EXPECT_TRUE(passed);
 }
 
+TEST_F(RoutineTest, WaitsForAFrameOrAConditionHoldTheClockUntilTheyResumeOrStop) {
+    eng::Scheduler& routines = engine->routines;
+    bool open = false;
+    auto& e = world().Create("e");
+    engine->StartRoutine(e, [](bool& o) -> eng::Routine { co_await eng::Until{[&o] { return o; }}; }(open));
+    engine->StartRoutine(e, []() -> eng::Routine {
+        co_await eng::NextFrame{.viewOnly = true};
+        co_await eng::Seconds{1.0f};
+    }());
+    EXPECT_TRUE(routines.PollsEveryFrame());
+    open = true;
+    Step(1);
+    EXPECT_FALSE(routines.PollsEveryFrame()) << "left: a wait on time; a view's frame never holds the clock";
+    engine->StartRoutine(e, []() -> eng::Routine {
+        for (;;) co_await eng::NextFrame{};
+    }(), "frames");
+    Step(3);
+    EXPECT_TRUE(routines.PollsEveryFrame());
+    routines.StopNamed(e.Id(), "frames");
+    EXPECT_FALSE(routines.PollsEveryFrame());
+}
+
 TEST_F(RoutineTest, AnErrorInARoutineIsLoggedAndEndsOnlyThatRoutine) {
     eng::LogCapture capture;
     std::vector<std::string> log;
