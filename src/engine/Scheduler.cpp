@@ -181,7 +181,7 @@ uint64_t Scheduler::Start(Routine routine, uint64_t owner, RoutineName name) {
 }
 
 void Scheduler::Resume(RoutineSlot& slot) {
-    if (HoldsTheClock(slot)) --clockHolders_;
+    if (slot.wait == RoutineSlot::Wait::Frame || slot.wait == RoutineSlot::Wait::Predicate) --clockHolders_;  // not ended
     slot.wait = RoutineSlot::Wait::None;
     slot.suspendedFrame = clock_.frameCount;
     auto point = std::exchange(slot.resumePoint, {});
