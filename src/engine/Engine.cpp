@@ -44,10 +44,13 @@ void Engine::RunFrame() {
     world.FlushDestroyed();
     scenes.ProcessFrame();
     if (onRender) onRender();
-    // Entries that no longer stand for anything leave the heap as they come to its top, also
-    // in a clock that never jumps (the window), so that it does not grow for ever.
-    for (TimeAxis axis : {TimeAxis::Scaled, TimeAxis::Unscaled})
-        timers.Earliest(axis, [&](const TimerEntry& t) { return IsLiveTimer(axis, t); });
+    // Entries that no longer stand for anything leave the heap once their time has come, also
+    // in a clock that never jumps (the window), so that it does not grow for ever. (Most frames
+    // the top is still ahead: nothing is asked.)
+    timers.DropSpent(TimeAxis::Scaled, clock.scaledSubticks,
+                     [&](const TimerEntry& t) { return IsLiveTimer(TimeAxis::Scaled, t); });
+    timers.DropSpent(TimeAxis::Unscaled, clock.unscaledSubticks,
+                     [&](const TimerEntry& t) { return IsLiveTimer(TimeAxis::Unscaled, t); });
 }
 
 void Engine::WakeWhenTween(uint64_t tweenId, const std::function<bool(Vec2)>& holds) {

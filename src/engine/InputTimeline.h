@@ -9,22 +9,21 @@
 // Ticks are the clock's unscaled ticks (Clock::UnscaledTick). Entries of one tick keep the
 // order they were added in.
 #include "engine/Input.h"
-#include "engine/SpareRoom.h"
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace eng {
 
 class InputTimeline {
 public:
-    void Add(int64_t tick, const InputEvent& event) { entries_.emplace(tick, Entry{event, {}, {}}); }
+    void Add(int64_t tick, const InputEvent& event) { Insert(Entry{tick, event, {}, {}}); }
     // A named press with no pointer form (the bot's give-up on a popup no screen shows).
     void AddAction(int64_t tick, std::string name, std::function<void()> action) {
-        entries_.emplace(tick, Entry{{}, std::move(name), std::move(action)});
+        Insert(Entry{tick, std::nullopt, std::move(name), std::move(action)});
     }
 
     // Injects (or runs) every entry due at `now` or before, in order.
@@ -33,22 +32,33 @@ public:
     // Every entry due at `tick` or before is a pointer move (true when there are none).
     bool OnlyPointerMovesDueBy(int64_t tick) const;
 
-    std::optional<int64_t> NextTick() const;
-    bool Empty() const { return entries_.empty(); }
-    void Clear() { entries_.clear(); }
+    std::optional<int64_t> NextTick() const {
+        if (Empty()) return std::nullopt;
+        return entries_[head_].tick;
+    }
+    bool Empty() const { return head_ == entries_.size(); }
+    void Clear() {
+        entries_.clear();
+        head_ = 0;
+    }
 
     // Hears every action as it runs (a recorder; pointer and key input is heard by Input).
     std::function<void(const std::string& name)> onAction;
 
 private:
     struct Entry {
+        int64_t tick = 0;
         std::optional<InputEvent> event;
         std::string name;
         std::function<void()> action;
     };
-    // A drag adds eight entries and hands them over a tick apart: their nodes come from the
-    // thread's spare rooms, so a queued gesture costs no allocation after the first.
-    std::multimap<int64_t, Entry, std::less<int64_t>, SpareRoomAllocator<std::pair<const int64_t, Entry>>> entries_;
+    // After every entry of its tick and of earlier ones (almost always at the end: a gesture is
+    // queued from now on).
+    void Insert(Entry entry);
+    // The entries in tick order; those before head_ are spent. The list keeps its storage from
+    // one gesture to the next, so that queueing one allocates nothing once it has grown.
+    std::vector<Entry> entries_;
+    size_t head_ = 0;
 };
 
 }  // namespace eng

@@ -40,6 +40,16 @@ public:
         return std::nullopt;
     }
 
+    // Drops the entries due by `now` that are no longer live, from the top, up to the first
+    // live one: what a frame has spent leaves the heap. Entries due later are left for the
+    // question above, which drops the dead ones as they come to the top; liveness never comes
+    // back, so when an entry is dropped changes no answer.
+    template <class Live>  // bool(const TimerEntry&)
+    void DropSpent(TimeAxis axis, int64_t now, Live&& live) {
+        auto& heap = Heap(axis);
+        while (!heap.empty() && heap.top().due <= now && !live(heap.top())) heap.pop();
+    }
+
     size_t Size() const { return scaled_.size() + unscaled_.size(); }
     void Clear() { scaled_ = {}; unscaled_ = {}; }
 
