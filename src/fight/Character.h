@@ -135,6 +135,9 @@ public:
     virtual bool IsLessHealChallengeOn() const { return false; }
     // The player: the run is inside a fight (flow state ENCOUNTER). The base asks the board.
     virtual bool IsInEncounter() const;
+    // Whether the next Update would change what the rules see (an enemy's set-up or fade): while
+    // one would, the clock does not jump. The player's never does.
+    virtual bool HasFrameWork() const { return false; }
 
     // ---- lookups
     static const std::vector<Character*>& AllCharacters();  // living objects, creation order

@@ -154,7 +154,7 @@ public:
     void Update() override;  // set-up on the first frame, bars, pulse, fades
     // Whether the next Update would change what the rules see (its set-up, a fade that ends
     // the enemy): while it does the clock does not jump.
-    bool HasFrameWork() const;
+    bool HasFrameWork() const override;
     const eng::HandlerTable& Handlers() const override;
 
     // The move being made or shown is this field (extras test which move it is).

@@ -161,8 +161,8 @@ bool NeedsFrames() {
     BoardManager* board = BoardManager::instance;
     if (!board) return false;
     if (board->HasFrameWork()) return true;
-    for (Character* c : Character::AllCharacters())
-        if (const auto* enemy = eng::ComponentCast<const Enemy>(c); enemy && enemy->HasFrameWork()) return true;
+    for (const Character* c : Character::AllCharacters())
+        if (c->HasFrameWork()) return true;
     return CardObject::AnyHasFrameWork();
 }
 
