@@ -16,6 +16,8 @@ bool UnderPointer(Entity& e) {
 }  // namespace
 
 void Button::Update() {
+    // Only a press or a release does anything: the frames without one pass it by.
+    RestUntilInput();
     Input& input = GetEntity().GetWorld().GetEngine().input;
     if (input.PointerPressedThisFrame()) pressedOnMe_ = interactable && UnderPointer(GetEntity());
     if (input.PointerReleasedThisFrame()) {

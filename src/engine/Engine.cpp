@@ -36,7 +36,9 @@ void Engine::TickTicks(int64_t ticks) {
 void Engine::RunFrame() {
     input.BeginFrame();
     updatedBelow_ = world.NextId();
+    const bool woken = input.ChangedThisFrame() && world.WakeForInput();
     world.RunUpdates();
+    if (woken) world.RestAgain();
     world.RunLateUpdates();
     routines.RunFrame();
     tweens.Update(clock);

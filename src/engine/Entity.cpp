@@ -41,6 +41,9 @@ void Component::StopUpdates() {
     entity_->GetWorld().LeaveUpdates(*this);
 }
 
+void Component::RestUntilInput() { entity_->GetWorld().RestUntilInput(*this); }
+void Component::ResumeUpdates() { entity_->GetWorld().ResumeUpdates(*this); }
+
 int Entity::Call(std::string_view method, const Payload& data) {
     int called = 0;
     // Index loop: a handler may add components to its own entity.

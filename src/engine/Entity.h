@@ -156,11 +156,23 @@ protected:
     // The frame loop calls this component's Update no more (one whose work was its first frame):
     // it is not visited at all, not even to return at once.
     void StopUpdates();
+    // For an Update that has nothing to do until the pointer's button or a key changes (or the
+    // component says so): it is left out of the frame step, but for the frames whose input step
+    // changed something, where it takes part in its place, until ResumeUpdates.
+    void RestUntilInput();
+    void ResumeUpdates();
 private:
     friend class Entity;
+    friend class World;
+    enum class Rest : uint8_t {
+        None,     // in the frame step as usual
+        Resting,  // out of it
+        Woken,    // in it for this frame's input
+    };
     Entity* entity_ = nullptr;
     bool hasUpdate_ = true;  // the type overrides Update (set by Entity::Add)
     bool hasLateUpdate_ = true;
+    Rest rest_ = Rest::None;
 };
 
 // dynamic_cast<C*>(component) that asks the type system once per component type and thread:

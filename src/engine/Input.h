@@ -65,6 +65,9 @@ public:
     // Asked several times a frame, and most frames no key changed: that answer is inline.
     bool KeyPressedThisFrame(Key key) const { return keysChanged_ && KeyPressed(key); }
     bool KeyHeld(Key key) const;
+    // This frame's input step changed the pointer's button or a key (what an Update resting
+    // until input waits for).
+    bool ChangedThisFrame() const { return pressed_ || released_ || keysChanged_; }
 
     bool HasPendingEvents() const { return !queue_.empty(); }
     // Applies the pointer moves at the head of the queue now, as the next input step would:

@@ -77,6 +77,7 @@ void World::FlushDestroyed() {
         };
         LeaveFrameStep(false, goneNow);
         LeaveFrameStep(true, goneNow);
+        if (!resting_.empty()) std::erase_if(resting_, goneNow);
         for (const auto& e : gone) byId_.erase(e->id_);
         gone.clear();
     }
@@ -101,12 +102,24 @@ Entity* World::FindByName(const std::string& name) const {
 
 void World::JoinFrameStep(Component& component, bool late) {
     std::vector<Component*>& list = late ? lateUpdaters_ : updaters_;
-    const uint64_t id = component.GetEntity().id_;
-    // After every component of its entity and of older ones.
-    const auto byEntity = [](uint64_t entity, const Component* c) { return entity < c->GetEntity().id_; };
-    // Almost always the newest entity, getting its components as it is made.
-    const auto at = list.empty() || list.back()->GetEntity().id_ <= id ? list.end()
-                                                                        : std::upper_bound(list.begin(), list.end(), id, byEntity);
+    const Entity& entity = component.GetEntity();
+    const uint64_t id = entity.id_;
+    // In creation order of the entities, and each entity's in the order they were added (a
+    // component that comes back from rest takes its old place among its entity's).
+    const auto indexIn = [](const Entity& e, const Component* c) {
+        return std::find_if(e.components_.begin(), e.components_.end(), [c](const auto& owned) { return owned.get() == c; }) -
+               e.components_.begin();
+    };
+    const auto before = [&](const Component* a, const Component* b) {
+        const Entity& ea = a->GetEntity();
+        const Entity& eb = b->GetEntity();
+        if (ea.id_ != eb.id_) return ea.id_ < eb.id_;
+        return indexIn(ea, a) < indexIn(eb, b);
+    };
+    // Almost always the newest entity, getting its components as it is made (its last).
+    const bool last = list.empty() || list.back()->GetEntity().id_ < id ||
+                      (list.back()->GetEntity().id_ == id && entity.components_.back().get() == &component);
+    const auto at = last ? list.end() : std::upper_bound(list.begin(), list.end(), &component, before);
     const std::ptrdiff_t index = at - list.begin();
     list.insert(at, &component);
     // A walk under way that has passed its entity already keeps to the component it is at; one
@@ -129,7 +142,45 @@ void World::LeaveFrameStep(bool late, Gone&& gone) {
 }
 
 void World::LeaveUpdates(Component& component) {
+    if (component.rest_ != Component::Rest::None) {
+        std::erase(resting_, &component);
+        component.rest_ = Component::Rest::None;
+    }
     LeaveFrameStep(false, [&component](const Component* c) { return c == &component; });
+}
+
+void World::RestUntilInput(Component& component) {
+    // A woken one rests again after this frame's pass.
+    if (!component.hasUpdate_ || component.rest_ != Component::Rest::None) return;
+    component.rest_ = Component::Rest::Resting;
+    resting_.push_back(&component);
+    LeaveFrameStep(false, [&component](const Component* c) { return c == &component; });
+}
+
+void World::ResumeUpdates(Component& component) {
+    if (!component.hasUpdate_ || component.rest_ == Component::Rest::None) return;
+    const bool inStep = component.rest_ == Component::Rest::Woken;
+    component.rest_ = Component::Rest::None;
+    std::erase(resting_, &component);
+    if (!inStep) JoinFrameStep(component, false);
+}
+
+bool World::WakeForInput() {
+    if (wokenForInput_ || resting_.empty()) return false;
+    wokenForInput_ = true;
+    for (Component* c : resting_) {
+        c->rest_ = Component::Rest::Woken;
+        JoinFrameStep(*c, false);
+    }
+    return true;
+}
+
+void World::RestAgain() {
+    if (!wokenForInput_) return;
+    wokenForInput_ = false;
+    // Those resumed meanwhile have left the resting list and stay.
+    for (Component* c : resting_) c->rest_ = Component::Rest::Resting;
+    LeaveFrameStep(false, [](const Component* c) { return c->rest_ == Component::Rest::Resting; });
 }
 
 // Updates may create entities (they run from the next frame: theirs are last in the list, the

@@ -42,6 +42,11 @@ public:
 
     void RunUpdates();      // Update() of every enabled component, creation order
     void RunLateUpdates();
+    // A frame whose input step changed the pointer's button or a key: the Updates that rest
+    // until input (Component::RestUntilInput) take part in its Update pass, then rest again.
+    // Wake says whether it woke them (not when a frame inside an update woke them already).
+    bool WakeForInput();
+    void RestAgain();
 
     Engine& GetEngine() const { return engine_; }
 
@@ -49,6 +54,8 @@ private:
     friend class Entity;
     friend class Component;
     void LeaveUpdates(Component& component);  // Component::StopUpdates
+    void RestUntilInput(Component& component);
+    void ResumeUpdates(Component& component);
     // Entity::Add's word that a component with that frame step was added (the entity's last).
     void JoinFrameStep(Component& component, bool late);
     void AwaitFirstFrame(uint64_t entityId) { newestAwaitingFirstFrame_ = std::max(newestAwaitingFirstFrame_, entityId); }
@@ -76,6 +83,8 @@ private:
     // entity's in the order they were added.
     std::vector<Component*> updaters_;
     std::vector<Component*> lateUpdaters_;
+    std::vector<Component*> resting_;  // Updates resting until input, woken or not
+    bool wokenForInput_ = false;
     Pass* pass_ = nullptr;
     uint64_t nextId_ = 1;
     uint64_t newestAwaitingFirstFrame_ = 0;

@@ -81,6 +81,23 @@ eng::Routine MasterManager::Startup() {
 }
 
 void MasterManager::Update() {
+    Step();
+    // Idle, it waits for a key or a scene operation queued (LoadScene, UnloadScene).
+    if (!(currentState == State::EMPTY && !startedUp_) && sceneUnloadQueue.empty() && sceneLoadQueue.empty())
+        RestUntilInput();
+}
+
+void MasterManager::LoadScene(const std::string& sceneName) {
+    sceneLoadQueue.push_back(sceneName);
+    ResumeUpdates();
+}
+
+void MasterManager::UnloadScene(const std::string& sceneName) {
+    sceneUnloadQueue.push_back(sceneName);
+    ResumeUpdates();
+}
+
+void MasterManager::Step() {
     auto& engine = eng::E();
     if (engine.clock.frameCount > 0 && currentState == State::EMPTY && !startedUp_) {
         startedUp_ = true;

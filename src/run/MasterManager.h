@@ -59,8 +59,8 @@ public:
     void StartShop();
     void StartPackReward();
 
-    void LoadScene(const std::string& sceneName) { sceneLoadQueue.push_back(sceneName); }
-    void UnloadScene(const std::string& sceneName) { sceneUnloadQueue.push_back(sceneName); }
+    void LoadScene(const std::string& sceneName);
+    void UnloadScene(const std::string& sceneName);
     static void Lock();
     static void Unlock();
     void FadeIn();   // closes the wipe
@@ -108,6 +108,7 @@ private:
     eng::Routine OpenWipe();
     eng::Routine MoveWipe(float direction);  // -1 shuts the mask, +1 opens it
     eng::Routine Startup();
+    void Step();  // the per-frame step itself
     bool startedUp_ = false;
     int operationsInFlight_ = 0;
     int wipesInFlight_ = 0;

@@ -231,6 +231,48 @@ TEST_F(EntityTest, AComponentThatStopsItsUpdatesIsNotVisitedAgainAndTheWalkGoesO
     EXPECT_EQ(next.updates, 3);
 }
 
+TEST_F(EntityTest, AnUpdateRestingUntilInputRunsInItsPlaceOnlyInFramesWhoseInputChanged) {
+    std::vector<std::string> order;
+    struct Rester : eng::Component {
+        std::vector<std::string>* out;
+        bool stayAwake = false;
+        explicit Rester(std::vector<std::string>* o) : out(o) {}
+        void Update() override {
+            out->push_back("rester");
+            if (stayAwake) ResumeUpdates();
+            else RestUntilInput();
+        }
+    };
+    struct Tagged : eng::Component {
+        std::vector<std::string>* out; std::string tag;
+        Tagged(std::vector<std::string>* o, std::string t) : out(o), tag(std::move(t)) {}
+        void Update() override { out->push_back(tag); }
+    };
+    auto& first = world().Create("first");
+    auto& rester = first.Add<Rester>(&order);
+    first.Add<Tagged>(&order, "same");  // after it on its own entity
+    world().Create("later").Add<Tagged>(&order, "later");
+    auto& gone = world().Create("gone").Add<Rester>(&order);
+    const std::vector<std::string> all = {"rester", "same", "later", "rester"};
+    const std::vector<std::string> awake = {"same", "later"};
+    const auto frame = [&](auto&& input) {
+        order.clear();
+        input();
+        Step();
+        return order;
+    };
+    EXPECT_EQ(frame([] {}), all) << "its first frame";
+    EXPECT_EQ(frame([] {}), awake);
+    EXPECT_EQ(frame([&] { engine->input.PointerDown(1.0f, 1.0f); }), all) << "a press";
+    EXPECT_EQ(frame([&] { engine->input.PointerMove(5.0f, 1.0f); }), awake) << "a move changes nothing";
+    EXPECT_EQ(frame([&] { engine->input.KeyDown(eng::Key::S); }), all) << "a key";
+    world().Destroy(gone.GetEntity());
+    EXPECT_EQ(frame([&] { engine->input.PointerUp(5.0f, 1.0f); }), (std::vector<std::string>{"rester", "same", "later"}));
+    rester.stayAwake = true;
+    EXPECT_EQ(frame([&] { engine->input.KeyUp(eng::Key::S); }), (std::vector<std::string>{"rester", "same", "later"}));
+    EXPECT_EQ(frame([] {}), (std::vector<std::string>{"rester", "same", "later"})) << "resumed, it runs every frame";
+}
+
 TEST_F(EntityTest, DestroyingASceneDestroysOnlyItsEntities) {
     auto& fight = world().Create("board", "BoardScene");
     auto& persistent = world().Create("relic");

@@ -119,3 +119,30 @@ TEST(InputTimelineTest, MovesThatOnlyPlaceThePointerCostNoFrameAndKeepTheirStamp
     // after it to the up's tick; the up, one step long as when stepped.
     EXPECT_EQ(jumped.frames, 4u);
 }
+
+TEST(InputTimelineTest, EntriesComeOutInTickOrderAndThoseOfOneTickInTheOrderAdded) {
+    eng::InputTimeline timeline;
+    eng::Input input;
+    std::vector<std::string> ran;
+    const auto action = [&](std::string name) { return [&ran, name] { ran.push_back(name); }; };
+    timeline.AddAction(5, "b", action("b"));
+    timeline.AddAction(3, "a", action("a"));  // before what is queued already
+    timeline.AddAction(5, "c", action("c"));
+    // One that queues another for a tick already due: it runs in the same feed.
+    timeline.AddAction(4, "adds", [&] {
+        ran.push_back("adds");
+        timeline.AddAction(4, "added", action("added"));
+    });
+    ASSERT_EQ(timeline.NextTick(), 3);
+    timeline.FeedDue(4, input);
+    EXPECT_EQ(ran, (std::vector<std::string>{"a", "adds", "added"}));
+    EXPECT_EQ(timeline.NextTick(), 5);
+    timeline.FeedDue(9, input);
+    EXPECT_EQ(ran, (std::vector<std::string>{"a", "adds", "added", "b", "c"}));
+    EXPECT_TRUE(timeline.Empty());
+    timeline.Add(2, {eng::InputEvent::Kind::PointerMove, {1.0f, 1.0f}});  // the spent room is used again
+    EXPECT_TRUE(timeline.OnlyPointerMovesDueBy(2));
+    timeline.FeedDue(2, input);
+    input.BeginFrame();
+    EXPECT_EQ(input.PointerPosition().x, 1.0f);
+}
