@@ -20,6 +20,10 @@ namespace eng {
 
 class InputTimeline {
 public:
+    // Room for a bot's command (a drag is ten entries) from the start, so that the first
+    // gesture of a game does not grow the list step by step.
+    InputTimeline() { entries_.reserve(16); }
+
     void Add(int64_t tick, const InputEvent& event) { Insert(Entry{tick, event, {}, {}}); }
     // A named press with no pointer form (the bot's give-up on a popup no screen shows).
     void AddAction(int64_t tick, std::string name, std::function<void()> action) {
