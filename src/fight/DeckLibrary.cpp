@@ -90,35 +90,19 @@ RT WeightedChoiceStream() {
 
 const Card* CardOf(const CardData& record) { return DeckManager::FindCard(record.cardName); }
 
-// "injury" is never owned: its record, if a save holds one, is dropped.
-bool NeverOwned(const CardData& record) { return record.cardName == "injury"; }
-
 // Every record's level and copies onto its card, in record order.
 void ApplyRecords(ClassCardTable& table, const std::vector<CardData>& records) {
     for (const CardData& record : records) {
         if (NeverOwned(record)) continue;
         const auto it = table.byName.find(record.cardName);
         if (it == table.byName.end()) eng::LogError("Owned cards: no class card named '{}'", record.cardName);
-        else table.cards[it->second].UpdateValues(record);
+        else table.items[it->second].UpdateValues(record);
     }
 }
 
 }  // namespace
 
 // ---- the records --------------------------------------------------------------------------
-
-OwnedCardTable OwnedCardTable::Of(std::vector<CardData> records) {
-    OwnedCardTable table;
-    std::erase_if(records, NeverOwned);
-    table.records = std::move(records);
-    for (size_t i = 0; i < table.records.size(); ++i) table.byName[table.records[i].cardName] = i;
-    return table;
-}
-
-const CardData* OwnedCardTable::Find(std::string_view name) const {
-    const auto it = byName.find(name);
-    return it == byName.end() ? nullptr : &records[it->second];
-}
 
 ClassCardTable DeckManager::Prepare(std::vector<Card> definitions, const std::vector<CardData>& ownedCards) {
     ClassCardTable table = ClassCardTable::Of(std::move(definitions));
@@ -147,7 +131,7 @@ void DeckManager::UpdateCardDictionary() {
 const std::vector<CardData>& DeckManager::CardDataList() {
     static const std::vector<CardData> kNone;
     const DeckPiles& piles = Piles();
-    return piles.ownedCards ? piles.ownedCards->records : kNone;
+    return piles.ownedCards ? piles.ownedCards->items : kNone;
 }
 
 const CardData* DeckManager::FindCardData(std::string_view name) {

@@ -8,22 +8,10 @@
 
 DeckPiles& DeckManager::Piles() { return FightSession::Current().deck; }
 
-ClassCardTable ClassCardTable::Of(std::vector<Card> cards) {
-    ClassCardTable table;
-    table.cards = std::move(cards);
-    for (size_t i = 0; i < table.cards.size(); ++i) table.byName[table.cards[i].name] = i;
-    return table;
-}
-
-const Card* ClassCardTable::Find(std::string_view name) const {
-    const auto it = byName.find(name);
-    return it == byName.end() ? nullptr : &cards[it->second];
-}
-
 const std::vector<Card>& DeckManager::ClassCards() {
     static const std::vector<Card> kNone;
     const DeckPiles& piles = Piles();
-    return piles.classCards ? piles.classCards->cards : kNone;
+    return piles.classCards ? piles.classCards->items : kNone;
 }
 
 std::vector<Card>& DeckManager::MutableClassCards() {
@@ -33,7 +21,7 @@ std::vector<Card>& DeckManager::MutableClassCards() {
                                                : std::make_shared<ClassCardTable>();
         piles.classCards = piles.ownClassCards;
     }
-    return piles.ownClassCards->cards;
+    return piles.ownClassCards->items;
 }
 
 void DeckManager::SetClassCards(std::vector<Card> cards) {

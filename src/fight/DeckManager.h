@@ -24,28 +24,37 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
-// The class card definitions as one game knows them: in load order, and by name (a later name
-// replaces an earlier one). Built once, then read; the by-name index holds positions, so a copy
-// of a table is a table.
-struct ClassCardTable {
-    std::vector<Card> cards;
+// Records in a given order, and by name (a later name replaces an earlier one); records for
+// which Dropped holds are left out. Built once, then read; the by-name index holds positions, so
+// a copy of a list is a list.
+template <class Record, auto NameOf, auto Dropped = nullptr>
+struct NamedList {
+    std::vector<Record> items;
     std::map<std::string, size_t, std::less<>> byName;
 
-    static ClassCardTable Of(std::vector<Card> cards);
-    const Card* Find(std::string_view name) const;
+    static NamedList Of(std::vector<Record> records) {
+        if constexpr (!std::is_null_pointer_v<decltype(Dropped)>) std::erase_if(records, Dropped);
+        NamedList list;
+        list.items = std::move(records);
+        for (size_t i = 0; i < list.items.size(); ++i) list.byName[list.items[i].*NameOf] = i;
+        return list;
+    }
+    const Record* Find(std::string_view name) const {
+        const auto it = byName.find(name);
+        return it == byName.end() ? nullptr : &items[it->second];
+    }
 };
 
-// The owned-card records of one game ("ownedCardsData" without "injury", a card that is never
-// owned), in stored order, and by name (a later record of a name replaces an earlier one).
-struct OwnedCardTable {
-    std::vector<CardData> records;
-    std::map<std::string, size_t, std::less<>> byName;
+// "injury" is never owned: its record, if a save holds one, is dropped.
+inline bool NeverOwned(const CardData& record) { return record.cardName == "injury"; }
 
-    static OwnedCardTable Of(std::vector<CardData> records);
-    const CardData* Find(std::string_view name) const;
-};
+// The class card definitions as one game knows them, in load order.
+using ClassCardTable = NamedList<Card, &Card::name>;
+// The owned-card records of one game ("ownedCardsData" without "injury"), in stored order.
+using OwnedCardTable = NamedList<CardData, &CardData::cardName, &NeverOwned>;
 
 // The cards of one game (a member of the game session).
 struct DeckPiles {
