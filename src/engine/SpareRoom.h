@@ -57,28 +57,4 @@ private:
 };
 
 
-// The same rooms for a standard container's nodes (a map's entries): a node at a time comes
-// from the spare rooms of its size, anything bigger from the heap.
-//     std::multimap<int64_t, Entry, std::less<>, eng::SpareRoomAllocator<std::pair<const int64_t, Entry>>>
-template <class T>
-struct SpareRoomAllocator {
-    using value_type = T;
-    static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "the rooms have the heap's alignment");
-
-    SpareRoomAllocator() = default;
-    template <class U>
-    SpareRoomAllocator(const SpareRoomAllocator<U>&) noexcept {}  // NOLINT: rebinding is implicit
-
-    T* allocate(std::size_t n) {
-        if (n == 1) return static_cast<T*>(SpareRoom<sizeof(T)>::Take(sizeof(T)));
-        return static_cast<T*>(::operator new(n * sizeof(T)));
-    }
-    void deallocate(T* p, std::size_t n) noexcept {
-        if (n == 1) SpareRoom<sizeof(T)>::Give(p, sizeof(T));
-        else ::operator delete(p);
-    }
-    template <class U>
-    bool operator==(const SpareRoomAllocator<U>&) const noexcept { return true; }
-};
-
 }  // namespace eng

@@ -1,45 +1,39 @@
-// A container on the spare rooms gets a node's room back for the next node, keeps working for
-// requests of several elements, and (under AddressSanitizer) leaves every room to the heap.
+// A room given back is handed to the next object of its size; a room of another size is the
+// heap's; under AddressSanitizer every room is the heap's, so a use after the end is caught.
 #include "engine/SpareRoom.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <map>
-#include <string>
-#include <vector>
-
 namespace {
-using Entry = std::pair<const int64_t, std::string>;
-using SpareMap = std::multimap<int64_t, std::string, std::less<int64_t>, eng::SpareRoomAllocator<Entry>>;
+struct Piece {
+    long words[6];
+    static void* operator new(std::size_t size) { return eng::SpareRoom<sizeof(Piece)>::Take(size); }
+    static void operator delete(void* room, std::size_t size) { eng::SpareRoom<sizeof(Piece)>::Give(room, size); }
+};
+struct BiggerPiece : Piece {
+    long more[4];
+};
 }  // namespace
 
-TEST(SpareRoomTest, AMapNodeLeavesItsRoomToTheNextAndTheEntriesKeepTheirOrder) {
-    SpareMap entries;
-    entries.emplace(2, "second");
-    entries.emplace(1, "first");
-    entries.emplace(2, "third");  // after the earlier entry of its key
-    std::vector<std::string> order;
-    for (const auto& [tick, name] : entries) order.push_back(name);
-    EXPECT_EQ(order, (std::vector<std::string>{"first", "second", "third"}));
-
-    const void* room = &*entries.begin();
-    entries.erase(entries.begin());
-    entries.emplace(7, "again");
+TEST(SpareRoomTest, AGoneObjectLeavesItsRoomToTheNextOfItsSizeOnly) {
+    Piece* first = new Piece{};
+    const void* room = first;
+    delete first;
+    Piece* next = new Piece{};
 #if defined(__SANITIZE_ADDRESS__)
-    (void)room;  // every room is the heap's, so that a use after the end is caught
+    (void)room;
 #else
-    EXPECT_EQ(static_cast<const void*>(&*std::prev(entries.end())), room) << "the freed node's room is taken again";
+    EXPECT_EQ(static_cast<const void*>(next), room) << "the gone piece's room is taken again";
 #endif
-}
+    delete next;
 
-TEST(SpareRoomTest, SeveralElementsAtOnceComeFromTheHeap) {
-    eng::SpareRoomAllocator<int> rooms;
-    int* many = rooms.allocate(5);
-    for (int i = 0; i < 5; ++i) many[i] = i;
-    EXPECT_EQ(many[4], 4);
-    rooms.deallocate(many, 5);
-    std::vector<int, eng::SpareRoomAllocator<int>> grown;
-    for (int i = 0; i < 100; ++i) grown.push_back(i);
-    EXPECT_EQ(grown.back(), 99);
+    // A derived type of another size never takes or leaves a room of this size.
+    Piece* bigger = new BiggerPiece{};
+    EXPECT_NE(static_cast<const void*>(bigger), room);
+    delete static_cast<BiggerPiece*>(bigger);
+    Piece* again = new Piece{};
+#if !defined(__SANITIZE_ADDRESS__)
+    EXPECT_EQ(static_cast<const void*>(again), room) << "the bigger piece took the kept room";
+#endif
+    delete again;
 }
