@@ -165,11 +165,13 @@ public:
     void PumpQueue();        // starts the next item when the lock is free
 
 private:
-    // What a queue item is, in the order an item is asked. Only a pause and an item of effect
-    // lines (or a named effect) wait; the pump resolves every other kind without a routine.
-    enum class ItemKind { DROPPED, PAUSE, STATECHANGE, ENEMYMOVE, DEALCARDS, MESSAGE, DISCARD, DEPLETE, DISCARDPASSIVE, EFFECTS };
-    static ItemKind KindOf(const EffectResolver& item);
-    void ResolveAtOnce(ItemKind kind, const EffectResolver& item);  // a kind that never waits
+    // What a queue item is when it comes up: its kind, unless it is dropped (its card is leaving).
+    static QueueItemKind KindOf(const EffectResolver& item);
+    // The kind of an item with no lines named by `special` ("DealCards", "Discard", ...).
+    static QueueItemKind SpecialKind(const std::string& special);
+    void ResolveAtOnce(QueueItemKind kind, const EffectResolver& item);  // a kind that never waits
+    // Queues the removal of a played card (DISCARD, DEPLETE or DISCARDPASSIVE) as a follow-up.
+    void QueueCardRemoval(CardObject* cardObject, QueueItemKind kind, const char* name);
     // A callback that none of the entity's components would answer is reported at once.
     static void CheckCallback(const eng::Entity* callback, const std::string& method);
     // The item is moved once, into its place in the queue.

@@ -109,6 +109,7 @@ void BoardManager::CheckCallback(const eng::Entity* callback, const std::string&
 
 void BoardManager::ResolveCustomEffect(std::string customEffectString, CustomEffectOptions options) {
     EffectResolver item;
+    item.kind = SpecialKind(customEffectString);
     item.customEffectString = std::move(customEffectString);
     CheckCallback(options.callback, options.callbackMethod);
     item.callbackObject = eng::EntityRef(options.callback);
@@ -121,20 +122,34 @@ void BoardManager::ResolveCustomCardEffect(CardObject* cardObject, std::string c
     EffectResolver item;
     item.cardObject = cardObject;
     if (cardObject) item.cardRef = eng::EntityRef(&cardObject->GetEntity());
+    item.kind = SpecialKind(customEffectString);
     item.customEffectString = std::move(customEffectString);
+    InsertFollowUp(std::move(item));
+}
+
+void BoardManager::QueueCardRemoval(CardObject* cardObject, QueueItemKind kind, const char* name) {
+    EffectResolver item;
+    item.cardObject = cardObject;
+    if (cardObject) item.cardRef = eng::EntityRef(&cardObject->GetEntity());
+    item.kind = kind;
+    item.customEffectString = name;
     InsertFollowUp(std::move(item));
 }
 
 void BoardManager::ResolveEnemyAttack(Enemy* enemy) {
     EffectResolver item;
     item.enemy = enemy;
-    if (enemy) item.enemyRef = eng::EntityRef(&enemy->GetEntity());
+    if (enemy) {
+        item.enemyRef = eng::EntityRef(&enemy->GetEntity());
+        item.kind = QueueItemKind::ENEMYMOVE;
+    }
     InsertAtEnd(std::move(item));
 }
 
 void BoardManager::ResolveWait(float waitTime) {
     EffectResolver item;
     item.waitTime = waitTime;
+    if (waitTime > 0.0f) item.kind = QueueItemKind::PAUSE;  // no wait: an item with nothing to do
     InsertFollowUp(std::move(item));
 }
 
@@ -142,11 +157,13 @@ void BoardManager::ResolveGameState(GameState gameState) {
     EffectResolver item;
     item.gameState = gameState;
     item.changeGameState = true;
+    item.kind = QueueItemKind::STATECHANGE;
     InsertAtEnd(std::move(item));
 }
 
 void BoardManager::ResolveObserverMessage(std::string key) {
     EffectResolver item;
+    item.kind = QueueItemKind::MESSAGE;
     item.customEffectString = "ObserverMessage";
     item.callbackMethodName = std::move(key);
     InsertFollowUp(std::move(item));
@@ -154,6 +171,7 @@ void BoardManager::ResolveObserverMessage(std::string key) {
 
 void BoardManager::ResolveObserverMessage(ObserverManager::EventType event) {
     EffectResolver item;
+    item.kind = QueueItemKind::MESSAGE;
     item.customEffectString = "ObserverMessage";
     item.messageEvent = static_cast<int>(event);
     InsertFollowUp(std::move(item));
@@ -170,62 +188,63 @@ struct ItemFinished {
 };
 }  // namespace
 
-BoardManager::ItemKind BoardManager::KindOf(const EffectResolver& item) {
-    // An item for a card that is already leaving is dropped.
-    if (item.cardObject && (!item.cardRef || item.cardObject->isBeingDestroyed)) return ItemKind::DROPPED;
-    if (item.waitTime > 0.0f) return ItemKind::PAUSE;
-    if (item.changeGameState) return ItemKind::STATECHANGE;
-    if (item.enemy) return ItemKind::ENEMYMOVE;
-    const std::string& special = item.customEffectString;
-    if (special.empty()) return ItemKind::EFFECTS;
-    if (special == "DealCards") return ItemKind::DEALCARDS;
-    if (special == "ObserverMessage") return ItemKind::MESSAGE;
-    if (special == "Discard") return ItemKind::DISCARD;
-    if (special == "Deplete") return ItemKind::DEPLETE;
-    if (special == "DiscardPassive") return ItemKind::DISCARDPASSIVE;
-    return ItemKind::EFFECTS;  // a named effect without lines ("Vitamins")
+QueueItemKind BoardManager::SpecialKind(const std::string& special) {
+    if (special.empty()) return QueueItemKind::EFFECTS;
+    if (special == "DealCards") return QueueItemKind::DEALCARDS;
+    if (special == "ObserverMessage") return QueueItemKind::MESSAGE;
+    if (special == "Discard") return QueueItemKind::DISCARD;
+    if (special == "Deplete") return QueueItemKind::DEPLETE;
+    if (special == "DiscardPassive") return QueueItemKind::DISCARDPASSIVE;
+    return QueueItemKind::EFFECTS;  // a named effect without lines ("Vitamins")
 }
 
-void BoardManager::ResolveAtOnce(ItemKind kind, const EffectResolver& item) {
+QueueItemKind BoardManager::KindOf(const EffectResolver& item) {
+    // An item for a card that is already leaving is dropped.
+    if (item.cardObject && (!item.cardRef || item.cardObject->isBeingDestroyed)) return QueueItemKind::DROPPED;
+    return item.kind;
+}
+
+void BoardManager::ResolveAtOnce(QueueItemKind kind, const EffectResolver& item) {
     CardObject* cardObject = item.cardObject;
     switch (kind) {
-        case ItemKind::STATECHANGE:
+        case QueueItemKind::STATECHANGE:
             if (GameManager::instance) GameManager::instance->UpdateGameState(item.gameState);
             return;
-        case ItemKind::ENEMYMOVE:
+        case QueueItemKind::ENEMYMOVE:
             // The enemy holds its own lock while it animates and resolves.
             if (item.enemyRef) item.enemy->Act();
             return;
-        case ItemKind::DEALCARDS: ChangeState(BoardState::DEALINGCARDS); return;
-        case ItemKind::MESSAGE:
+        case QueueItemKind::DEALCARDS: ChangeState(BoardState::DEALINGCARDS); return;
+        case QueueItemKind::MESSAGE:
             if (item.messageEvent >= 0)
                 ObserverManager::GetInstance().PostMessage(static_cast<ObserverManager::EventType>(item.messageEvent));
             else
                 ObserverManager::GetInstance().PostMessage(item.callbackMethodName);
             return;
-        case ItemKind::DISCARD:
+        case QueueItemKind::DISCARD:
             if (cardObject) cardObject->Discard();
             return;
-        case ItemKind::DEPLETE:
+        case QueueItemKind::DEPLETE:
             if (cardObject) cardObject->Deplete();
             return;
-        case ItemKind::DISCARDPASSIVE:
+        case QueueItemKind::DISCARDPASSIVE:
             if (cardObject) cardObject->DiscardPassive();
             return;
-        case ItemKind::DROPPED:
-        case ItemKind::PAUSE:
-        case ItemKind::EFFECTS: return;  // not items of this kind
+        case QueueItemKind::DROPPED:
+        case QueueItemKind::PAUSE:
+        case QueueItemKind::EFFECTS: return;  // not items of this kind
     }
 }
 
 bool BoardManager::CanPumpQueue() const {
-    return !Session().isSceneUnloading && isInitialized && Session().lockCount == 0 && !effectQueue.empty();
+    // The queue is asked first: empty in most frames.
+    return !effectQueue.empty() && Session().lockCount == 0 && isInitialized && !Session().isSceneUnloading;
 }
 
 void BoardManager::PumpQueue() {
     if (!CanPumpQueue()) return;
-    const ItemKind kind = KindOf(effectQueue.front());
-    if (kind == ItemKind::PAUSE || kind == ItemKind::EFFECTS) {
+    const QueueItemKind kind = KindOf(effectQueue.front());
+    if (kind == QueueItemKind::PAUSE || kind == QueueItemKind::EFFECTS) {
         // The item goes straight into the routine's frame. The routine starts suspended, and
         // the queue lets go of the item before its first step, which may queue items of its own.
         eng::Routine routine = ProcessEffect(std::move(effectQueue.front()));
@@ -239,7 +258,7 @@ void BoardManager::PumpQueue() {
     effectQueue.erase(effectQueue.begin());
     try {
         ItemFinished finished;
-        if (kind == ItemKind::DROPPED) return;
+        if (kind == QueueItemKind::DROPPED) return;
         QueueLock lock;
         ResolveAtOnce(kind, item);
     } catch (const std::exception& ex) {
@@ -267,18 +286,18 @@ bool ConditionHolds(const CardEffect& line, bool targetHadGoop) {
 
 eng::Routine BoardManager::ProcessEffect(EffectResolver item) {
     ItemFinished finished;
-    const ItemKind kind = KindOf(item);
-    if (kind == ItemKind::DROPPED) co_return;  // 1.
+    const QueueItemKind kind = KindOf(item);
+    if (kind == QueueItemKind::DROPPED) co_return;  // 1.
 
     QueueLock lock;  // 2.
 
     // 3. Pause.
-    if (kind == ItemKind::PAUSE) {
+    if (kind == QueueItemKind::PAUSE) {
         co_await eng::Seconds{item.waitTime};
         co_return;
     }
     // 4.-6. A turn-state change, an enemy move or a special.
-    if (kind != ItemKind::EFFECTS) {
+    if (kind != QueueItemKind::EFFECTS) {
         ResolveAtOnce(kind, item);
         co_return;
     }
@@ -380,11 +399,11 @@ eng::Routine BoardManager::ProcessEffect(EffectResolver item) {
         rules::NamedCards::AfterCardEffects(*this, *cardObject);
         cardObject->card.isPlayed = true;
         if (cardObject->isDuplicate || cardObject->copyOfCard.type == Card::Type::PASSIVE)
-            ResolveCustomCardEffect(cardObject, "DiscardPassive");
+            QueueCardRemoval(cardObject, QueueItemKind::DISCARDPASSIVE, "DiscardPassive");
         else if (cardObject->copyOfCard.deplete)
-            ResolveCustomCardEffect(cardObject, "Deplete");
+            QueueCardRemoval(cardObject, QueueItemKind::DEPLETE, "Deplete");
         else
-            ResolveCustomCardEffect(cardObject, "Discard");
+            QueueCardRemoval(cardObject, QueueItemKind::DISCARD, "Discard");
         co_await ExtraCasts(*cardObject, item);
     }
 

@@ -5,6 +5,7 @@
 #include "engine/Entity.h"
 #include "fight/GameState.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,16 @@ struct CustomEffectOptions {
     bool removeStatusAfter = false;        // the callback (a status) removes itself afterwards
 };
 
+// What an item is, written when it is queued (nothing changes an item's kind later). Only a
+// pause and an item of lines (or a named effect) wait; the queue resolves every other kind at
+// once, without a routine. DROPPED is never written: it is what an item whose card is already
+// leaving is when it comes up.
+enum class QueueItemKind : uint8_t {
+    DROPPED, PAUSE, STATECHANGE, ENEMYMOVE, DEALCARDS, MESSAGE, DISCARD, DEPLETE, DISCARDPASSIVE, EFFECTS
+};
+
 struct EffectResolver {
+    QueueItemKind kind = QueueItemKind::EFFECTS;
     std::vector<CardEffect> effects;
     Character* targetCharacter = nullptr;
     eng::EntityRef targetRef;         // guards targetCharacter: the target may die and be destroyed
