@@ -162,14 +162,30 @@ public:
     bool HasFrameWork();
     bool AimHasFrameWork() const;  // the part of it that reads the pointer: the aimed enemy changes
     static bool PointerAboveAimingLine();  // the layout's aiming line
-    void PumpQueue();        // starts the next item when the lock is free
+    // Starts the next item when the lock is free (asked every frame: the empty queue is seen here).
+    void PumpQueue() {
+        if (!effectQueue.empty()) PumpFront();
+    }
 
 private:
     // What a queue item is when it comes up: its kind, unless it is dropped (its card is leaving).
     static QueueItemKind KindOf(const EffectResolver& item);
     // The kind of an item with no lines named by `special` ("DealCards", "Discard", ...).
     static QueueItemKind SpecialKind(const std::string& special);
-    void ResolveAtOnce(QueueItemKind kind, const EffectResolver& item);  // a kind that never waits
+    // What resolving an item of a kind that never waits reads of it: taken out of the queue
+    // before it resolves (the resolution may queue items of its own), without moving the rest.
+    struct AtOnceItem {
+        QueueItemKind kind = QueueItemKind::DROPPED;
+        GameState gameState = GameState::WAITING;
+        int messageEvent = -1;
+        Enemy* enemy = nullptr;
+        eng::EntityRef enemyRef;
+        CardObject* cardObject = nullptr;
+        std::string message;  // a message posted by its key (messageEvent < 0)
+    };
+    static AtOnceItem TakeAtOnce(QueueItemKind kind, EffectResolver& item);
+    void ResolveAtOnce(const AtOnceItem& item);
+    void PumpFront();
     // Queues the removal of a played card (DISCARD, DEPLETE or DISCARDPASSIVE) as a follow-up.
     void QueueCardRemoval(CardObject* cardObject, QueueItemKind kind, const char* name);
     // A callback that none of the entity's components would answer is reported at once.
@@ -179,7 +195,8 @@ private:
     void InsertAtFront(EffectResolver&& item);
     void InsertFollowUp(EffectResolver&& item);
     bool AimingHeldCard() const;
-    bool CanPumpQueue() const;
+    bool CanPumpQueue() const { return !effectQueue.empty() && LockFreeAndLoaded(); }
+    bool LockFreeAndLoaded() const;  // the flow's lock is free, the board set up, its scene staying
     bool HandNeedsUpkeep() const;
     bool PlayedCardHasResolved() const;
     bool WantsAutoEndTurn();

@@ -204,9 +204,21 @@ QueueItemKind BoardManager::KindOf(const EffectResolver& item) {
     return item.kind;
 }
 
-void BoardManager::ResolveAtOnce(QueueItemKind kind, const EffectResolver& item) {
+BoardManager::AtOnceItem BoardManager::TakeAtOnce(QueueItemKind kind, EffectResolver& item) {
+    AtOnceItem taken;
+    taken.kind = kind;
+    taken.gameState = item.gameState;
+    taken.messageEvent = item.messageEvent;
+    taken.enemy = item.enemy;
+    taken.enemyRef = item.enemyRef;
+    taken.cardObject = item.cardObject;
+    if (kind == QueueItemKind::MESSAGE && item.messageEvent < 0) taken.message = std::move(item.callbackMethodName);
+    return taken;
+}
+
+void BoardManager::ResolveAtOnce(const AtOnceItem& item) {
     CardObject* cardObject = item.cardObject;
-    switch (kind) {
+    switch (item.kind) {
         case QueueItemKind::STATECHANGE:
             if (GameManager::instance) GameManager::instance->UpdateGameState(item.gameState);
             return;
@@ -219,7 +231,7 @@ void BoardManager::ResolveAtOnce(QueueItemKind kind, const EffectResolver& item)
             if (item.messageEvent >= 0)
                 ObserverManager::GetInstance().PostMessage(static_cast<ObserverManager::EventType>(item.messageEvent));
             else
-                ObserverManager::GetInstance().PostMessage(item.callbackMethodName);
+                ObserverManager::GetInstance().PostMessage(item.message);
             return;
         case QueueItemKind::DISCARD:
             if (cardObject) cardObject->Discard();
@@ -236,12 +248,11 @@ void BoardManager::ResolveAtOnce(QueueItemKind kind, const EffectResolver& item)
     }
 }
 
-bool BoardManager::CanPumpQueue() const {
-    // The queue is asked first: empty in most frames.
-    return !effectQueue.empty() && Session().lockCount == 0 && isInitialized && !Session().isSceneUnloading;
+bool BoardManager::LockFreeAndLoaded() const {
+    return Session().lockCount == 0 && isInitialized && !Session().isSceneUnloading;
 }
 
-void BoardManager::PumpQueue() {
+void BoardManager::PumpFront() {
     if (!CanPumpQueue()) return;
     const QueueItemKind kind = KindOf(effectQueue.front());
     if (kind == QueueItemKind::PAUSE || kind == QueueItemKind::EFFECTS) {
@@ -254,13 +265,13 @@ void BoardManager::PumpQueue() {
     }
     // An item that never waits is resolved here and now, as its routine's first step would
     // resolve it, without a routine of its own; an error in it is told as of that routine.
-    EffectResolver item = std::move(effectQueue.front());
+    const AtOnceItem item = TakeAtOnce(kind, effectQueue.front());
     effectQueue.erase(effectQueue.begin());
     try {
         ItemFinished finished;
         if (kind == QueueItemKind::DROPPED) return;
         QueueLock lock;
-        ResolveAtOnce(kind, item);
+        ResolveAtOnce(item);
     } catch (const std::exception& ex) {
         eng::LogError("routine '{}' of entity {} stopped by an error: {}", "ProcessEffect", GetEntity().Id(), ex.what());
     } catch (...) {
@@ -298,7 +309,7 @@ eng::Routine BoardManager::ProcessEffect(EffectResolver item) {
     }
     // 4.-6. A turn-state change, an enemy move or a special.
     if (kind != QueueItemKind::EFFECTS) {
-        ResolveAtOnce(kind, item);
+        ResolveAtOnce(TakeAtOnce(kind, item));
         co_return;
     }
     CardObject* cardObject = item.cardObject;
