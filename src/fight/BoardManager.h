@@ -190,10 +190,9 @@ private:
     void QueueCardRemoval(CardObject* cardObject, QueueItemKind kind, const char* name);
     // A callback that none of the entity's components would answer is reported at once.
     static void CheckCallback(const eng::Entity* callback, const std::string& method);
-    // The item is moved once, into its place in the queue.
-    void InsertAtEnd(EffectResolver&& item);
-    void InsertAtFront(EffectResolver&& item);
-    void InsertFollowUp(EffectResolver&& item);
+    // A new item made in its place in the queue (see EffectQueue.cpp for the rules), for the
+    // caller to fill in before anything else touches the queue.
+    EffectResolver& Place(QueuePlace place);
     bool AimingHeldCard() const;
     bool CanPumpQueue() const { return !effectQueue.empty() && LockFreeAndLoaded(); }
     bool LockFreeAndLoaded() const;  // the flow's lock is free, the board set up, its scene staying

@@ -43,58 +43,45 @@ void Post(EventType type, const eng::Payload& data = {}) { ObserverManager::GetI
 
 // ---------------------------------------------------------------- insertion rules
 
-void BoardManager::InsertAtEnd(EffectResolver&& item) {
-    item.newGroup = true;
-    effectQueue.push_back(std::move(item));
-}
-
-void BoardManager::InsertAtFront(EffectResolver&& item) {
-    if (!effectQueue.empty()) item.newGroup = false;
-    effectQueue.insert(effectQueue.begin(), std::move(item));
-}
-
-void BoardManager::InsertFollowUp(EffectResolver&& item) {
-    item.newGroup = false;
-    if (effectQueue.empty()) {
-        effectQueue.push_back(std::move(item));
-        return;
+EffectResolver& BoardManager::Place(QueuePlace place) {
+    switch (place) {
+        case QueuePlace::NEWGROUP: {
+            EffectResolver& item = effectQueue.emplace_back();
+            item.newGroup = true;
+            return item;
+        }
+        case QueuePlace::FRONT: return *effectQueue.emplace(effectQueue.begin());
+        case QueuePlace::FOLLOWUP: break;
     }
+    if (effectQueue.empty()) return effectQueue.emplace_back();
     // Walk forward to the first group start (or the last item): the follow-up joins the end of
     // the group that is resolving, before the next card play, enemy move or state change.
     size_t i = 0;
     while (i + 1 < effectQueue.size() && !effectQueue[i].newGroup) ++i;
-    if (effectQueue[i].newGroup)
-        effectQueue.insert(effectQueue.begin() + static_cast<std::ptrdiff_t>(i), std::move(item));
-    else
-        effectQueue.insert(effectQueue.begin() + static_cast<std::ptrdiff_t>(i + 1), std::move(item));
+    if (!effectQueue[i].newGroup) ++i;
+    return *effectQueue.emplace(effectQueue.begin() + static_cast<std::ptrdiff_t>(i));
 }
 
 void BoardManager::ResolveEffects(std::vector<CardEffect> effects, ResolveOptions options) {
-    EffectResolver item;
+    CardObject* cardObject = options.card;
+    CheckCallback(options.callback, options.callbackMethod);
+    // A card play behind a queued turn-state change comes too late: the card goes back.
+    if (options.place == QueuePlace::NEWGROUP && cardObject && !effectQueue.empty() &&
+        effectQueue.back().changeGameState) {
+        cardObject->isPlayed = false;
+        if (std::find(hand.begin(), hand.end(), cardObject) == hand.end()) hand.push_back(cardObject);
+        cardObject->ChangeState(CardObject::State::INHAND);
+        return;
+    }
+    EffectResolver& item = Place(options.place);
     item.effects = std::move(effects);
     item.targetCharacter = options.target;
     if (options.target) item.targetRef = eng::EntityRef(&options.target->GetEntity());
-    CardObject* cardObject = options.card;
     item.cardObject = cardObject;
     if (cardObject) item.cardRef = eng::EntityRef(&cardObject->GetEntity());
-    CheckCallback(options.callback, options.callbackMethod);
     item.callbackObject = eng::EntityRef(options.callback);
     item.callbackMethodName = std::move(options.callbackMethod);
     item.removeBuffDebuff = options.removeStatusAfter;
-    switch (options.place) {
-        case QueuePlace::FRONT: InsertAtFront(std::move(item)); return;
-        case QueuePlace::FOLLOWUP: InsertFollowUp(std::move(item)); return;
-        case QueuePlace::NEWGROUP:
-            // A card play behind a queued turn-state change comes too late: the card goes back.
-            if (!effectQueue.empty() && effectQueue.back().changeGameState && cardObject) {
-                cardObject->isPlayed = false;
-                if (std::find(hand.begin(), hand.end(), cardObject) == hand.end()) hand.push_back(cardObject);
-                cardObject->ChangeState(CardObject::State::INHAND);
-                return;
-            }
-            InsertAtEnd(std::move(item));
-            return;
-    }
 }
 
 void BoardManager::CheckCallback(const eng::Entity* callback, const std::string& method) {
@@ -108,73 +95,66 @@ void BoardManager::CheckCallback(const eng::Entity* callback, const std::string&
 }
 
 void BoardManager::ResolveCustomEffect(std::string customEffectString, CustomEffectOptions options) {
-    EffectResolver item;
+    CheckCallback(options.callback, options.callbackMethod);
+    EffectResolver& item = Place(QueuePlace::FOLLOWUP);
     item.kind = SpecialKind(customEffectString);
     item.customEffectString = std::move(customEffectString);
-    CheckCallback(options.callback, options.callbackMethod);
     item.callbackObject = eng::EntityRef(options.callback);
     item.callbackMethodName = std::move(options.callbackMethod);
     item.removeBuffDebuff = options.removeStatusAfter;
-    InsertFollowUp(std::move(item));
 }
 
 void BoardManager::ResolveCustomCardEffect(CardObject* cardObject, std::string customEffectString) {
-    EffectResolver item;
+    const QueueItemKind kind = SpecialKind(customEffectString);
+    EffectResolver& item = Place(QueuePlace::FOLLOWUP);
     item.cardObject = cardObject;
     if (cardObject) item.cardRef = eng::EntityRef(&cardObject->GetEntity());
-    item.kind = SpecialKind(customEffectString);
+    item.kind = kind;
     item.customEffectString = std::move(customEffectString);
-    InsertFollowUp(std::move(item));
 }
 
 void BoardManager::QueueCardRemoval(CardObject* cardObject, QueueItemKind kind, const char* name) {
-    EffectResolver item;
+    EffectResolver& item = Place(QueuePlace::FOLLOWUP);
     item.cardObject = cardObject;
     if (cardObject) item.cardRef = eng::EntityRef(&cardObject->GetEntity());
     item.kind = kind;
     item.customEffectString = name;
-    InsertFollowUp(std::move(item));
 }
 
 void BoardManager::ResolveEnemyAttack(Enemy* enemy) {
-    EffectResolver item;
+    EffectResolver& item = Place(QueuePlace::NEWGROUP);
     item.enemy = enemy;
     if (enemy) {
         item.enemyRef = eng::EntityRef(&enemy->GetEntity());
         item.kind = QueueItemKind::ENEMYMOVE;
     }
-    InsertAtEnd(std::move(item));
 }
 
 void BoardManager::ResolveWait(float waitTime) {
-    EffectResolver item;
+    EffectResolver& item = Place(QueuePlace::FOLLOWUP);
     item.waitTime = waitTime;
     if (waitTime > 0.0f) item.kind = QueueItemKind::PAUSE;  // no wait: an item with nothing to do
-    InsertFollowUp(std::move(item));
 }
 
 void BoardManager::ResolveGameState(GameState gameState) {
-    EffectResolver item;
+    EffectResolver& item = Place(QueuePlace::NEWGROUP);
     item.gameState = gameState;
     item.changeGameState = true;
     item.kind = QueueItemKind::STATECHANGE;
-    InsertAtEnd(std::move(item));
 }
 
 void BoardManager::ResolveObserverMessage(std::string key) {
-    EffectResolver item;
+    EffectResolver& item = Place(QueuePlace::FOLLOWUP);
     item.kind = QueueItemKind::MESSAGE;
     item.customEffectString = "ObserverMessage";
     item.callbackMethodName = std::move(key);
-    InsertFollowUp(std::move(item));
 }
 
 void BoardManager::ResolveObserverMessage(ObserverManager::EventType event) {
-    EffectResolver item;
+    EffectResolver& item = Place(QueuePlace::FOLLOWUP);
     item.kind = QueueItemKind::MESSAGE;
     item.customEffectString = "ObserverMessage";
     item.messageEvent = static_cast<int>(event);
-    InsertFollowUp(std::move(item));
 }
 
 // ---------------------------------------------------------------- the pump
