@@ -395,7 +395,8 @@ eng::Routine BoardManager::ProcessEffect(EffectResolver item) {
             QueueCardRemoval(cardObject, QueueItemKind::DEPLETE, "Deplete");
         else
             QueueCardRemoval(cardObject, QueueItemKind::DISCARD, "Discard");
-        co_await ExtraCasts(*cardObject, item);
+        // Most cards cast once: the routine of the extra casts is made only when one is due.
+        if (doubleCast || mirrorFormDoubleCast || necronomiconDoubleCast) co_await ExtraCasts(*cardObject, item);
     }
 
     // 12. A status that removes itself after its lines.
