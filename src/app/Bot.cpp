@@ -60,12 +60,14 @@ int IncomingFrom(const Enemy& e) {
 }
 
 bool PlayersMove() {
+    // Asked every tick of a fight: the queue and the lock, busy in most ticks, are asked first.
     BoardManager* board = BoardManager::instance;
+    if (!board || !board->effectQueue.empty() || board->currentState != BoardState::WAITING) return false;
+    if (Session().lockCount != 0) return false;
     GameManager* gm = GameManager::instance;
     PlayerManager* player = PlayerManager::instance;
-    return board && gm && player && !player->isDead && !player->deathPopupOpen &&
-           gm->currentState == GameState::PLAYERTURN && board->currentState == BoardState::WAITING &&
-           board->effectQueue.empty() && Session().lockCount == 0 && !gm->turnEnded;
+    return gm && player && !player->isDead && !player->deathPopupOpen && gm->currentState == GameState::PLAYERTURN &&
+           !gm->turnEnded;
 }
 
 // Into `out`, whose room is kept from move to move.
