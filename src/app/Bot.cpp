@@ -97,9 +97,9 @@ uint64_t Bot::Next() {
 int Bot::Below(int n) { return n <= 1 ? 0 : static_cast<int>(Next() % static_cast<uint64_t>(n)); }
 
 bool Bot::Act(eng::Game& game) {
-    if (BotCommands::InFlight(game)) return false;
     // Whose move it is is asked first: it is the cheap question, and in most ticks the answer.
     if (!PlayersMove()) return false;
+    if (BotCommands::InFlight(game)) return false;
     if (BoardManager::AnythingMoving()) return false;  // let the hand settle first
     const std::optional<BotCommand> command = Decide();
     if (!command) return false;
