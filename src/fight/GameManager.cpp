@@ -97,8 +97,8 @@ void GameManager::UpdateGameState(GameState newState) {
             break;
         case GameState::ENEMYTURN:
             if (board) {
-                const std::vector<Enemy*> actors = board->enemyList;
-                for (Enemy* e : actors) board->ResolveEnemyAttack(e);
+                // Queueing a move only queues: the list is walked as it stands, without a copy.
+                for (Enemy* e : board->enemyList) board->ResolveEnemyAttack(e);
                 board->ResolveWait(0.3f);
             }
             ChangeState(GameState::ENDOFENEMYTURN);
