@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -18,7 +19,9 @@
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <span>
 #include <system_error>
+#include <thread>
 
 namespace eng {
 namespace {
@@ -79,47 +82,69 @@ void SetSignalLogFile(const std::filesystem::path& file);
 // The file's line, "[12:34:56.789] [info] text\n" (kPattern), written out directly: the general
 // pattern formatter cost more than all the rest of logging a line, and a bot run logs dozens of
 // lines a fight. The time of day is worked out once a second, as the pattern formatter does.
-class FileLineFormatter final : public spdlog::formatter {
+class FileLineStamp {
 public:
-    void format(const spdlog::details::log_msg& msg, spdlog::memory_buf_t& dest) override {
-        const auto sinceEpoch = msg.time.time_since_epoch();
+    // The room the line's text takes before and after the message.
+    static size_t Around(spdlog::level::level_enum level) {
+        return kStampSize + spdlog::level::to_string_view(level).size() + 2 + 1;
+    }
+    // Writes "[time] [level] " at `out`; returns where the message goes.
+    char* Start(char* out, spdlog::log_clock::time_point when, spdlog::level::level_enum level) {
+        const auto sinceEpoch = when.time_since_epoch();
         const auto second = std::chrono::duration_cast<std::chrono::seconds>(sinceEpoch);
-        const auto put = [](char* out, long value, int digits) {
-            for (int d = digits - 1; d >= 0; --d, value /= 10) out[d] = static_cast<char>('0' + value % 10);
-        };
         if (second != cachedSecond_ || !cached_) {
-            const std::tm time = spdlog::details::os::localtime(spdlog::log_clock::to_time_t(msg.time));
-            put(stamp_ + 1, time.tm_hour, 2);
-            put(stamp_ + 4, time.tm_min, 2);
-            put(stamp_ + 7, time.tm_sec, 2);
+            const std::tm time = spdlog::details::os::localtime(spdlog::log_clock::to_time_t(when));
+            Put(stamp_ + 1, time.tm_hour, 2);
+            Put(stamp_ + 4, time.tm_min, 2);
+            Put(stamp_ + 7, time.tm_sec, 2);
             cachedSecond_ = second;
             cached_ = true;
         }
         const auto millis = (std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch) -
                              std::chrono::duration_cast<std::chrono::milliseconds>(second)).count();
-        constexpr size_t kStampSize = sizeof stamp_ - 1;
-        const spdlog::string_view_t level = spdlog::level::to_string_view(msg.level);
-        // The whole line is sized once and written in place.
-        const size_t at = dest.size();
-        dest.resize(at + kStampSize + level.size() + 2 + msg.payload.size() + 1);
-        char* out = dest.data() + at;
+        const spdlog::string_view_t name = spdlog::level::to_string_view(level);
         std::memcpy(out, stamp_, kStampSize);
-        put(out + 10, static_cast<long>(millis), 3);
+        Put(out + 10, static_cast<long>(millis), 3);
         out += kStampSize;
-        std::memcpy(out, level.data(), level.size());
-        out += level.size();
+        std::memcpy(out, name.data(), name.size());
+        out += name.size();
         *out++ = ']';
         *out++ = ' ';
+        return out;
+    }
+
+private:
+    static void Put(char* out, long value, int digits) {
+        for (int d = digits - 1; d >= 0; --d, value /= 10) out[d] = static_cast<char>('0' + value % 10);
+    }
+    static constexpr size_t kStampSize = 16;  // "[00:00:00.000] ["
+    char stamp_[kStampSize + 1] = "[00:00:00.000] [";  // the time of day of cachedSecond_ written in
+    std::chrono::seconds cachedSecond_{};
+    bool cached_ = false;
+};
+
+// A part of a message's text. A plain pair, so that a line's room for them is not cleared first.
+struct LinePiece {
+    LinePiece() = default;
+    explicit LinePiece(std::string_view text) : data(text.data()), size(text.size()) {}
+    const char* data;
+    size_t size;
+};
+
+class FileLineFormatter final : public spdlog::formatter {
+public:
+    void format(const spdlog::details::log_msg& msg, spdlog::memory_buf_t& dest) override {
+        // The whole line is sized once and written in place.
+        const size_t at = dest.size();
+        dest.resize(at + FileLineStamp::Around(msg.level) + msg.payload.size());
+        char* out = stamp_.Start(dest.data() + at, msg.time, msg.level);
         if (msg.payload.size() > 0) std::memcpy(out, msg.payload.data(), msg.payload.size());
-        out += msg.payload.size();
-        *out = '\n';
+        out[msg.payload.size()] = '\n';
     }
     std::unique_ptr<spdlog::formatter> clone() const override { return std::make_unique<FileLineFormatter>(); }
 
 private:
-    char stamp_[17] = "[00:00:00.000] [";  // the time of day of cachedSecond_ written in
-    std::chrono::seconds cachedSecond_{};
-    bool cached_ = false;
+    FileLineStamp stamp_;
 };
 
 // ---- the log file ---------------------------------------------------------------------
@@ -149,6 +174,27 @@ public:
     }
     void WritePendingFromSignal() const { WriteAll(buffer_, used_.load(std::memory_order_acquire)); }
 
+    // The line of a message made of `pieces`, written as the formatter would write it, straight
+    // into the buffer: no log message, no formatted copy of it (a bot run's lines, see LogPlain).
+    void WriteLine(spdlog::level::level_enum level, std::span<const LinePiece> pieces) {
+        size_t size = FileLineStamp::Around(level);
+        for (const LinePiece piece : pieces) size += piece.size;
+        const auto when = spdlog::log_clock::now();
+        std::lock_guard<std::mutex> lock(mutex_);
+        const size_t used = used_.load(std::memory_order_relaxed);
+        if (!buffered_ || used + size > kCapacity) WriteOut();
+        if (!buffered_ || size > kCapacity) {
+            spdlog::memory_buf_t line;
+            line.resize(size);
+            Compose(line.data(), when, level, pieces);
+            Write(line.data(), size);
+            return;
+        }
+        const size_t at = used_.load(std::memory_order_relaxed);
+        Compose(buffer_ + at, when, level, pieces);
+        used_.store(at + size, std::memory_order_release);
+    }
+
 protected:
     void sink_it_(const spdlog::details::log_msg& msg) override {
         spdlog::memory_buf_t formatted;
@@ -168,6 +214,15 @@ protected:
 private:
     static constexpr size_t kCapacity = 64 * 1024;
 
+    void Compose(char* out, spdlog::log_clock::time_point when, spdlog::level::level_enum level,
+                 std::span<const LinePiece> pieces) {
+        out = directStamp_.Start(out, when, level);
+        for (const LinePiece piece : pieces) {
+            if (piece.size > 0) std::memcpy(out, piece.data, piece.size);
+            out += piece.size;
+        }
+        *out = '\n';
+    }
     void Open() { fd_ = ::open(file_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644); }
     // The full file moves aside; the crash line follows the new one.
     void SetAside() {
@@ -207,9 +262,15 @@ private:
     int fd_ = -1;
     char buffer_[kCapacity];
     std::atomic<size_t> used_{0};
+    FileLineStamp directStamp_;  // WriteLine's (the formatter has its own)
 };
 
 std::atomic<LogFileSink*> g_fileSink{nullptr};
+// Lines written straight into g_fileSink's buffer right now (LogPlain): a sink being replaced
+// waits for them before it goes.
+std::atomic<int> g_directWriters{0};
+// Captures living: while there is one, every line goes through the logger, so that it hears them.
+std::atomic<int> g_captures{0};
 
 // ---- crash signals ------------------------------------------------------------------
 // A crash appends one last line to the log file naming the signal, through a descriptor of its
@@ -299,6 +360,7 @@ void InitLogging(const std::filesystem::path& dataDir, bool quietStderr, LogFlus
 
         if (s.fileSink) {
             g_fileSink.store(nullptr);
+            while (g_directWriters.load() != 0) std::this_thread::yield();
             s.dist->remove_sink(s.fileSink);  // closes the old file once the last user is gone
             s.fileSink.reset();
             SetSignalLogFile({});
@@ -335,30 +397,54 @@ void InitLogging(const std::filesystem::path& dataDir, bool quietStderr, LogFlus
 
 spdlog::logger& Logger() { return *State().logger; }
 
+namespace {
+// Whether a line of `level` goes to the file only: no capture hears it, the terminal would not
+// show it, nothing keeps a backtrace and the line does not call for a flush.
+bool ForTheFileOnly(spdlog::logger& logger, spdlog::level::level_enum level) {
+    return g_captures.load(std::memory_order_relaxed) == 0 && !State().stderrSink->should_log(level) &&
+           !logger.should_backtrace() && level < logger.flush_level();
+}
+}  // namespace
+
 bool detail::LogPlain(spdlog::level::level_enum level, std::string_view format, const PlainArgument* arguments,
                       size_t count) {
     spdlog::logger& logger = Logger();
     if (!logger.should_log(level) && !logger.should_backtrace()) return true;  // a line nobody takes: not written out
+    // The message in pieces: the format's texts between its "{}", and the arguments' texts.
+    constexpr size_t kMostArguments = 15;
+    if (count > kMostArguments) return false;
+    LinePiece pieces[2 * kMostArguments + 1];  // left unset: only the first pieceCount are used
+    size_t pieceCount = 0;
     const auto hasClosingBrace = [](std::string_view text) { return text.find('}') != std::string_view::npos; };
-    size_t brace = format.find('{');
-    if (brace == std::string_view::npos) {
-        if (count > 0 || hasClosingBrace(format)) return false;
+    size_t from = 0, next = 0;
+    for (size_t brace = format.find('{'); brace != std::string_view::npos; brace = format.find('{', from)) {
+        const std::string_view before = format.substr(from, brace - from);
+        if (hasClosingBrace(before) || brace + 1 == format.size() || format[brace + 1] != '}' || next == count) return false;
+        pieces[pieceCount++] = LinePiece(before);
+        pieces[pieceCount++] = LinePiece(arguments[next++].text);
+        from = brace + 2;
+    }
+    const std::string_view after = format.substr(from);
+    if (next != count || hasClosingBrace(after)) return false;
+    pieces[pieceCount++] = LinePiece(after);
+    const std::span<const LinePiece> message(pieces, pieceCount);
+
+    // A bot run's lines go to the file alone: they are written straight into it.
+    if (ForTheFileOnly(logger, level)) {
+        g_directWriters.fetch_add(1);
+        LogFileSink* file = g_fileSink.load();
+        if (file && file->should_log(level)) file->WriteLine(level, message);
+        g_directWriters.fetch_sub(1);
+        if (file) return true;
+        // No file: nobody takes the line either, unless a capture began meanwhile.
+        if (g_captures.load() == 0) return true;
+    }
+    if (pieceCount == 1) {
         logger.log(spdlog::source_loc{}, level, spdlog::string_view_t(format.data(), format.size()));  // fixed text
         return true;
     }
     spdlog::memory_buf_t line;
-    size_t from = 0, next = 0;
-    for (; brace != std::string_view::npos; brace = format.find('{', from)) {
-        const std::string_view before = format.substr(from, brace - from);
-        if (hasClosingBrace(before) || brace + 1 == format.size() || format[brace + 1] != '}' || next == count) return false;
-        line.append(before.data(), before.data() + before.size());
-        const std::string_view text = arguments[next++].text;
-        line.append(text.data(), text.data() + text.size());
-        from = brace + 2;
-    }
-    const std::string_view after = format.substr(from);
-    if (hasClosingBrace(after)) return false;
-    line.append(after.data(), after.data() + after.size());
+    for (const LinePiece piece : message) line.append(piece.data, piece.data + piece.size);
     logger.log(spdlog::source_loc{}, level, spdlog::string_view_t(line.data(), line.size()));
     return true;
 }
@@ -370,9 +456,15 @@ struct LogCapture::Impl {
     std::shared_ptr<CaptureSink> sink = std::make_shared<CaptureSink>();
 };
 
-LogCapture::LogCapture() : impl_(std::make_shared<Impl>()) { State().dist->add_sink(impl_->sink); }
+LogCapture::LogCapture() : impl_(std::make_shared<Impl>()) {
+    State().dist->add_sink(impl_->sink);
+    g_captures.fetch_add(1);
+}
 
-LogCapture::~LogCapture() { State().dist->remove_sink(impl_->sink); }
+LogCapture::~LogCapture() {
+    g_captures.fetch_sub(1);
+    State().dist->remove_sink(impl_->sink);
+}
 
 std::vector<std::string> LogCapture::Lines() const { return impl_->sink->Lines(); }
 
