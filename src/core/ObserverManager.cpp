@@ -74,21 +74,31 @@ ObserverManager::KeyParts ObserverManager::Split(std::string_view key) {
 // Attached to every entity that has subscribed: its destruction ends the subscriptions. It
 // lists the keys the entity subscribed to, so that its end looks through those only; past a
 // few keys, or once the entity has subscribed on another bus, the end looks through every key
-// of the bus instead.
+// of the bus instead. An entity has at most one receiver on a key (Store replaces its handler),
+// and the remover keeps where it was put: the end finds it there unless the list has been
+// tidied since.
 class ObserverManager::Remover : public eng::Component {
 public:
     void OnDestroy() override {
         if (ObserverManager::instance) ObserverManager::instance->EndSubscriptions(GetEntity(), *this);
     }
-    // The entity has a new receiver on `slot` of bus `busSerial`.
-    void Note(uint64_t busSerial, Slot* slot) {
+    // The entity has a new receiver on `slot` of bus `busSerial`, at `position` in its list.
+    // `unlisted`: the caller knows that the slot is not one of Keys() yet.
+    void Note(uint64_t busSerial, Slot* slot, size_t position, bool unlisted) {
         if (bus_ == 0) bus_ = busSerial;
         if (bus_ != busSerial) everyKey_ = true;
-        if (everyKey_ || Lists(slot)) return;
+        if (everyKey_) return;
+        if (!unlisted)
+            for (size_t i = 0; i < count_; ++i)
+                if (slots_[i] == slot) {
+                    positions_[i] = static_cast<uint32_t>(position);  // its earlier receiver there has gone
+                    return;
+                }
         if (count_ == kFew) {
             everyKey_ = true;
             return;
         }
+        positions_[count_] = static_cast<uint32_t>(position);
         slots_[count_++] = slot;
     }
     // Whether the entity may have a receiver on `slot` of bus `busSerial`.
@@ -96,6 +106,8 @@ public:
     // Whether Keys() are all the keys the entity is on at bus `busSerial`.
     bool KeysKnown(uint64_t busSerial) const { return !everyKey_ && bus_ == busSerial; }
     std::span<Slot* const> Keys() const { return {slots_.data(), count_}; }
+    // Where the receiver on Keys()[i] was put (it may have moved nearer the front since).
+    size_t PositionOn(size_t i) const { return positions_[i]; }
 
     // Entities come and go all fight long: removers reuse the room of those gone.
     static void* operator new(size_t size) { return eng::SpareRoom<sizeof(Remover)>::Take(size); }
@@ -107,6 +119,7 @@ private:
     bool Lists(const Slot* slot) const { return std::find(slots_.begin(), slots_.begin() + count_, slot) != slots_.begin() + count_; }
     uint64_t bus_ = 0;  // 0: none yet
     std::array<Slot*, kFew> slots_{};
+    std::array<uint32_t, kFew> positions_{};
     size_t count_ = 0;
     bool everyKey_ = false;
 };
@@ -346,7 +359,8 @@ void ObserverManager::Store(Slot& slot, const std::string& methodName, eng::Enti
     Receivers& receivers = Writable(slot);
     // An entity without a remover has never subscribed; one whose remover knows its keys is a
     // receiver of this key only if the key is one of them.
-    if (remover && remover->MayBeOn(serial_, &slot)) {
+    const bool mayBeOn = remover && remover->MayBeOn(serial_, &slot);
+    if (mayBeOn) {
         const auto same =
             std::find_if(receivers.begin(), receivers.end(), [&](const Receiver& r) { return r.entity.Id() == obj.Id(); });
         if (same != receivers.end()) {
@@ -354,9 +368,13 @@ void ObserverManager::Store(Slot& slot, const std::string& methodName, eng::Enti
             return;
         }
     }
-    receivers.push_back({eng::EntityRef(&obj), eng::HandlerBinding(methodName)});
+    // The slot is surely not among the remover's keys when the remover is new or has just said
+    // that the entity cannot be on it.
+    const bool unlisted = !mayBeOn;
+    const size_t position = receivers.size();
+    receivers.emplace_back(obj, methodName);
     if (!remover) remover = &obj.Add<Remover>();
-    remover->Note(serial_, &slot);
+    remover->Note(serial_, &slot, position, unlisted);
 }
 
 void ObserverManager::PostMessage(std::string_view key, const eng::Payload& data) {
@@ -420,30 +438,30 @@ void ObserverManager::EndSubscriptions(const eng::Entity& obj, const Remover& re
         return;
     }
     const auto isObj = [&](const Receiver& r) { return r.entity.Id() == obj.Id(); };
-    for (Slot* slot : remover.Keys()) {
+    const std::span<Slot* const> keys = remover.Keys();
+    for (size_t k = 0; k < keys.size(); ++k) {
+        Slot* slot = keys[k];
         if (!slot->receivers) continue;
         Receivers& now = *slot->receivers;
-        const auto first = std::find_if(now.begin(), now.end(), isObj);
-        if (first == now.end()) continue;
+        // Its one receiver on the key: where it was put, or (the list tidied since) nearer the front.
+        const size_t put = remover.PositionOn(k);
+        auto it = put < now.size() && isObj(now[put]) ? now.begin() + static_cast<std::ptrdiff_t>(put)
+                                                      : std::find_if(now.begin(), now.begin() + std::min(put, now.size()), isObj);
+        if (it == now.end() || !isObj(*it)) continue;
         if (slot->receivers.use_count() == 1) {
-            // No delivery holds the list: the receivers are marked ended where they stand, so
-            // that none after them moves; the list is tidied once many have ended.
-            for (auto it = first; it != now.end(); ++it) {
-                if (!isObj(*it)) continue;
-                it->entity = eng::EntityRef();
-                ++slot->ended;
-            }
-            if (slot->ended >= kMostEnded) {
+            // No delivery holds the list: the receiver is marked ended where it stands, so that
+            // none after it moves; the list is tidied once many have ended.
+            it->entity = eng::EntityRef();
+            if (++slot->ended >= kMostEnded) {
                 std::erase_if(now, [](const Receiver& r) { return r.entity.Id() == 0; });
                 slot->ended = 0;
             }
             continue;
         }
-        // What comes before the first of its receivers stays; a copy (a delivery under way)
-        // holds the same receivers in the same places.
-        const auto at = first - now.begin();
+        // A copy (a delivery under way holds the list) has the same receivers in the same places.
+        const auto at = it - now.begin();
         Receivers& receivers = Writable(*slot);
-        receivers.erase(std::remove_if(receivers.begin() + at, receivers.end(), isObj), receivers.end());
+        receivers.erase(receivers.begin() + at);
     }
 }
 

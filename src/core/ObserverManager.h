@@ -172,6 +172,7 @@ public:
 
 private:
     struct Receiver {
+        Receiver(eng::Entity& obj, const std::string& methodName) : entity(&obj), handler(methodName) {}
         eng::EntityRef entity;
         eng::HandlerBinding handler;  // the components' handlers of the subscribed name
     };

@@ -188,6 +188,38 @@ TEST_F(ObserverManagerTest, RemoveAllEmptiesEveryKey) {
     EXPECT_TRUE(log.empty());
 }
 
+// Subscribers taken off a key and back on in another order (RemoveAll, RemoveObserver) are
+// still taken off it when their entity goes, wherever their new place in the list is.
+TEST_F(ObserverManagerTest, AnEntitySubscribedAgainAfterARemovalEndsWhereItNowIs) {
+    for (const bool all : {true, false}) {
+        SCOPED_TRACE(all ? "RemoveAll" : "RemoveObserver");
+        log.clear();
+        auto& a = Make("a");
+        auto& b = Make("b");
+        auto& c = Make("c");
+        for (eng::Entity* e : {&a, &b, &c}) bus.AddObserver("AGAIN", "Hear", *e);
+        if (all) {
+            bus.RemoveAll();
+        } else {
+            bus.RemoveObserver(a);
+            bus.RemoveObserver(b);
+        }
+        bus.AddObserver("AGAIN", "Hear", b);
+        bus.AddObserver("AGAIN", "Hear", a);  // now after b (and after c, which stayed, if one did)
+        world().Destroy(a);
+        Step();
+        bus.PostMessage("AGAIN");
+        const std::vector<std::string> expected = all ? std::vector<std::string>{"b:Hear"}
+                                                      : std::vector<std::string>{"c:Hear", "b:Hear"};
+        EXPECT_EQ(log, expected);
+        EXPECT_EQ(bus.ReceiverCount("AGAIN"), all ? 1u : 2u);
+        world().Destroy(b);
+        world().Destroy(c);
+        Step();
+        EXPECT_EQ(bus.ReceiverCount("AGAIN"), 0u);
+    }
+}
+
 // A bus takes over the key table of the thread's last bus: the keys come with it, the
 // receivers do not (they belonged to the other game's entities).
 TEST_F(ObserverManagerTest, ABusMadeAfterAnotherKeepsItsKeysButNoneOfItsReceivers) {
