@@ -37,10 +37,12 @@ void EventLogHash::Add(const ObserverManager::KeyParts& key) {
     if (key.idIsNumber) {
         const auto written = std::to_chars(relativeId, relativeId + sizeof relativeId, key.id - idBase);
         id = std::string_view(relativeId, static_cast<size_t>(written.ptr - relativeId));
+        Bytes(key.Name());
+        Bytes(id);
+        Bytes(key.Rest());
+    } else {
+        Bytes(key.text);  // nothing in it is made relative: the text as it is
     }
-    Bytes(key.Name());
-    Bytes(id);
-    Bytes(key.Rest());
     value = (value ^ 0xffu) * 1099511628211ull;
     if (log) log->push_back(std::string(key.Name()).append(id).append(key.Rest()));
 }
