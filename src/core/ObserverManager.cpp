@@ -159,6 +159,7 @@ ObserverManager::ObserverManager()
       slotOfKey_(table_->slotOfKey),
       plainSlots_(table_->plainSlots),
       subscribedSlots_(table_->subscribedSlots),
+      eventAndIdSlots_(table_->eventAndIdSlots),
       serial_(NextBusSerial()) {}
 
 ObserverManager::~ObserverManager() { HandOn(std::move(table_)); }
@@ -175,19 +176,21 @@ ObserverManager::EventKey::EventKey(EventType type) {
     Append(name);
 }
 
-ObserverManager::EventKey::EventKey(EventType type, int combatantId) {
-    Append(Name(type));
+void ObserverManager::EventKey::WriteEventAndId() const {
+    unwritten_ = false;
+    Append(Name(type_));
     char digits[16];
-    const auto written = std::to_chars(digits, digits + sizeof digits, combatantId);
+    const auto written = std::to_chars(digits, digits + sizeof digits, combatantId_);
     Append(std::string_view(digits, static_cast<size_t>(written.ptr - digits)));
 }
 
 ObserverManager::EventKey::EventKey(EventType type, int combatantId, std::string_view statusName)
-    : EventKey(type, combatantId) {
+    : type_(type), combatantId_(combatantId) {
+    WriteEventAndId();
     Append(statusName);
 }
 
-void ObserverManager::EventKey::Append(std::string_view part) {
+void ObserverManager::EventKey::Append(std::string_view part) const {
     if (long_.empty() && size_ + part.size() <= kInline) {
         std::memcpy(inline_.data() + size_, part.data(), part.size());
         size_ = static_cast<uint8_t>(size_ + part.size());
@@ -337,7 +340,20 @@ ObserverManager::Slot& ObserverManager::PlainSlot(EventType type) {
 }
 
 ObserverManager::Slot& ObserverManager::SlotOf(const EventKey& key) {
-    return key.PlainType() >= 0 ? PlainSlot(static_cast<EventType>(key.PlainType())) : Intern(key.Text());
+    if (key.PlainType() >= 0) return PlainSlot(static_cast<EventType>(key.PlainType()));
+    return key.IsEventAndId() ? EventAndIdSlot(key) : Intern(key.Text());
+}
+
+// A key of an event and an id is found by the two numbers, without its text, when it was met a
+// moment ago (the table's slots never move, so an entry holds as long as the table does).
+ObserverManager::Slot& ObserverManager::EventAndIdSlot(const EventKey& key) {
+    const int type = static_cast<int>(key.Type()), id = key.CombatantId();
+    KeyTable::EventAndId& entry =
+        eventAndIdSlots_[(static_cast<unsigned>(type) * 31u + static_cast<unsigned>(id)) % eventAndIdSlots_.size()];
+    if (entry.slot && entry.type == type && entry.id == id) return *entry.slot;
+    Slot& slot = Intern(key.Text());
+    entry = {type, id, &slot};
+    return slot;
 }
 
 ObserverManager::Receivers& ObserverManager::Writable(Slot& slot) {
@@ -382,7 +398,7 @@ void ObserverManager::PostMessage(std::string_view key, const eng::Payload& data
 }
 
 void ObserverManager::PostMessage(const EventKey& key, const eng::Payload& data) {
-    Deliver(key.PlainType() >= 0 ? PlainSlot(static_cast<EventType>(key.PlainType())) : Intern(key.Text()), data);
+    Deliver(SlotOf(key), data);
 }
 
 void ObserverManager::PostMessage(EventType type, const eng::Payload& data) {

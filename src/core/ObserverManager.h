@@ -60,25 +60,41 @@ public:
 
     // An event key written out in place, without the heap: what Key() gives. Posting and
     // subscribing with it cost no allocation; it converts to the key's text where a std::string
-    // is wanted, as the key always was.
+    // is wanted, as the key always was. A key of an event and an id (most posts: a combatant's
+    // damage, armour, health) is written out only when its text is asked for: the bus finds its
+    // key by the two numbers. A key is one thread's, as its bus is.
     class EventKey {
     public:
         explicit EventKey(EventType type);
-        EventKey(EventType type, int combatantId);
+        EventKey(EventType type, int combatantId)
+            : type_(type), combatantId_(combatantId), unwritten_(true), eventAndId_(true) {}
         EventKey(EventType type, int combatantId, std::string_view statusName);
-        std::string_view Text() const { return long_.empty() ? std::string_view(inline_.data(), size_) : long_; }
+        std::string_view Text() const {
+            if (unwritten_) WriteEventAndId();
+            return long_.empty() ? std::string_view(inline_.data(), size_) : long_;
+        }
         operator std::string() const { return std::string(Text()); }  // NOLINT: implicit on purpose
         // The event of a plain key, else -1: the bus finds plain keys by their event.
         int PlainType() const { return plainType_; }
+        // Whether the key is exactly an event and a combatant id (EventType(), CombatantId()).
+        bool IsEventAndId() const { return eventAndId_; }
+        EventType Type() const { return type_; }
+        int CombatantId() const { return combatantId_; }
         friend bool operator==(const EventKey& key, std::string_view text) { return key.Text() == text; }
         friend std::ostream& operator<<(std::ostream& out, const EventKey& key);
     private:
-        void Append(std::string_view part);
+        void WriteEventAndId() const;
+        void Append(std::string_view part) const;
         static constexpr size_t kInline = 56;  // the longest name, an id and a status name fit
-        std::array<char, kInline> inline_;
-        uint8_t size_ = 0;
+        // The text, written out at once or (an event and an id) when first asked for.
+        mutable std::array<char, kInline> inline_;
+        mutable uint8_t size_ = 0;
         int8_t plainType_ = -1;
-        std::string long_;  // only a key longer than the buffer (an unusually long status name)
+        EventType type_ = EventType::STARTOFCOMBAT;
+        int combatantId_ = 0;
+        mutable bool unwritten_ = false;
+        bool eventAndId_ = false;
+        mutable std::string long_;  // only a key longer than the buffer (an unusually long status name)
     };
 
     // Key builders for the three forms.
@@ -200,6 +216,7 @@ private:
     Slot& Intern(std::string_view key);
     Slot& PlainSlot(EventType type);
     Slot& SlotOf(const EventKey& key);
+    Slot& EventAndIdSlot(const EventKey& key);
     Receivers& Writable(Slot& slot);
     void Deliver(Slot& slot, const eng::Payload& data);
     void RemoveFromEveryKey(const eng::Entity& obj);
@@ -211,6 +228,13 @@ private:
         std::unordered_map<std::string_view, Slot*> slotOfKey;  // by the slots' own texts
         std::array<Slot*, kEventTypeCount> plainSlots{};     // the plain keys, by event
         std::vector<Slot*> subscribedSlots;                 // those that have had receivers on this bus
+        // The keys of an event and an id met last, by the two numbers (see EventAndIdSlot).
+        struct EventAndId {
+            int type = -1;
+            int id = 0;
+            Slot* slot = nullptr;
+        };
+        std::array<EventAndId, 64> eventAndIdSlots{};
     };
     // A table grown past this many keys is not handed on (keys with ids a game never reuses
     // would otherwise pile up).
@@ -224,6 +248,7 @@ private:
     std::unordered_map<std::string_view, Slot*>& slotOfKey_;
     std::array<Slot*, kEventTypeCount>& plainSlots_;
     std::vector<Slot*>& subscribedSlots_;
+    std::array<KeyTable::EventAndId, 64>& eventAndIdSlots_;
     // Numbers the buses of the process, so that a remover knows whether the keys it lists
     // are this bus's.
     const uint64_t serial_;

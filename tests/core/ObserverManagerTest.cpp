@@ -1,5 +1,6 @@
 #include "support/EngineFixture.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <span>
@@ -91,6 +92,43 @@ TEST_F(ObserverManagerTest, AKeyBuiltAndTheSameKeyWrittenOutAreOneKey) {
     bus.PostMessage(ET::STARTOFCOMBAT);  // the plain key by its event
     EXPECT_EQ(log, (std::vector<std::string>{"byText:Hear", "byKey:Hear"}));
     Session().hooks.onPost = nullptr;
+}
+
+// A key of an event and an id posted before anything asked for its text reaches the subscribers
+// of that text: two such keys that read the same are one key, and keys met long ago (more than
+// the bus remembers by their numbers) are found by their texts.
+TEST_F(ObserverManagerTest, KeysOfAnEventAndAnIdReachTheirTextsUnwritten) {
+    using ET = ObserverManager::EventType;
+    struct Case {
+        ET type;
+        int id;
+        std::string text;
+    };
+    std::vector<Case> cases = {{ET::ENDOFPLAYERTURN, 21, "ENDOFPLAYERTURN21"}, {ET::ENDOFPLAYERTURN2, 1, "ENDOFPLAYERTURN21"},
+                               {ET::HPDAMAGETAKEN, -5, "HPDAMAGETAKEN-5"}};
+    for (int id = 0; id < 150; ++id) cases.push_back({ET::ONARMOURUPDATED, id, "ONARMOURUPDATED" + std::to_string(id)});
+    for (const Case& c : cases)
+        if (bus.ReceiverCount(c.text) == 0) bus.AddObserver(c.text, "Hear", Make(c.text));
+    std::vector<std::string> posted;
+    Session().hooks.onPost = [&](const std::string& key) { posted.push_back(key); };
+    for (int round = 0; round < 3; ++round) {  // met for the first time, then again, then backwards
+        std::vector<const Case*> order;
+        for (const Case& c : cases) order.push_back(&c);
+        if (round == 2) std::reverse(order.begin(), order.end());
+        for (const Case* c : order) {
+            log.clear();
+            posted.clear();
+            bus.PostMessage(ObserverManager::Key(c->type, c->id));
+            ASSERT_EQ(log, std::vector<std::string>{c->text + ":Hear"}) << "round " << round;
+            ASSERT_EQ(posted, std::vector<std::string>{c->text});
+        }
+    }
+    Session().hooks.onPost = nullptr;
+    EXPECT_EQ(ObserverManager::Key(ET::ONARMOURUPDATED, 42), "ONARMOURUPDATED42");
+    const ObserverManager::EventKey unwritten = ObserverManager::Key(ET::ONARMOURUPDATED, 43);
+    const ObserverManager::EventKey copy = unwritten;  // a copy made before the text is written
+    EXPECT_EQ(std::string(copy), "ONARMOURUPDATED43");
+    EXPECT_EQ(unwritten.Text(), "ONARMOURUPDATED43");
 }
 
 TEST_F(ObserverManagerTest, SubscribersAreCalledInSubscriptionOrderAndNestedPostsRunDepthFirst) {
