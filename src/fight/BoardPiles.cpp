@@ -50,8 +50,8 @@ std::string Text(const std::string& key) { return LanguageManager::instance ? La
 
 // A new card entity at the origin of container `into`, which stands at `containerAt` (a view,
 // if there is one, draws it).
-CardObject& NewCardObject(const Card& definition, CardObject::Container into, eng::Vec2 containerAt) {
-    eng::Entity& entity = eng::E().world.Create(definition.name, kCardScene);
+CardObject& NewCardObject(const std::string& name, CardObject::Container into, eng::Vec2 containerAt) {
+    eng::Entity& entity = eng::E().world.Create(name, kCardScene);
     CardObject& cardObject = entity.Add<CardObject>();
     cardObject.EnterContainer(into);
     cardObject.motion.origin = containerAt;
@@ -186,17 +186,26 @@ CardObject* BoardManager::HandCardAt(eng::Vec2 at) const {
 
 namespace {
 // Shared by the four draws: a new card on the draw pile spot, in the hand list, sent to the hand.
-// The definition is moved in: a card drawn from the pile is not copied.
-CardObject* PutIntoHand(BoardManager& board, Card&& definition, const std::string& customManaCost, bool customDeplete,
-                        bool customFading, bool playSound) {
+// `write` puts the printed card into the new object's `card`, so that a card drawn from the pile
+// is moved there once and a given card copied there once.
+template <class Write>
+CardObject* PutIntoHand(BoardManager& board, const std::string& name, Write&& write, const std::string& customManaCost,
+                        bool customDeplete, bool customFading, bool playSound) {
     if (playSound) fightcues::Post(fightcues::Cue::DRAWCARDSOUND);
-    CardObject& cardObject = NewCardObject(definition, CardObject::Container::HAND, FightLayout::kHandArea);
+    CardObject& cardObject = NewCardObject(name, CardObject::Container::HAND, FightLayout::kHandArea);
     board.LayOut(&cardObject, -1);
     board.hand.push_back(&cardObject);
-    cardObject.Initialize(std::move(definition), customManaCost, customDeplete, customFading);
+    write(cardObject.card);
+    cardObject.InitializeWrittenCard(customManaCost, customDeplete, customFading);
     cardObject.PlaceOnDrawPile();
     cardObject.SendToHand();
     return &cardObject;
+}
+
+CardObject* PutCopyIntoHand(BoardManager& board, const Card& card, const std::string& customManaCost, bool customDeplete,
+                            bool customFading, bool playSound) {
+    return PutIntoHand(
+        board, card.name, [&card](Card& into) { into = card; }, customManaCost, customDeplete, customFading, playSound);
 }
 
 // A uniform pick among the candidates on the Combat stream, into the hand with deplete set.
@@ -204,14 +213,16 @@ void DrawRandomCandidate(BoardManager& board, const std::vector<const Card*>& ca
                          const std::string& customManaCost) {
     if (candidates.empty()) return;
     const int index = RandomManager::Get().Range(0, static_cast<int>(candidates.size()), RT::Combat);
-    PutIntoHand(board, Card(*candidates[static_cast<size_t>(index)]), customManaCost, true, false, true);
+    PutCopyIntoHand(board, *candidates[static_cast<size_t>(index)], customManaCost, true, false, true);
 }
 }  // namespace
 
 void BoardManager::DrawNewCard(const std::string& customManaCost, bool customDeplete, bool customFading) {
-    std::optional<Card> drawn = DeckManager::GetCardFromLibrary();
-    if (!drawn) return;
-    PutIntoHand(*this, std::move(*drawn), customManaCost, customDeplete, customFading, true);
+    const std::optional<size_t> index = DeckManager::PickFromLibrary();
+    if (!index) return;
+    // Out of the pile before the card is set up: what it sets off sees the pile without it.
+    const auto take = [at = *index](Card& into) { DeckManager::TakeFromLibrary(at, into); };
+    PutIntoHand(*this, DeckManager::Library()[*index].name, take, customManaCost, customDeplete, customFading, true);
 }
 
 void BoardManager::DrawNewCardByType(const std::string& customManaCost, CardEffect::EffectType type,
@@ -244,11 +255,11 @@ void BoardManager::DrawNewDepleteCard(const std::string& customManaCost) {
 
 CardObject* BoardManager::DrawCardFromMainDeck(const Card& card, const std::string& customEnergyCost, bool customDeplete,
                                                bool customFading) {
-    return PutIntoHand(*this, Card(card), customEnergyCost, customDeplete, customFading, false);
+    return PutCopyIntoHand(*this, card, customEnergyCost, customDeplete, customFading, false);
 }
 
 CardObject* BoardManager::CreateCardObjectFromCardToPlay(const Card& card) {
-    CardObject& cardObject = NewCardObject(card, CardObject::Container::PLAYED, FightLayout::kPlayedCardSpot);
+    CardObject& cardObject = NewCardObject(card.name, CardObject::Container::PLAYED, FightLayout::kPlayedCardSpot);
     cardObject.Initialize(card, "0", true, false);
     // At the left edge of the screen, half way up.
     const eng::Vec2 at{cardObject.cardWidth * 0.5f, FightLayout::kCanvas.y * 0.5f};
@@ -257,7 +268,7 @@ CardObject* BoardManager::CreateCardObjectFromCardToPlay(const Card& card) {
 }
 
 CardObject* BoardManager::CreateNewCard(const Card& card) {
-    CardObject& cardObject = NewCardObject(card, CardObject::Container::PLAYED, FightLayout::kPlayedCardSpot);
+    CardObject& cardObject = NewCardObject(card.name, CardObject::Container::PLAYED, FightLayout::kPlayedCardSpot);
     cardObject.motion.scale.Set({kNewCardStartScale, kNewCardStartScale});
     cardObject.Initialize(card, "-1", false, false);
     return &cardObject;

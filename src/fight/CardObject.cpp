@@ -175,16 +175,15 @@ const eng::HandlerTable& CardObject::Handlers() const {
 
 // ---- set-up -------------------------------------------------------------------------------
 
-void CardObject::Initialize(Card&& definition, const std::string& customManaCost, bool customDeplete, bool customFading) {
-    (void)customFading;  // accepted, has no effect
-    card = std::move(definition);
-    SetUpFromCard(customManaCost, customDeplete);
-}
-
 void CardObject::Initialize(const Card& definition, const std::string& customManaCost, bool customDeplete,
                             bool customFading) {
     (void)customFading;  // accepted, has no effect
     card = definition;
+    SetUpFromCard(customManaCost, customDeplete);
+}
+
+void CardObject::InitializeWrittenCard(const std::string& customManaCost, bool customDeplete, bool customFading) {
+    (void)customFading;  // accepted, has no effect
     SetUpFromCard(customManaCost, customDeplete);
 }
 

@@ -95,9 +95,10 @@ public:
     // The hooks isAtMaxLevel and onCardPlayedByPlayer are the session's (FightHooks).
 
     // ---- set-up and state
-    // A caller that owns the definition (a drawn card) moves it in; others have it copied.
-    void Initialize(Card&& definition, const std::string& customManaCost, bool customDeplete, bool customFading);
     void Initialize(const Card& definition, const std::string& customManaCost, bool customDeplete, bool customFading);
+    // The same for a printed card the caller has just written into `card` (a draw moves it
+    // there straight from the pile).
+    void InitializeWrittenCard(const std::string& customManaCost, bool customDeplete, bool customFading);
     virtual void ChangeState(State newState);
     // ChangeState(INDECK) for a card just made and initialised, on its way into the hand: it
     // stands on the draw pile. Its numbers, worked out by Initialize a moment ago, stay.

@@ -6,6 +6,9 @@
 #include "fight/FightSession.h"
 #include "fight/GameManager.h"
 
+#include <cstddef>
+#include <utility>
+
 DeckPiles& DeckManager::Piles() { return FightSession::Current().deck; }
 
 const std::vector<Card>& DeckManager::ClassCards() {
@@ -51,7 +54,7 @@ void DeckManager::InitializeLibrary() {
     piles.discardPile.clear();
 }
 
-std::optional<Card> DeckManager::GetCardFromLibrary() {
+std::optional<size_t> DeckManager::PickFromLibrary() {
     std::vector<Card>& library = Library();
     if (library.empty()) ShuffleDiscardToLibrary();
     if (library.empty()) return std::nullopt;
@@ -59,14 +62,27 @@ std::optional<Card> DeckManager::GetCardFromLibrary() {
     const GameManager* turns = GameManager::instance;
     const auto stream = (!turns || turns->currentState == GameState::ENDOFCOMBAT) ? RandomManager::RandomType::Loot
                                                                                   : RandomManager::RandomType::DrawCard;
-    const int index = RandomManager::Get().Range(0, static_cast<int>(library.size()), stream);
-    Card card = std::move(library[static_cast<size_t>(index)]);
-    library.erase(library.begin() + index);
+    return static_cast<size_t>(RandomManager::Get().Range(0, static_cast<int>(library.size()), stream));
+}
+
+void DeckManager::TakeFromLibrary(size_t index, Card& into) {
+    std::vector<Card>& library = Library();
+    into = std::move(library[index]);
+    library.erase(library.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+std::optional<Card> DeckManager::GetCardFromLibrary() {
+    const std::optional<size_t> index = PickFromLibrary();
+    if (!index) return std::nullopt;
+    std::optional<Card> card(std::in_place, Card::Blank{});
+    TakeFromLibrary(*index, *card);
     return card;
 }
 
 void DeckManager::ShuffleDiscardToLibrary() {
     DeckPiles& piles = Piles();
+    // Into an empty draw pile the discard pile goes whole, its order kept, without a card moved.
+    if (piles.library.empty()) piles.library.swap(piles.discardPile);
     for (Card& card : piles.discardPile) piles.library.push_back(std::move(card));
     piles.discardPile.clear();
 }

@@ -157,6 +157,12 @@ public:
     // A uniformly random card taken out of the draw pile; the discard pile is poured back
     // first when the draw pile is empty. nullopt when both piles are empty.
     static std::optional<Card> GetCardFromLibrary();
+    // The same in two steps, so that a draw moves the card straight to where it goes: the place
+    // in the draw pile of the card to draw (the discard pile poured back first when the draw
+    // pile is empty; nullopt when both are empty), then that card moved into `into` and taken
+    // out of the pile, the order of the others kept.
+    static std::optional<size_t> PickFromLibrary();
+    static void TakeFromLibrary(size_t index, Card& into);
     // Appends the discard pile, in its order, to the draw pile and empties it.
     static void ShuffleDiscardToLibrary();
     static void DiscardCard(const Card& card);
