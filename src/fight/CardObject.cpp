@@ -224,13 +224,7 @@ void CardObject::SetUpFromCard(const std::string& customManaCost, bool customDep
     if (customManaCost != "-1") copyOfCard.manaCost = customManaCost;
     // The working lines' numbers are written by UpdateCardEffectParameter below.
 
-    // Live numbers follow the player's number statuses and every card played.
-    auto& bus = ObserverManager::GetInstance();
-    eng::Entity& self = GetEntity();
-    if (const PlayerManager* player = PlayerManager::instance)
-        bus.Subscribe<&CardObject::DelayedUpdateCardEffectParameter>(RefreshKeys(player->id), self);
-    else
-        bus.Subscribe<&CardObject::DelayedUpdateCardEffectParameter>(ObserverManager::Key(ET::ONCARDUSE), self);
+    FollowRefreshKeys();
 
     UpdateWorkingCost();
     UpdateCardEffectParameter();
@@ -677,6 +671,61 @@ void CardObject::RefreshConditionGlow() {
         }
     }
     isConditionGlowOn = glow;
+}
+
+// The receiver of the keys a card's live numbers follow, for every card of the fight that
+// follows them for its player: a card joins it instead of subscribing to the five keys itself,
+// so that a draw neither subscribes nor, when the card goes, ends subscriptions. It hands each
+// post on to its cards in their creation order, the order their own subscriptions would have
+// had, and passes over a card whose entity is going, as the bus would.
+class CardObject::Refresher : public eng::Component {
+public:
+    int playerId = 0;
+
+    void HandOn() {
+        const uint64_t self = GetEntity().Id();
+        const std::vector<CardObject*>& cards = AllCards();
+        for (size_t i = 0; i < cards.size(); ++i) {
+            CardObject* card = cards[i];
+            if (card->refresher_ == self && !card->GetEntity().IsDestroying()) card->DelayedUpdateCardEffectParameter();
+        }
+    }
+    const eng::HandlerTable& Handlers() const override {
+        static const eng::HandlerTable table = eng::HandlerTable::Of<Refresher>().On<&Refresher::HandOn>("HandOn");
+        return table;
+    }
+    // This thread's current one, if it is still there and for that player.
+    static Refresher* Find(int playerId) {
+        eng::Entity* entity = eng::E().world.Find(current_);
+        Refresher* found = entity && !entity->IsDestroying() ? entity->Get<Refresher>() : nullptr;
+        return found && found->playerId == playerId ? found : nullptr;
+    }
+    static Refresher& Make(int playerId, const std::string& scene) {
+        eng::Entity& entity = eng::E().world.Create("CardRefresher", scene);
+        Refresher& made = entity.Add<Refresher>();
+        made.playerId = playerId;
+        ObserverManager::GetInstance().Subscribe<&Refresher::HandOn>(RefreshKeys(playerId), entity);
+        current_ = entity.Id();
+        return made;
+    }
+
+private:
+    static thread_local uint64_t current_;  // the entity id, looked up in the current world
+};
+
+thread_local uint64_t CardObject::Refresher::current_ = 0;
+
+void CardObject::FollowRefreshKeys() {
+    // Live numbers follow the player's number statuses and every card played.
+    const PlayerManager* player = PlayerManager::instance;
+    if (!player) {
+        ObserverManager::GetInstance().Subscribe<&CardObject::DelayedUpdateCardEffectParameter>(
+            ObserverManager::Key(ET::ONCARDUSE), GetEntity());
+        return;
+    }
+    Refresher* refresher = Refresher::Find(player->id);
+    if (!refresher) refresher = &Refresher::Make(player->id, GetEntity().scene);
+    refresher_ = refresher->GetEntity().Id();
 }
 
 void CardObject::DelayedUpdateCardEffectParameter() {

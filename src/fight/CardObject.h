@@ -201,6 +201,11 @@ private:
     eng::Routine FadeOutAndDestroy(bool countAsDepleted, bool holdQueue);
     eng::Routine DelayedRefresh();
     bool refreshPending_ = false;  // a DelayedRefresh is waiting for the next frame
+    // The one receiver of the five keys every card's numbers follow, for all the cards of a
+    // fight that follow them for the same player (CardObject.cpp); 0: this card subscribed itself.
+    class Refresher;
+    uint64_t refresher_ = 0;
+    void FollowRefreshKeys();
     // Some line runs only on a target with GOOP (the printed card's lines, set by Initialize):
     // the card glows while that would hold.
     bool goopLine_ = false;

@@ -323,6 +323,22 @@ TEST_F(HandCardTest, LiveNumbersFollowPowerWeakToughnessAndFragile) {
     }
 }
 
+// The cards of a fight share one receiver of the keys their numbers follow: cards made once it
+// has gone (with the board's scene, between two fights of a run) follow them again.
+TEST_F(HandCardTest, CardsMadeAfterTheirSharedReceiverHasGoneStillFollowTheStatuses) {
+    board->currentState = BoardState::ENEMYTURN;
+    CardObject* first = Give(Strike("Jab"));
+    eng::Entity* shared = engine->world.FindByName("CardRefresher");
+    ASSERT_TRUE(shared);
+    engine->world.Destroy(*shared);
+    engine->world.Destroy(first->GetEntity());
+    Step();
+    CardObject* later = Give(Strike("Poke"));
+    SetPower(3);
+    Step(2);
+    EXPECT_EQ(later->copyOfCard.effects[0].value, "9");
+}
+
 TEST_F(HandCardTest, PlayabilityRulesAndTheirErrorTexts) {
     Enemy* enemy = AddEnemy(540.0f);
     board->currentState = BoardState::ENEMYTURN;
