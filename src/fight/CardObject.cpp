@@ -694,26 +694,30 @@ public:
         static const eng::HandlerTable table = eng::HandlerTable::Of<Refresher>().On<&Refresher::HandOn>("HandOn");
         return table;
     }
-    // This thread's current one, if it is still there and for that player.
+    ~Refresher() override {
+        if (current_ == this) current_ = nullptr;
+    }
+    // This thread's newest one, if it is the current world's, not going, and for that player.
     static Refresher* Find(int playerId) {
-        eng::Entity* entity = eng::E().world.Find(current_);
-        Refresher* found = entity && !entity->IsDestroying() ? entity->Get<Refresher>() : nullptr;
-        return found && found->playerId == playerId ? found : nullptr;
+        Refresher* found = current_;
+        if (!found || found->playerId != playerId) return nullptr;
+        const eng::Entity& entity = found->GetEntity();
+        return &entity.GetWorld() == &eng::E().world && !entity.IsDestroying() ? found : nullptr;
     }
     static Refresher& Make(int playerId, const std::string& scene) {
         eng::Entity& entity = eng::E().world.Create("CardRefresher", scene);
         Refresher& made = entity.Add<Refresher>();
         made.playerId = playerId;
         ObserverManager::GetInstance().Subscribe<&Refresher::HandOn>(RefreshKeys(playerId), entity);
-        current_ = entity.Id();
+        current_ = &made;
         return made;
     }
 
 private:
-    static thread_local uint64_t current_;  // the entity id, looked up in the current world
+    static thread_local Refresher* current_;  // the newest made on this thread, until it goes
 };
 
-thread_local uint64_t CardObject::Refresher::current_ = 0;
+thread_local CardObject::Refresher* CardObject::Refresher::current_ = nullptr;
 
 void CardObject::FollowRefreshKeys() {
     // Live numbers follow the player's number statuses and every card played.
