@@ -87,4 +87,9 @@ void DeckManager::ShuffleDiscardToLibrary() {
     piles.discardPile.clear();
 }
 
-void DeckManager::DiscardCard(const Card& card) { DiscardPile().push_back(card); }
+void DeckManager::DiscardCard(const Card& card) {
+    DeckPiles& piles = Piles();
+    // Room for the whole deck at the first discard, so that the pile does not grow card by card.
+    if (piles.discardPile.capacity() == 0) piles.discardPile.reserve(piles.baseLibrary.size() + 1);
+    piles.discardPile.push_back(card);
+}
