@@ -683,12 +683,20 @@ public:
     int playerId = 0;
 
     void HandOn() {
+        // Each card would start a routine of its own that refreshes it a frame later (unless it
+        // has one waiting), one after another: routines run in the order they start, so one
+        // routine for the cards of this post refreshes them at the same moment, in that order.
         const uint64_t self = GetEntity().Id();
         const std::vector<CardObject*>& cards = AllCards();
+        Batch batch;
         for (size_t i = 0; i < cards.size(); ++i) {
             CardObject* card = cards[i];
-            if (card->refresher_ == self && !card->GetEntity().IsDestroying()) card->DelayedUpdateCardEffectParameter();
+            if (card->refresher_ != self || card->refreshPending_ || card->GetEntity().IsDestroying()) continue;
+            card->refreshPending_ = true;
+            batch.ids[batch.count++] = card->GetEntity().Id();
+            if (batch.count == batch.ids.size()) StartBatch(batch);
         }
+        if (batch.count != 0) StartBatch(batch);
     }
     const eng::HandlerTable& Handlers() const override {
         static const eng::HandlerTable table = eng::HandlerTable::Of<Refresher>().On<&Refresher::HandOn>("HandOn");
@@ -696,6 +704,19 @@ public:
     }
     ~Refresher() override {
         if (current_ == this) current_ = nullptr;
+    }
+    // A card that stays when it goes (it shares the scene of the cards, so this is rare) follows
+    // the keys itself from then on; its refresh waiting here ends with it.
+    void OnDestroy() override {
+        const uint64_t self = GetEntity().Id();
+        for (CardObject* card : AllCards()) {
+            if (card->refresher_ != self) continue;
+            card->refresher_ = 0;
+            card->refreshPending_ = false;
+            if (!card->GetEntity().IsDestroying())
+                ObserverManager::GetInstance().Subscribe<&CardObject::DelayedUpdateCardEffectParameter>(
+                    RefreshKeys(playerId), card->GetEntity());
+        }
     }
     // This thread's newest one, if it is the current world's, not going, and for that player.
     static Refresher* Find(int playerId) {
@@ -714,6 +735,28 @@ public:
     }
 
 private:
+    struct Batch {
+        std::array<uint64_t, 16> ids{};  // the cards' entity ids: a card gone meanwhile is passed over
+        size_t count = 0;
+    };
+    void StartBatch(Batch& batch) {
+        eng::E().StartRoutine(GetEntity(), RefreshNextFrame(batch), kDelayedRefreshRoutine);
+        batch.count = 0;
+    }
+    // What each card's DelayedRefresh does, for the cards of one post. A card whose entity has
+    // gone by then (its own routine would have ended with it) is passed over.
+    static eng::Routine RefreshNextFrame(Batch batch) {
+        co_await eng::NextFrame{};
+        const eng::World& world = eng::E().world;
+        for (size_t i = 0; i < batch.count; ++i) {
+            eng::Entity* entity = world.Find(batch.ids[i]);
+            CardObject* card = entity ? entity->Get<CardObject>() : nullptr;
+            if (!card) continue;
+            card->UpdateCardEffectParameter();
+            card->refreshPending_ = false;
+        }
+    }
+
     static thread_local Refresher* current_;  // the newest made on this thread, until it goes
 };
 

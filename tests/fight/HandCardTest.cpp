@@ -323,19 +323,22 @@ TEST_F(HandCardTest, LiveNumbersFollowPowerWeakToughnessAndFragile) {
     }
 }
 
-// The cards of a fight share one receiver of the keys their numbers follow: cards made once it
-// has gone (with the board's scene, between two fights of a run) follow them again.
-TEST_F(HandCardTest, CardsMadeAfterTheirSharedReceiverHasGoneStillFollowTheStatuses) {
+// The cards of a fight share one receiver of the keys their numbers follow. A card that outlives
+// it and a card made after it has gone (with the board's scene, between two fights of a run)
+// follow them still, each refreshed once a frame after the change.
+TEST_F(HandCardTest, CardsFollowTheStatusesWhenTheirSharedReceiverHasGone) {
     board->currentState = BoardState::ENEMYTURN;
-    CardObject* first = Give(Strike("Jab"));
+    CardObject* kept = Give(Strike("Jab"));
     eng::Entity* shared = engine->world.FindByName("CardRefresher");
     ASSERT_TRUE(shared);
+    SetPower(1);  // a refresh is waiting when the receiver goes
     engine->world.Destroy(*shared);
-    engine->world.Destroy(first->GetEntity());
     Step();
     CardObject* later = Give(Strike("Poke"));
     SetPower(3);
+    EXPECT_EQ(kept->copyOfCard.effects[0].value, "7") << "a frame later, not at once";
     Step(2);
+    EXPECT_EQ(kept->copyOfCard.effects[0].value, "9");
     EXPECT_EQ(later->copyOfCard.effects[0].value, "9");
 }
 
