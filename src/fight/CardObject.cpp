@@ -681,6 +681,9 @@ void CardObject::RefreshConditionGlow() {
 class CardObject::Refresher : public eng::Component {
 public:
     int playerId = 0;
+    // One a fight: the next fight's takes the room of the last one's.
+    static void* operator new(size_t size) { return eng::SpareRoom<sizeof(Refresher)>::Take(size); }
+    static void operator delete(void* room, size_t size) { eng::SpareRoom<sizeof(Refresher)>::Give(room, size); }
 
     void HandOn() {
         // Each card would start a routine of its own that refreshes it a frame later (unless it
