@@ -8,13 +8,32 @@ namespace {
 const std::string kNothing;
 }
 
+SkeletonAnimation::SkeletonAnimation() {
+    if (!Engine::HasCurrent()) return;
+    clock_ = &E().clock;
+    caughtUpAt_ = clock_->scaledSubticks;
+}
+
+void SkeletonAnimation::CatchUp() const {
+    // Only inside the game it was made in (the clock goes with its engine).
+    if (!clock_ || !advanceWithFrames || !Engine::HasCurrent() || &E().clock != clock_) return;
+    const int64_t now = clock_->scaledSubticks;
+    if (now == caughtUpAt_) return;
+    const int64_t passed = now - caughtUpAt_;
+    caughtUpAt_ = now;
+    // As much as the frames' scaled deltaTime would have added, counted in one go.
+    MoveOn(static_cast<float>(static_cast<double>(passed) / Clock::kSubticksPerSecond));
+}
+
 void SkeletonAnimation::Play(const std::string& name, bool loop) {
+    CatchUp();
     queue_.clear();
     SetCurrent(Track{name, loop, 0.0f});
     playing_ = true;
 }
 
 void SkeletonAnimation::Queue(const std::string& name, bool loop) {
+    CatchUp();
     if (!playing_) {
         Play(name, loop);
         return;
@@ -23,12 +42,18 @@ void SkeletonAnimation::Queue(const std::string& name, bool loop) {
 }
 
 void SkeletonAnimation::Clear() {
+    CatchUp();
     queue_.clear();
     SetCurrent(Track{});
     playing_ = false;
 }
 
 void SkeletonAnimation::Advance(float seconds) {
+    CatchUp();
+    MoveOn(seconds);
+}
+
+void SkeletonAnimation::MoveOn(float seconds) const {
     if (!playing_ || seconds <= 0.0f) return;
     float left = seconds;
     // Hand over to queued tracks as long as the time reaches past the end of the current one.
@@ -45,7 +70,7 @@ void SkeletonAnimation::Advance(float seconds) {
             current_.time += left;
             if (!current_.loop && current_.time > duration) current_.time = duration;
         };
-        // Nothing queued (the idle loop of most frames): time only moves on.
+        // Nothing queued (the idle loop, most of the time): time only moves on.
         if (queue_.empty()) {
             moveOn();
             return;
@@ -62,13 +87,13 @@ void SkeletonAnimation::Advance(float seconds) {
     }
 }
 
-void SkeletonAnimation::SetCurrent(const Track& track) {
+void SkeletonAnimation::SetCurrent(const Track& track) const {
     current_ = track;
     durationStale_ = true;
 }
 
-float SkeletonAnimation::CurrentDuration() {
-    // Looked up once per track (and again after SetDuration), not every frame.
+float SkeletonAnimation::CurrentDuration() const {
+    // Looked up once per track (and again after SetDuration), not at every step.
     if (durationStale_) {
         currentDuration_ = Duration(current_.name);
         durationStale_ = false;
@@ -76,13 +101,14 @@ float SkeletonAnimation::CurrentDuration() {
     return currentDuration_;
 }
 
-const std::string& SkeletonAnimation::CurrentName() const { return playing_ ? current_.name : kNothing; }
+const std::string& SkeletonAnimation::CurrentName() const { return IsPlaying() ? current_.name : kNothing; }
 
 bool SkeletonAnimation::Finished() const {
-    return playing_ && !current_.loop && queue_.empty() && current_.time >= Duration(current_.name);
+    return IsPlaying() && !current_.loop && queue_.empty() && current_.time >= Duration(current_.name);
 }
 
 void SkeletonAnimation::SetDuration(const std::string& name, float seconds) {
+    CatchUp();  // the time so far is counted with the length it had
     durations_[name] = seconds;
     durationStale_ = true;
 }
@@ -90,10 +116,6 @@ void SkeletonAnimation::SetDuration(const std::string& name, float seconds) {
 float SkeletonAnimation::Duration(const std::string& name) const {
     auto it = durations_.find(name);
     return it == durations_.end() ? kDefaultDuration : it->second;
-}
-
-void SkeletonAnimation::Update() {
-    if (advanceWithFrames && Engine::HasCurrent()) Advance(E().clock.deltaTime);
 }
 
 }  // namespace eng

@@ -1,5 +1,6 @@
 // The animated-figure stand-in: tracks hand over when they end, loops wait for their cycle.
 #include "engine/SkeletonAnimation.h"
+#include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,30 @@ TEST(SkeletonAnimation, PlayReplacesAndClearEmpties) {
     figure.Clear();
     EXPECT_FALSE(figure.IsPlaying());
     EXPECT_EQ(figure.CurrentName(), "");
+}
+
+// A figure in a game has no frame step: it follows the game's scaled time when it is asked,
+// however many frames passed meanwhile, and stands still while the game is paused.
+class SkeletonInAGame : public testsupport::EngineTest {};
+
+TEST_F(SkeletonInAGame, FollowsTheScaledTimeWhenAsked) {
+    auto& figure = world().Create("Enemy").Add<eng::SkeletonAnimation>();
+    figure.SetDuration("Attack", 0.5f);
+    figure.Play("Attack", false);
+    figure.Queue("idle", true);
+    Step(24);  // 0.4 s
+    EXPECT_EQ(figure.CurrentName(), "Attack");
+    EXPECT_NEAR(figure.CurrentTime(), 0.4f, 1e-4f);
+    Step(12);  // 0.6 s: the attack ended at 0.5
+    EXPECT_EQ(figure.CurrentName(), "idle");
+    EXPECT_NEAR(figure.CurrentTime(), 0.1f, 1e-4f);
+    engine->clock.timeScale = 0.0f;
+    Step(30);
+    EXPECT_NEAR(figure.CurrentTime(), 0.1f, 1e-4f);
+    engine->clock.timeScale = 1.0f;
+    figure.advanceWithFrames = false;  // moved by Advance alone
+    Step(30);
+    EXPECT_NEAR(figure.CurrentTime(), 0.1f, 1e-4f);
 }
 
 }  // namespace
