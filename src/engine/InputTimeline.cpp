@@ -15,7 +15,7 @@ void InputTimeline::Insert(Entry entry) {
     entries_.insert(at, std::move(entry));
 }
 
-void InputTimeline::FeedDue(int64_t now, Input& input) {
+void InputTimeline::FeedDueEntries(int64_t now, Input& input) {
     while (!Empty() && entries_[head_].tick <= now) {
         // Taken out first: whoever hears it may add entries of its own (and move the list).
         Entry& due = entries_[head_++];

@@ -30,8 +30,11 @@ public:
         Insert(Entry{tick, std::nullopt, std::move(name), std::move(action)});
     }
 
-    // Injects (or runs) every entry due at `now` or before, in order.
-    void FeedDue(int64_t now, Input& input);
+    // Injects (or runs) every entry due at `now` or before, in order. (Asked every frame; most
+    // frames nothing is due, which is answered here.)
+    void FeedDue(int64_t now, Input& input) {
+        if (!Empty() && entries_[head_].tick <= now) FeedDueEntries(now, input);
+    }
 
     // Every entry due at `tick` or before is a pointer move (true when there are none).
     bool OnlyPointerMovesDueBy(int64_t tick) const;
@@ -56,6 +59,7 @@ private:
         std::string name;
         std::function<void()> action;
     };
+    void FeedDueEntries(int64_t now, Input& input);
     // After every entry of its tick and of earlier ones (almost always at the end: a gesture is
     // queued from now on).
     void Insert(Entry entry);
