@@ -42,6 +42,7 @@ void Component::StopUpdates() {
 }
 
 void Component::RestUntilInput() { entity_->GetWorld().RestUntilInput(*this); }
+void Component::RestUntilResumed() { entity_->GetWorld().RestUntilResumed(*this); }
 void Component::ResumeUpdates() { entity_->GetWorld().ResumeUpdates(*this); }
 
 int Entity::Call(std::string_view method, const Payload& data) {

@@ -160,6 +160,10 @@ protected:
     // component says so): it is left out of the frame step, but for the frames whose input step
     // changed something, where it takes part in its place, until ResumeUpdates.
     void RestUntilInput();
+    // For an Update that has nothing to do until the component itself says otherwise: it is left
+    // out of the frame step, input frames too, until ResumeUpdates (which the changes that give
+    // it work again call).
+    void RestUntilResumed();
     void ResumeUpdates();
 private:
     friend class Entity;
@@ -168,6 +172,7 @@ private:
         None,     // in the frame step as usual
         Resting,  // out of it
         Woken,    // in it for this frame's input
+        UntilResumed,  // out of it, input frames too
     };
     Entity* entity_ = nullptr;
     bool hasUpdate_ = true;  // the type overrides Update (set by Entity::Add)

@@ -157,12 +157,19 @@ void World::RestUntilInput(Component& component) {
     LeaveFrameStep(false, [&component](const Component* c) { return c == &component; });
 }
 
+void World::RestUntilResumed(Component& component) {
+    // One resting until input keeps to that.
+    if (!component.hasUpdate_ || component.rest_ != Component::Rest::None) return;
+    component.rest_ = Component::Rest::UntilResumed;
+    LeaveFrameStep(false, [&component](const Component* c) { return c == &component; });
+}
+
 void World::ResumeUpdates(Component& component) {
     if (!component.hasUpdate_ || component.rest_ == Component::Rest::None) return;
-    const bool inStep = component.rest_ == Component::Rest::Woken;
+    const Component::Rest was = component.rest_;
     component.rest_ = Component::Rest::None;
-    std::erase(resting_, &component);
-    if (!inStep) JoinFrameStep(component, false);
+    if (was != Component::Rest::UntilResumed) std::erase(resting_, &component);
+    if (was != Component::Rest::Woken) JoinFrameStep(component, false);
 }
 
 bool World::WakeForInput() {

@@ -55,6 +55,7 @@ private:
     friend class Component;
     void LeaveUpdates(Component& component);  // Component::StopUpdates
     void RestUntilInput(Component& component);
+    void RestUntilResumed(Component& component);
     void ResumeUpdates(Component& component);
     // Entity::Add's word that a component with that frame step was added (the entity's last).
     void JoinFrameStep(Component& component, bool late);

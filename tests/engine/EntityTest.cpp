@@ -273,6 +273,44 @@ TEST_F(EntityTest, AnUpdateRestingUntilInputRunsInItsPlaceOnlyInFramesWhoseInput
     EXPECT_EQ(frame([] {}), (std::vector<std::string>{"rester", "same", "later"})) << "resumed, it runs every frame";
 }
 
+TEST_F(EntityTest, AnUpdateRestingUntilResumedSkipsInputFramesAndComesBackInItsPlace) {
+    std::vector<std::string> order;
+    struct Sleeper : eng::Component {
+        std::vector<std::string>* out;
+        explicit Sleeper(std::vector<std::string>* o) : out(o) {}
+        void Update() override {
+            out->push_back("sleeper");
+            RestUntilResumed();
+        }
+        void Resume() { ResumeUpdates(); }
+    };
+    struct Waker : eng::Component {
+        std::vector<std::string>* out;
+        Sleeper* wake = nullptr;
+        explicit Waker(std::vector<std::string>* o) : out(o) {}
+        void Update() override {
+            out->push_back("waker");
+            if (wake) std::exchange(wake, nullptr)->Resume();
+        }
+    };
+    auto& early = world().Create("early").Add<Sleeper>(&order);
+    auto& waker = world().Create("waker").Add<Waker>(&order);
+    auto& late = world().Create("late").Add<Sleeper>(&order);
+    const auto frame = [&](auto&& before) {
+        order.clear();
+        before();
+        Step();
+        return order;
+    };
+    EXPECT_EQ(frame([] {}), (std::vector<std::string>{"sleeper", "waker", "sleeper"})) << "its first frame";
+    EXPECT_EQ(frame([&] { engine->input.PointerDown(1.0f, 1.0f); }), (std::vector<std::string>{"waker"})) << "a press";
+    // Woken by an update before its place, it runs in this frame; after it, from the next.
+    EXPECT_EQ(frame([&] { waker.wake = &late; }), (std::vector<std::string>{"waker", "sleeper"}));
+    EXPECT_EQ(frame([&] { waker.wake = &early; }), (std::vector<std::string>{"waker"}));
+    EXPECT_EQ(frame([] {}), (std::vector<std::string>{"sleeper", "waker"}));
+    EXPECT_EQ(frame([] {}), (std::vector<std::string>{"waker"}));
+}
+
 TEST_F(EntityTest, DestroyingASceneDestroysOnlyItsEntities) {
     auto& fight = world().Create("board", "BoardScene");
     auto& persistent = world().Create("relic");
