@@ -96,7 +96,7 @@ void CharacterBuffDebuff::Update() {
         isInitialEffectProcced = true;
         ShowEffect();
     }
-    OnFrame();
+    StopUpdates();  // its first frame was all its frame work
 }
 
 void CharacterBuffDebuff::OnDestroy() {

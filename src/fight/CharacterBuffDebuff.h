@@ -77,7 +77,6 @@ public:
     virtual void OnApplied() {}
     virtual void Subscribe() {}
     virtual void OnRemoved() {}
-    virtual void OnFrame() {}  // every frame, after the first frame's subscription
 
     // ---- helpers
     // Hurts its holder now: a debuff with X >= 0 or a buff with X < 0.
@@ -93,7 +92,7 @@ public:
     // The flash of a status and its close-up are posted for the screen (fight/FightCues.h).
 
     // ---- engine
-    void Update() final;
+    void Update() final;  // the first frame only: subscription and the first flash
     void OnDestroy() override;
     const eng::HandlerTable& Handlers() const override;
 
