@@ -404,6 +404,7 @@ void Enemy::Die(int damage) {
         }
     }
     isDead = true;
+    ResumeUpdates();  // the fade after death
 }
 
 // ---- summons ------------------------------------------------------------------------
@@ -421,6 +422,7 @@ Enemy* Enemy::Summon(const std::string& className, const std::string& definition
 void Enemy::StartFadeIn() {
     figureAlpha = 0.25f;
     fadingIn_ = true;
+    ResumeUpdates();
     if (figure) figure->color.a = figureAlpha;
 }
 
@@ -434,6 +436,7 @@ void Enemy::ActivateHighlight(bool showOutline) {
     if (!showOutline) return;
     if (!isGlowing) relativeTime = Now();
     isGlowing = true;
+    ResumeUpdates();
     if (figure) figure->color = eng::Color{0.1f, 0.1f, 0.1f, figure->color.a};
 }
 
@@ -501,6 +504,21 @@ void Enemy::Update() {
         applyAlpha();
         if (figureAlpha >= 1.0f) fadingIn_ = false;
     }
+    if (!HasViewWork()) RestUntilResumed();
+}
+
+bool Enemy::HasViewWork() {
+    if (!setUpDone_ || isDead || fadingIn_ || isGlowing || previousIsGlowing) return true;
+    // The bars as Character::Update leaves them once they have reached the health's share.
+    const int maxHealth = GetMaxHealth();
+    if (maxHealth == 0) return false;
+    const float share = static_cast<float>(currentHealth) / static_cast<float>(maxHealth);
+    return healthBarFillValue != share || healthBarGlowFill != share;
+}
+
+void Enemy::UpdateHealthText() {
+    Character::UpdateHealthText();
+    ResumeUpdates();  // every change of health ends here (the damage that kills too)
 }
 
 void Enemy::FadeAfterDeath(float dt) {

@@ -151,7 +151,10 @@ public:
     void Show6BuffDebuff();
 
     // ---- engine
-    void Update() override;  // set-up on the first frame, bars, pulse, fades
+    // Set-up on the first frame, bars, pulse, fades; with none of them under way it rests out of
+    // the frame step until a change it shows (health, the aim's pulse, death, a fade-in) wakes it.
+    void Update() override;
+    void UpdateHealthText() override;  // also wakes the bar
     // Whether the next Update would change what the rules see (its set-up, a fade that ends
     // the enemy): while it does the clock does not jump.
     bool HasFrameWork() const override;
@@ -188,6 +191,7 @@ private:
     };
     std::optional<DeathFade> deathFade_;
     void FadeAfterDeath(float dt);
+    bool HasViewWork();  // whether the next Update would change anything
     bool initialized_ = false;
     bool dying_ = false;
     bool fadingIn_ = false;
