@@ -363,6 +363,29 @@ TEST_F(EnemyTest, ASummonJoinsFadedInAsAMinion) {
     EXPECT_EQ(std::count(board->enemyList.begin(), board->enemyList.end(), skull), 1);
 }
 
+// Settled, an enemy's frame step has nothing to do; each change it shows brings it back.
+TEST_F(EnemyTest, ASettledEnemyWakesForEachChangeItShows) {
+    Scripted(Move({}));  // the fight goes on when the other dies
+    ScriptedEnemy& e = Scripted(Move({}), /*withFigure=*/true);
+    const eng::EntityRef ref(&e.GetEntity());
+    Step(60);
+    e.TakeDamage(e.currentHealth / 2, player, true);
+    Step();
+    EXPECT_GT(e.healthBarFillValue, e.healthBarGlowFill) << "the bar eases";
+    Step(600);
+    EXPECT_FLOAT_EQ(e.healthBarFillValue, e.healthBarGlowFill);
+    e.ActivateHighlight(true);
+    Step(20);
+    EXPECT_GT(e.figure->color.r, 0.2f) << "the aim's pulse";
+    e.DeActivateHighlight();
+    Step();
+    EXPECT_EQ(e.figure->color.r, 1.0f);
+    Step(60);
+    e.TakeDamage(10000, player, true);
+    Step(120);
+    EXPECT_FALSE(ref) << "faded out and gone";
+}
+
 TEST_F(EnemyTest, AHitShakesTheFigureAndItComesBackToRest) {
     ScriptedEnemy& e = Scripted(Move({}), /*withFigure=*/true);
     e.figure->position = {1.0f, 2.0f, 0.0f};
