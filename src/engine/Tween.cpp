@@ -133,13 +133,7 @@ void Tweens::Finish(size_t index) {
     RunCallback(callback);
 }
 
-void Tweens::Update(const Clock& clock) {
-    // Tweens made from here on (by callbacks, or after this frame's step) count from now.
-    steppedScaled_ = clock.scaledSubticks;
-    steppedUnscaled_ = clock.unscaledSubticks;
-    shownScaled_ = steppedScaled_;
-    shownUnscaled_ = steppedUnscaled_;
-    if (tweens_.empty()) return;  // nothing on the screen moves (every headless frame)
+void Tweens::StepAll(const Clock& clock) {
     ++busy_;
     // Tweens started during this step (by callbacks) first move on the next frame.
     const size_t count = tweens_.size();
@@ -169,9 +163,7 @@ std::optional<Vec2> Tweens::ValueAt(const Tween& t, int64_t now) {
     return Interpolate(t.from, t.to, Clock::SubticksToSeconds(elapsed) - t.delay, t.duration, t.ease);
 }
 
-void Tweens::CatchUp(int64_t scaledSubticks, int64_t unscaledSubticks) {
-    shownScaled_ = std::max(shownScaled_, scaledSubticks);
-    shownUnscaled_ = std::max(shownUnscaled_, unscaledSubticks);
+void Tweens::CatchUpAll(int64_t scaledSubticks, int64_t unscaledSubticks) {
     for (const Tween& t : tweens_) {
         if (t.dead) continue;
         ScreenObject* o = t.tree->Find(t.objectId);

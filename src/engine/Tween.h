@@ -21,17 +21,17 @@
 // - A movement the game keeps as numbers of its own (MotionTrack) is no tween: its end is kept
 //   by the engine's motion ends (MotionEnds), stepped right after the tweens. It reads the
 //   subticks of this step (StartOfNew, Shown), so that it moves with the tweens on the screen.
+#include "engine/Clock.h"
 #include "engine/ScreenObject.h"
 #include "engine/Timers.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
 
 namespace eng {
-
-class Clock;
 
 enum class Ease { Linear, InQuad, OutQuad, InOutQuad, InCubic, OutCubic, InOutCubic, InBack, OutBack, InSine, OutSine, InOutSine };
 
@@ -59,12 +59,23 @@ public:
     uint64_t Rotate(ScreenObject& object, float degrees, float duration, Ease ease = Ease::OutQuad, TweenOptions options = {});
     uint64_t Fade(ScreenObject& object, float alpha, float duration, Ease ease = Ease::OutQuad, TweenOptions options = {});
 
-    // The frame loop's tween step.
-    void Update(const Clock& clock);
+    // The frame loop's tween step. (Every headless frame has no tween: that is answered here.)
+    void Update(const Clock& clock) {
+        // Tweens made from here on (by callbacks, or after this frame's step) count from now.
+        steppedScaled_ = clock.scaledSubticks;
+        steppedUnscaled_ = clock.unscaledSubticks;
+        shownScaled_ = steppedScaled_;
+        shownUnscaled_ = steppedUnscaled_;
+        if (!tweens_.empty()) StepAll(clock);
+    }
     // Before a frame the clock jumped to: sets every running tween to its value at the frame
     // before (the last one skipped), so that what this frame reads before its tween step is
     // what it would read had every frame run. Nothing ends here: no end lies before the jump.
-    void CatchUp(int64_t scaledSubticks, int64_t unscaledSubticks);
+    void CatchUp(int64_t scaledSubticks, int64_t unscaledSubticks) {
+        shownScaled_ = std::max(shownScaled_, scaledSubticks);
+        shownUnscaled_ = std::max(shownUnscaled_, unscaledSubticks);
+        if (!tweens_.empty()) CatchUpAll(scaledSubticks, unscaledSubticks);
+    }
     // The subtick of the first frame, counting frames of `perFrame` subticks on from `now`
     // (this frame's tween step included), at which the tween's value satisfies `holds`; its
     // end value counts. Nothing when it never does or the tween is not running.
@@ -120,6 +131,8 @@ private:
     void Compact();
 
     Timers* timers_;
+    void StepAll(const Clock& clock);
+    void CatchUpAll(int64_t scaledSubticks, int64_t unscaledSubticks);
     std::vector<Tween> tweens_;  // creation order, which is also the update order
     int64_t steppedScaled_ = 0;    // the clock at the last tween step
     int64_t steppedUnscaled_ = 0;
