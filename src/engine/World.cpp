@@ -161,7 +161,13 @@ void World::RestUntilResumed(Component& component) {
     // One resting until input keeps to that.
     if (!component.hasUpdate_ || component.rest_ != Component::Rest::None) return;
     component.rest_ = Component::Rest::UntilResumed;
-    LeaveFrameStep(false, [&component](const Component* c) { return c == &component; });
+    // One component, mostly of a recent entity: looked for from the end.
+    const auto found = std::find(updaters_.rbegin(), updaters_.rend(), &component);
+    if (found == updaters_.rend()) return;
+    const std::ptrdiff_t index = updaters_.rend() - found - 1;
+    for (Pass* pass = pass_; pass; pass = pass->outer)
+        if (!pass->late && index <= pass->at) --pass->at;
+    updaters_.erase(updaters_.begin() + index);
 }
 
 void World::ResumeUpdates(Component& component) {

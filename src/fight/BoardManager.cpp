@@ -89,6 +89,8 @@ bool BoardManager::PointerAboveAimingLine() {
 void BoardManager::Update() {
     PumpQueue();
     if (AimingHeldCard()) UpdateTarget(true);
+    // The cards come after the board in the frame step.
+    CardObject::WakeThoseDue(*this);
 }
 
 void BoardManager::LateUpdate() {

@@ -130,6 +130,7 @@ public:
     // The hand card a press at this canvas point lands on: the topmost card in the hand (the
     // last laid out is drawn on top) whose rectangle, from its place and scale, holds the point.
     CardObject* HandCardAt(eng::Vec2 at) const;
+    static bool HandCardCovers(const CardObject& card, eng::Vec2 at);  // its face holds the point
     // Where the cards are kept is each card's own data (CardObject::container); the board
     // makes no screen object for them, a view draws them from that data.
     uint64_t containerEntries = 0;  // cards that have entered a container this fight (CardObject::EnterContainer)

@@ -170,16 +170,19 @@ CardObject* BoardManager::HandCardAt(eng::Vec2 at) const {
     for (auto it = laidOut.rbegin(); it != laidOut.rend(); ++it) {
         CardObject* card = *it;
         if (card->currentState != CardObject::State::INHAND) continue;  // only a card in hand takes a press
-        const CardMotion& m = card->motion;
-        const eng::Vec2 scale = m.scale.Shown();
-        if (scale.x == 0.0f || scale.y == 0.0f) continue;
-        // The point in the card's own space, worked out as the screen does for its objects.
-        const eng::Vec2 d = (at - m.origin) - m.place.Shown();
-        const eng::Vec2 local{d.x / scale.x, d.y / scale.y};
-        if (std::fabs(local.x) <= FightLayout::kCardWidth * 0.5f && std::fabs(local.y) <= FightLayout::kCardHeight * 0.5f)
-            return card;
+        if (HandCardCovers(*card, at)) return card;
     }
     return nullptr;
+}
+
+bool BoardManager::HandCardCovers(const CardObject& card, eng::Vec2 at) {
+    const CardMotion& m = card.motion;
+    const eng::Vec2 scale = m.scale.Shown();
+    if (scale.x == 0.0f || scale.y == 0.0f) return false;
+    // The point in the card's own space, worked out as the screen does for its objects.
+    const eng::Vec2 d = (at - m.origin) - m.place.Shown();
+    const eng::Vec2 local{d.x / scale.x, d.y / scale.y};
+    return std::fabs(local.x) <= FightLayout::kCardWidth * 0.5f && std::fabs(local.y) <= FightLayout::kCardHeight * 0.5f;
 }
 
 // ---- drawing ------------------------------------------------------------------------------
@@ -418,6 +421,7 @@ void BoardManager::UpdateTarget(bool showOutline) {
     if (!nearest || nearest == hoveredCharacter) return;
     nearest->ActivateHighlight(showOutline);
     hoveredCharacter = nearest;
+    CardObject::WakeAll();  // each card follows the aimed enemy
 }
 
 void BoardManager::ResetTarget() {
@@ -427,6 +431,7 @@ void BoardManager::ResetTarget() {
     if (std::find(living.begin(), living.end(), static_cast<Character*>(hoveredCharacter)) != living.end())
         hoveredCharacter->DeActivateHighlight();
     hoveredCharacter = nullptr;
+    CardObject::WakeAll();
 }
 
 void BoardManager::UpdateSelectedCard(CardObject* card) {

@@ -191,6 +191,7 @@ void CardObject::SetUpFromCard(const std::string& customManaCost, bool customDep
     isPlayed = false;
     isBeingDestroyed = false;
     hasPlayRule_ = rules::NamedCards::HasPlayRule(card.name);
+    slamLine_ = isSlamCard();
     goopLine_ = std::any_of(card.effects.begin(), card.effects.end(),
                             [](const CardEffect& line) { return line.hasCondition && line.condition == "goop"; });
     plainPrintedKnown_ = 0;
@@ -323,6 +324,7 @@ void CardObject::ChangeState(State newState) {
     }
 
     currentState = newState;
+    Wake();  // the new state may give it work
     UpdateCardEffectParameter();
 }
 
@@ -470,10 +472,89 @@ inline bool CardObject::InputStepIsIdle(const BoardManager* board) const {
 void CardObject::Update() {
     const BoardManager* board = BoardManager::instance;
     FightSession::Current().currentHandSize = LaidOutCount(board);
-    if (Session().isSceneUnloading || blockPlayerInput) return;
-    // Most frames, for every card in the hand: the whole step is skipped, not walked through.
-    if (InputStepIsIdle(board)) return;
-    HandleInput();
+    if (!Session().isSceneUnloading && !blockPlayerInput && !InputStepIsIdle(board)) {
+        HandleInput();
+        if (GetEntity().IsDestroying()) return;
+    }
+    if (!RestsUntilChange(board)) {
+        Wake();
+        return;
+    }
+    if (resting_) return;
+    resting_ = true;
+    if (currentState == S::INDISCARDPILE && !blockPlayerInput) {
+        restingInPile_ = true;
+        FightSession& fight = FightSession::Current();
+        const int64_t through = shrinking_.notBelowThrough;
+        if (fight.cardsRestingInPile++ == 0 || through < fight.pileRestThrough) fight.pileRestThrough = through;
+    }
+    RestUntilResumed();
+}
+
+bool CardObject::RestsUntilChange(const BoardManager* board) const {
+    if (FightSession::Current().currentHandSize != LaidOutCount(board)) return false;
+    if (Session().isSceneUnloading) return false;
+    if (blockPlayerInput) return true;
+    if ((board ? board->hoveredCharacter : nullptr) != hoveredCharacter) return false;
+    switch (currentState) {
+        case S::SELECTED:
+        case S::READYTOPLAY: return false;
+        case S::INDISCARDPILE:
+            if (!ShrinkKnownAhead()) return false;
+            break;
+        default: break;
+    }
+    // Only a slam card's cost follows SWALLOW (WorkingCostWouldChange is false for every other).
+    return !slamLine_;
+}
+
+bool CardObject::ShrinkKnownAhead() const {
+    const MotionTrack& s = motion.scale;
+    return s.moving && s.start == shrinking_.start && s.end == shrinking_.end && s.from.x == shrinking_.from &&
+           s.to.x == shrinking_.to && eng::E().tweens.Shown() <= shrinking_.notBelowThrough;
+}
+
+void CardObject::Wake() {
+    if (!resting_) return;
+    resting_ = false;
+    if (restingInPile_) {
+        restingInPile_ = false;
+        if (FightSession* fight = FightSession::Find()) --fight->cardsRestingInPile;
+    }
+    // A card that is going runs no further Update (and may already have left the world's lists).
+    if (!GetEntity().IsDestroying()) ResumeUpdates();
+}
+
+void CardObject::WakeAll() {
+    for (CardObject* card : AllCards()) card->Wake();
+}
+
+void CardObject::WakeThoseDue(const BoardManager& board) {
+    FightSession& fight = FightSession::Current();
+    if (fight.currentHandSize != LaidOutCount(&board)) {
+        for (CardObject* card : fight.cards) {
+            if (card->GetEntity().IsDestroying()) continue;
+            card->Wake();
+            break;
+        }
+    }
+    const eng::Engine& engine = eng::E();
+    // Only a card in the hand takes a press, and only one whose face holds the point.
+    if (engine.input.PointerPressedThisFrame()) {
+        const eng::Vec2 at = engine.input.PointerPosition();
+        for (CardObject* card : board.laidOut)
+            if (card->resting_ && card->currentState == S::INHAND && BoardManager::HandCardCovers(*card, at)) card->Wake();
+    }
+    if (fight.cardsRestingInPile > 0 && engine.tweens.Shown() > fight.pileRestThrough) {
+        // Those still resting after the walk rest through the earliest of their moments.
+        int64_t through = INT64_MAX;
+        for (CardObject* card : fight.cards) {
+            if (!card->restingInPile_) continue;
+            if (!card->ShrinkKnownAhead()) card->Wake();
+            else through = std::min(through, card->shrinking_.notBelowThrough);
+        }
+        fight.pileRestThrough = through;
+    }
 }
 
 bool CardObject::HasFrameWork() const {
@@ -490,8 +571,10 @@ bool CardObject::AnyHasFrameWork() {
     const BoardManager* board = BoardManager::instance;
     if (FightSession::Current().currentHandSize != LaidOutCount(board)) return true;
     if (Session().isSceneUnloading) return false;
-    for (const CardObject* card : cards)
+    for (const CardObject* card : cards) {
+        if (card->resting_ && !card->restingInPile_) continue;  // nothing until a change wakes it
         if (card->OwnFrameWork(board)) return true;
+    }
     return false;
 }
 
@@ -532,7 +615,10 @@ void CardObject::HandleInput() {
     if (currentState == S::INHAND && input.PointerPressedThisFrame() && board) {
         const eng::Vec2 at = input.PointerPosition();
         const auto& blocks = FightSession::Current().hooks.viewBlocksPress;
-        if (board->HandCardAt(at) == this && !(blocks && blocks(at))) PressedOn();
+        // The hand card the press lands on holds the point: most cards can tell at once they
+        // are not it.
+        if (BoardManager::HandCardCovers(*this, at) && board->HandCardAt(at) == this && !(blocks && blocks(at)))
+            PressedOn();
     }
 
     const bool released = input.PointerReleasedThisFrame();
@@ -911,6 +997,7 @@ eng::Routine CardObject::FadeOutAndDestroy(bool countAsDepleted, bool holdQueue)
 }
 
 void CardObject::OnDestroy() {
+    Wake();  // no longer counted among the resting
     if (BoardManager* board = BoardManager::instance) {
         board->RemoveCardFromHand(this);
         board->TakeOutOfHandArea(this);

@@ -161,6 +161,18 @@ public:
     // or let go (or one that cannot be played, which says why every frame).
     bool HeldCardHasFrameWork() const;
     bool IsHeld() const { return currentState == State::SELECTED || currentState == State::READYTOPLAY; }
+    // A card whose Update would do nothing until something changes (most cards in the hand and
+    // in flight, most frames) rests out of the frame step. What gives it work brings it back,
+    // in its place in the order of Updates: its own state change (ChangeState), the aimed
+    // enemy changing (WakeAll), and what WakeThoseDue finds. A resting card has no frame work
+    // either, so the clock's question passes over it.
+    void Wake();
+    static void WakeAll();
+    // Asked by the board's Update, which comes before every card's, each frame: wakes the cards
+    // that have work in this one although nothing told them. One card while the hand size
+    // differs from the laid-out count (the first card Update of a frame sets it), those a
+    // press lands on, and those in the pile that may now have shrunk enough to go.
+    static void WakeThoseDue(const BoardManager& board);
     void OnDestroy() override;
     const eng::HandlerTable& Handlers() const override;
 
@@ -174,6 +186,16 @@ private:
     // acts without input must be named here too.
     // Each takes the board (BoardManager::instance, or none) from its caller, which has it.
     bool InputStepIsIdle(const BoardManager* board) const;
+    // Nothing but a change named at Wake can give the next Update work. A card that can be
+    // played for nothing under SWALLOW follows it every frame, and never rests; a duplicate
+    // played by the system (blockPlayerInput, never cleared) always can.
+    bool RestsUntilChange(const BoardManager* board) const;
+    // In the pile and shrinking: up to the shown moment known not to be small enough yet
+    // (shrinking_), its Update has nothing to do.
+    bool ShrinkKnownAhead() const;
+    bool resting_ = false;        // out of the frame step until Wake
+    bool restingInPile_ = false;  // resting until ShrinkKnownAhead no longer holds
+    bool slamLine_ = false;       // isSlamCard (the printed card's lines, set by Initialize)
     bool WorkingCostWouldChange(const BoardManager* board) const;  // what UpdateWorkingCost would do now
     // HasFrameWork past what every card shares (the laid-out count, a scene going).
     bool OwnFrameWork(const BoardManager* board) const;

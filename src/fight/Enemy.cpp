@@ -14,6 +14,7 @@
 #include "engine/Log.h"
 #include "engine/SkeletonAnimation.h"
 #include "fight/BoardManager.h"
+#include "fight/CardObject.h"
 #include "fight/CharacterBuffDebuff.h"
 #include "fight/EnemyFactory.h"
 #include "fight/FightCues.h"
@@ -59,7 +60,10 @@ Enemy::Enemy() { isPlayer = false; }
 Enemy::~Enemy() {
     if (BoardManager* board = BoardManager::instance) {
         std::erase(board->enemyList, this);
-        if (board->hoveredCharacter == this) board->hoveredCharacter = nullptr;
+        if (board->hoveredCharacter == this) {
+            board->hoveredCharacter = nullptr;
+            CardObject::WakeAll();  // the cards that aimed at it let go
+        }
         if (board->previousHoveredCharacter == this) board->previousHoveredCharacter = nullptr;
     }
 }

@@ -15,6 +15,7 @@
 #include "fight/SharedTable.h"
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -71,6 +72,10 @@ public:
     int idCounter = 0;
     std::vector<Character*> characters;  // living combatants in creation order
     std::vector<CardObject*> cards;      // living card objects in creation order
+    // Of them, those whose rest ends with their shrinking, and the earliest shown moment
+    // through which all of them still rest.
+    int cardsRestingInPile = 0;
+    int64_t pileRestThrough = 0;
     // The setting the board reads at the end of each card (from the saved settings).
     bool isAutoEndTurnOn = false;
     bool mainMenuShown = false;  // the collection screens show a slam's self-damage as 3

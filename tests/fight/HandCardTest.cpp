@@ -287,6 +287,40 @@ TEST_F(HandCardTest, AHeldCardAsksForAFrameOnlyWhereThePointerWouldChangeSomethi
     Release(At(dear).x, kBelow);
 }
 
+// Cards with nothing to do sit out the frames, yet each still follows what changes around it:
+// the aimed enemy (also when it is gone), and the hand size when a laid-out card goes.
+TEST_F(HandCardTest, CardsAtRestStillFollowTheAimAndTheHandSize) {
+    Enemy* only = AddEnemy(540.0f);
+    board->currentState = BoardState::ENEMYTURN;
+    CardObject* held = Give(Strike("Jab"));
+    CardObject* other = Give(Strike("Other"));
+    CardObject* third = Give(Strike("Third"));
+    Settle();
+    EXPECT_FALSE(CardObject::AnyHasFrameWork());
+
+    Press(At(held));
+    MoveTo(540.0f, kAbove);
+    Step();
+    ASSERT_EQ(board->hoveredCharacter, only);
+    EXPECT_EQ(other->hoveredCharacter, only);
+    engine->world.Destroy(only->GetEntity());
+    Step(2);
+    EXPECT_EQ(board->hoveredCharacter, nullptr);
+    EXPECT_EQ(other->hoveredCharacter, nullptr) << "no card keeps the enemy that is gone";
+    MoveTo(540.0f, kBelow);
+    Release(540.0f, kBelow);
+    Settle();
+    ASSERT_EQ(held->currentState, State::INHAND);
+    ASSERT_EQ(FightSession::Current().currentHandSize, 3);
+
+    engine->world.Destroy(third->GetEntity());  // it goes without a change of state, at the frame's end
+    Step(2);
+    EXPECT_EQ(FightSession::Current().currentHandSize, 2);
+    // Those left still take a press.
+    Press(At(other));
+    EXPECT_EQ(other->currentState, State::SELECTED);
+}
+
 TEST_F(HandCardTest, LiveNumbersFollowPowerWeakToughnessAndFragile) {
     board->currentState = BoardState::ENEMYTURN;
     CardObject* attack = Give(Strike("Jab"));
