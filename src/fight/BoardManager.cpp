@@ -97,8 +97,9 @@ void BoardManager::LateUpdate() {
     auto& engine = eng::E();
     // 1. Debug: S halves the time scale.
     if (engine.input.KeyPressedThisFrame(eng::Key::S)) engine.clock.timeScale *= 0.5f;
-    // 2. The aimed enemy is released unless a targeting card is held above the line.
-    if (!AimingHeldCard()) ResetTarget();
+    // 2. The aimed enemy is released unless a targeting card is held above the line (mostly
+    // none is aimed: nothing to ask).
+    if (hoveredCharacter && !AimingHeldCard()) ResetTarget();
     // 3. Hand upkeep.
     if (HandNeedsUpkeep()) HandUpkeep();
     // 4. A played card has resolved once the queue is empty and unlocked.

@@ -334,9 +334,9 @@ bool BoardManager::CheckIfAnyCardIsPlayable() {
 }
 
 bool BoardManager::HandNeedsUpkeep() const {
+    if (currentState != BoardState::WAITING) return false;  // the cheapest question first
     if (GameManager::instance && !firstDealDone) return false;
     if (GameManager::instance && GameManager::instance->currentState == GameState::ENDOFCOMBAT) return false;
-    if (currentState != BoardState::WAITING) return false;
     const size_t limit = static_cast<size_t>(CardObject::kHandLimit);
     // Short of cards, it draws (when there is one to draw); over the limit, it lets one go.
     if (hand.size() < limit) return !DeckManager::Library().empty() || !DeckManager::DiscardPile().empty();
