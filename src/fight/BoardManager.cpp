@@ -120,9 +120,14 @@ bool BoardManager::WantsAutoEndTurn() {
 }
 
 bool BoardManager::HasFrameWork() {
-    if (CanPumpQueue() || HandNeedsUpkeep() || PlayedCardHasResolved()) return true;
-    if (AimHasFrameWork()) return true;
-    return WantsAutoEndTurn();
+    // Each duty is asked only where the board's own fields leave it possible: the queue with
+    // items, the upkeep and the automatic end of turn while WAITING, the resolution while
+    // PLAYINGCARDS, the aim with a card held or an enemy aimed.
+    if (!effectQueue.empty() && CanPumpQueue()) return true;
+    const bool waiting = currentState == BoardState::WAITING;
+    if (waiting ? HandNeedsUpkeep() : PlayedCardHasResolved()) return true;
+    if ((selectedCard || hoveredCharacter) && AimHasFrameWork()) return true;
+    return waiting && WantsAutoEndTurn();
 }
 
 bool BoardManager::AimHasFrameWork() const {
