@@ -499,8 +499,8 @@ bool CardObject::RestsUntilChange(const BoardManager* board) const {
     switch (currentState) {
         case S::SELECTED:
         case S::READYTOPLAY: return false;
-        case S::INDISCARDPILE:
-            if (!ShrinkKnownAhead()) return false;
+        case S::INDISCARDPILE:  // the board's Update wakes it when its shrinking may end
+            if (!board || !ShrinkKnownAhead()) return false;
             break;
         default: break;
     }
