@@ -186,9 +186,10 @@ private:
     // acts without input must be named here too.
     // Each takes the board (BoardManager::instance, or none) from its caller, which has it.
     bool InputStepIsIdle(const BoardManager* board) const;
-    // Nothing but a change named at Wake can give the next Update work. A card that can be
-    // played for nothing under SWALLOW follows it every frame, and never rests; a duplicate
-    // played by the system (blockPlayerInput, never cleared) always can.
+    // Nothing but a change named at Wake can give the next Update work (a step added to
+    // HandleInput that acts on something else must be named here too). A slam card, whose cost
+    // follows SWALLOW from frame to frame, never rests; a duplicate played by the system
+    // (blockPlayerInput, never cleared) always can.
     bool RestsUntilChange(const BoardManager* board) const;
     // In the pile and shrinking: up to the shown moment known not to be small enough yet
     // (shrinking_), its Update has nothing to do.
