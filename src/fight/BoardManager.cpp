@@ -123,7 +123,7 @@ bool BoardManager::HasFrameWork() {
     // Each duty is asked only where the board's own fields leave it possible: the queue with
     // items, the upkeep and the automatic end of turn while WAITING, the resolution while
     // PLAYINGCARDS, the aim with a card held or an enemy aimed.
-    if (!effectQueue.empty() && CanPumpQueue()) return true;
+    if (CanPumpQueue()) return true;
     const bool waiting = currentState == BoardState::WAITING;
     if (waiting ? HandNeedsUpkeep() : PlayedCardHasResolved()) return true;
     if ((selectedCard || hoveredCharacter) && AimHasFrameWork()) return true;
