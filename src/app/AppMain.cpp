@@ -74,7 +74,7 @@ int RunApp(const AppOptions& options) {
     if (!options.record.empty()) return RecordWindowGame(options, std::cout, std::cerr);
 
     GameHost host({.assets = options.assets, .dataDir = options.dataDir, .seed = options.seed,
-                   .clockJump = options.headless});
+                   .clockJump = options.headless, .drawn = !options.headless});
     host.Boot();
     eng::Game& game = host.Game();
     if (options.headless) {

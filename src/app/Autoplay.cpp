@@ -110,6 +110,7 @@ FightResult PlayOneFight(const AutoplayOptions& options, int seed, const std::st
                    .content = eng::ContentCache::Shared(options.assets, options.fixtures),
                    .seed = seed,
                    .clockJump = options.clockJump,
+                   .drawn = false,  // nobody watches the bot's game
                    .firstEncounter = encounter});
     eng::Game& game = host.Game();
     eng::Engine& engine = host.Engine();

@@ -135,7 +135,7 @@ void BuildMapScene(eng::Engine& e, const std::string& scene, MasterManager& flow
     map.hooks.buttonClick = [] { fightcues::Post(fightcues::Cue::BUTTONCLICKSOUND); };
     PlaceholderScreens::AddButton(e, scene, {"Main Menu", [f] { f->StartMainMenu(); }}, eng::kCanvasWidth * 0.5f, 1700.0f);
     // The map covers the player's scene, so it shows the run's coins on a badge of its own.
-    CoinBadge::Create(scene);
+    if (e.drawn) CoinBadge::Create(scene);
 }
 
 // An encounter scene: its enemies, and the fight's encounter manager with the ways out of it.
@@ -203,8 +203,10 @@ eng::SceneManager::FactoryTable MakeScreens(eng::Engine& engine) {
     FightSetup::AddScenes(screens);
     for (const std::string& name : FightSetup::EncounterNames(engine)) screens[name] = ForFlow(BuildEncounterScene);
     // The shared background: the placeholder screens paint their own panel and the fight screen
-    // its own scenery, so it holds no picture of its own yet.
-    screens["Background0"] = [](eng::Engine& e, const std::string& scene) { e.world.Create("Background", scene); };
+    // its own scenery, so it holds no picture of its own yet (and nothing at all unseen).
+    screens["Background0"] = [](eng::Engine& e, const std::string& scene) {
+        if (e.drawn) e.world.Create("Background", scene);
+    };
     screens["MainMenuScene"] = ForFlow(BuildMainMenu);
     screens["MapScene"] = ForFlow(BuildMapScene);
     screens["EventScene"] = ForFlow([](eng::Engine& e, const std::string& scene, MasterManager& f) {

@@ -16,6 +16,7 @@ GameHost::GameHost(GameHostOptions options) : options_(std::move(options)) {
         .content = options_.content,
         .dataDir = options_.dataDir,
         .clockJump = options_.clockJump});
+    game_->GetEngine().drawn = options_.drawn;
     // The clock never jumps over a fight's frame-by-frame work; without a board this says no.
     game_->needsFrames = FightSetup::NeedsFrames;
     game_->pointerNeedsFrames = FightSetup::PointerNeedsFrames;

@@ -40,6 +40,9 @@ struct GameHostOptions {
     // new run as its map seed (the map re-seeds the streams from it at each node).
     std::optional<int> seed = {};
     bool clockJump = false;  // skip idle frames (outcomes are unchanged)
+    // False for a game nobody will see (the bot's): its screens build only what is touched or
+    // read by the rules (eng::Engine::drawn). Outcomes are unchanged.
+    bool drawn = true;
     // The encounter of a booted game's first fight: the one the map's first fight node leads
     // to in every new run ("" = the one the map draws).
     std::string firstEncounter = {};

@@ -86,6 +86,7 @@ RunResult PlayOneRun(const AutoplayOptions& options, int seed, const std::string
                    .content = eng::ContentCache::Shared(options.assets),  // parsed once for every run
                    .seed = seed,
                    .clockJump = options.clockJump,
+                   .drawn = false,  // nobody watches the bot's game
                    .newRunDifficulty = options.difficulty});
     eng::Game& game = host.Game();
     eng::Engine& engine = host.Engine();

@@ -45,6 +45,10 @@ public:
 
     // Hook for the renderer: called at the end of each frame (the window draws the tree).
     std::function<void()> onRender;
+    // Whether anyone will see the screens. A game nobody watches (the bot's) says no: its
+    // screens leave out what only the eye reads (panels, titles, counters, icons, badges) and
+    // keep what is touched or what the rules read.
+    bool drawn = true;
 
     Clock clock;
     Timers timers;  // every routine's wait, every tween's end and every motion end

@@ -74,8 +74,11 @@ MapButton& MapButton::Create(const std::string& sceneName, int index) {
     so.position = {kCentreX, kRowY};
     so.size = {260.0f, 300.0f};
     so.touchable = true;
-    eng::ScreenTree& tree = eng::E().screens;
     MapButton& button = e.Add<MapButton>();
+    e.Add<eng::Button>([&button] { button.OnMousePressed(); });
+    // The glow, the icon and the word are only for the eye; the button is pressed either way.
+    if (!eng::E().drawn) return button;
+    eng::ScreenTree& tree = eng::E().screens;
     eng::ScreenObject& glow = tree.Create("Glow", &so);
     glow.size = {250.0f, 250.0f};
     glow.position = {0.0f, -30.0f};
@@ -91,6 +94,5 @@ MapButton& MapButton::Create(const std::string& sceneName, int index) {
     button.glow = &glow;
     button.icon = &icon;
     button.description = &text;
-    e.Add<eng::Button>([&button] { button.OnMousePressed(); });
     return button;
 }

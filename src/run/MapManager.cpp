@@ -104,15 +104,17 @@ void MapManager::DecideMapNodes() {
 }
 
 void MapManager::SetCounters() {
+    eng::ScreenTree& tree = eng::E().screens;
+    eng::ScreenObject* chapter = chapterProgressText.Get(tree);
+    eng::ScreenObject* stage = stageProgressText.Get(tree);
+    if (!chapter && !stage) return;  // a map nobody sees shows no counters
     const GameData* run = RunData::Get();
     const int act = run ? run->currentAct : 0;
     const int step = run ? run->mapStateData.currentStep : 0;
     const LanguageManager* texts = LanguageManager::instance;
     const auto word = [texts](const char* key) { return texts ? texts->Text(key) : std::string(key); };
-    eng::ScreenTree& tree = eng::E().screens;
-    if (eng::ScreenObject* t = chapterProgressText.Get(tree)) t->text = word("act") + " " + std::to_string(act + 1) + "/3";
-    if (eng::ScreenObject* t = stageProgressText.Get(tree))
-        t->text = word("stage") + " " + std::to_string(step + 1) + "/12";
+    if (chapter) chapter->text = word("act") + " " + std::to_string(act + 1) + "/3";
+    if (stage) stage->text = word("stage") + " " + std::to_string(step + 1) + "/12";
 }
 
 void MapManager::Show() {
@@ -218,15 +220,15 @@ const eng::HandlerTable& MapManager::Handlers() const {
     return table;
 }
 
-MapManager& CreateMapManager(const std::string& sceneName) {
+namespace {
+
+void AddMapPanel(eng::Entity& entity, MapManager& map) {
     eng::Engine& engine = eng::E();
-    eng::Entity& entity = engine.world.Create("MapManager", sceneName);
     eng::ScreenObject& panel = entity.Screen();
     panel.position = {eng::kCanvasWidth * 0.5f, eng::kCanvasHeight * 0.5f};
     panel.size = {static_cast<float>(eng::kCanvasWidth), static_cast<float>(eng::kCanvasHeight)};
     panel.shape = eng::Shape::Rect;
     panel.color = {0.09f, 0.13f, 0.12f, 1.0f};
-    MapManager& map = entity.Add<MapManager>();
 
     eng::ScreenObject& chapter = engine.screens.Create("ChapterProgressText", &panel);
     chapter.position = {0.0f, -700.0f};
@@ -240,7 +242,16 @@ MapManager& CreateMapManager(const std::string& sceneName) {
     stage.textColor = {0.85f, 0.88f, 0.92f, 1.0f};
     map.chapterProgressText = &chapter;
     map.stageProgressText = &stage;
+}
 
+}  // namespace
+
+MapManager& CreateMapManager(const std::string& sceneName) {
+    eng::Engine& engine = eng::E();
+    eng::Entity& entity = engine.world.Create("MapManager", sceneName);
+    MapManager& map = entity.Add<MapManager>();
+    // The panel and the counters are only for the eye; the node buttons are pressed either way.
+    if (engine.drawn) AddMapPanel(entity, map);
     for (int i = 0; i < 3; ++i) map.mapButtons[static_cast<size_t>(i)] = &MapButton::Create(sceneName, i);
     map.Show();
     return map;

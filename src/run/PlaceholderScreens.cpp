@@ -5,8 +5,10 @@
 
 namespace PlaceholderScreens {
 
-void Build(eng::Engine& engine, const std::string& sceneName, const std::string& title, const std::string& text,
-           const std::vector<ButtonSpec>& buttons) {
+namespace {
+
+// The full-canvas panel with the title and the optional line of text.
+void AddPanel(eng::Engine& engine, const std::string& sceneName, const std::string& title, const std::string& text) {
     eng::Entity& panel = engine.world.Create(sceneName + ":Panel", sceneName);
     eng::ScreenObject& bg = panel.Screen();
     bg.position = {eng::kCanvasWidth * 0.5f, eng::kCanvasHeight * 0.5f};
@@ -29,7 +31,14 @@ void Build(eng::Engine& engine, const std::string& sceneName, const std::string&
         line.fontSize = 34.0f;
         line.textColor = {0.85f, 0.88f, 0.92f, 1.0f};
     }
+}
 
+}  // namespace
+
+void Build(eng::Engine& engine, const std::string& sceneName, const std::string& title, const std::string& text,
+           const std::vector<ButtonSpec>& buttons) {
+    // The panel and its texts are only for the eye; the buttons are pressed either way.
+    if (engine.drawn) AddPanel(engine, sceneName, title, text);
     for (size_t i = 0; i < buttons.size(); ++i)
         AddButton(engine, sceneName, buttons[i], eng::kCanvasWidth * 0.5f, 820.0f + static_cast<float>(i) * 170.0f);
 }

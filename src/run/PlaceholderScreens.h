@@ -16,7 +16,8 @@ struct ButtonSpec {
 };
 
 // Builds the screen into the scene: a full-canvas panel, the title, an optional line of text
-// under it, and the buttons stacked in the middle.
+// under it, and the buttons stacked in the middle. A game nobody sees (eng::Engine::drawn false)
+// gets the buttons alone.
 void Build(eng::Engine& engine, const std::string& sceneName, const std::string& title, const std::string& text,
            const std::vector<ButtonSpec>& buttons);
 

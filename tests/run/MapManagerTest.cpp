@@ -107,4 +107,33 @@ TEST(MapManagerTest, ThreeNodesStandAtTheirPlacesAndARestartShowsTheSameNodes) {
     RunData::SetCurrent(nullptr);
 }
 
+// A map nobody watches (the bot's) builds its buttons alone, at the same places with the same
+// nodes as a watched one; only the eye's parts (counters, icons, glows, words) are left out.
+TEST(MapManagerTest, AnUnwatchedMapHasTheSameButtonsWithoutWhatOnlyTheEyeReads) {
+    std::vector<std::pair<T, float>> watchedNodes;
+    for (const bool drawn : {true, false}) {
+        SCOPED_TRACE(drawn ? "watched" : "unwatched");
+        GameHost host({.assets = CARDMIRE_TEST_ASSETS, .drawn = drawn});
+        GameData run = RunAt(0, 3);
+        RunData::SetCurrent(&run);
+        MapManager& map = CreateMapManager("MapScene");
+        eng::ScreenTree& tree = host.Engine().screens;
+        std::vector<std::pair<T, float>> nodes;
+        for (MapButton* b : map.mapButtons) {
+            if (b->Shown()) nodes.emplace_back(b->mapNodeType, b->GetEntity().Screen().position.x);
+            EXPECT_EQ(b->icon.Get(tree) != nullptr, drawn);
+            EXPECT_EQ(b->glow.Get(tree) != nullptr, drawn);
+            EXPECT_EQ(b->description.Get(tree) != nullptr, drawn);
+        }
+        const eng::ScreenObject* stage = map.stageProgressText.Get(tree);
+        EXPECT_EQ(stage != nullptr, drawn);
+        if (stage) {
+            EXPECT_NE(stage->text.find("4/12"), std::string::npos) << stage->text;
+        }
+        if (drawn) watchedNodes = nodes;
+        else EXPECT_EQ(nodes, watchedNodes);
+        RunData::SetCurrent(nullptr);
+    }
+}
+
 }  // namespace
