@@ -261,7 +261,6 @@ void WireFlow(eng::Engine& engine, MasterManager& flow, LongLived& ll) {
     h.playerSceneLoaded = [] {
         if (const GameData* run = Run()) DeckManager::SetBaseLibrary(run->baseLibraryCardList);
     };
-    h.boardSceneLoaded = [] { DeckManager::InitializeLibrary(); };
     h.encounterSceneLoaded = [] { FightSetup::StartFight(); };
     h.arrangePlayerDisplay = ArrangePlayerDisplay;
     h.playerIsDead = [] { return PlayerManager::instance && PlayerManager::instance->isDead; };

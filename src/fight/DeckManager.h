@@ -10,7 +10,7 @@
 // Also the owned-card records (the "ownedCardsData" list, `ownedCards`) and the random card choice of rewards and the shop, biased towards the
 // builds the run deck follows (DeckLibrary.cpp).
 // Called by: the fight board (dealing, drawing, discarding, the quest of depleted cards), the
-// scene flow when a fight's board scene loads (InitializeLibrary), the start-up (Initialize),
+// start of a fight (InitializeLibrary), the start-up (Initialize),
 // rewards, shop and rest site (the run deck, the card choice).
 // Never: draws with a stream of its own choosing other than DrawCard, or Loot once the fight is
 // over or outside one.
@@ -152,7 +152,7 @@ public:
 
     // ---- the fight piles ---------------------------------------------------------------
     // Draw pile <- a copy of the run deck in its order; discard pile <- empty. Runs when a
-    // fight's board scene loads and after every removal from the run deck.
+    // fight starts and after every removal from the run deck.
     static void InitializeLibrary();
     // A uniformly random card taken out of the draw pile; the discard pile is poured back
     // first when the draw pile is empty. nullopt when both piles are empty.

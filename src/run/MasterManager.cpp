@@ -378,8 +378,8 @@ void MasterManager::OnSceneLoaded(const std::string& sceneName) {
     if (sceneName == kPlayer) {
         if (hooks.playerSceneLoaded) hooks.playerSceneLoaded();
     } else if (sceneName == kBoard) {
+        // The draw pile is built when the fight starts, once its encounter has loaded.
         scenes.SetActiveScene(sceneName);
-        if (hooks.boardSceneLoaded) hooks.boardSceneLoaded();
     } else if (sceneName == kMainMenu || sceneName == kMap || sceneName == kEvent || sceneName == kRest ||
                sceneName == kShop || sceneName == kPackOpen || sceneName == kGameOver || sceneName == kTreasure) {
         scenes.SetActiveScene(sceneName);

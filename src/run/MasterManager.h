@@ -75,8 +75,7 @@ public:
     // What the flow asks of the rest of the game.
     struct Hooks {
         std::function<void()> playerSceneLoaded;      // initialise the player, build the run deck
-        std::function<void()> boardSceneLoaded;       // build the fight's draw pile
-        std::function<void()> encounterSceneLoaded;   // initialise the board, then the turn flow
+        std::function<void()> encounterSceneLoaded;   // the draw pile, the board, then the turn flow
         std::function<void(State)> arrangePlayerDisplay;  // head-up display per state
         std::function<bool()> playerIsDead;           // a player exists and is dead
         std::function<void()> playerSceneUnloading;   // clear the player's instance
