@@ -140,7 +140,7 @@ void BuildMapScene(eng::Engine& e, const std::string& scene, MasterManager& flow
 
 // An encounter scene: its enemies, and the fight's encounter manager with the ways out of it.
 void BuildEncounterScene(eng::Engine& e, const std::string& scene, MasterManager& flow) {
-    const auto data = EncounterData::Load(e.assets, scene);
+    const auto data = EncounterData::Shared(e.assets, scene);
     if (data) SpawnEncounter(*data, scene);
     EncounterManager& encounter = CreateEncounterManager(scene, data ? data->eventCoinAmount : 0);
     MasterManager* f = &flow;

@@ -20,12 +20,18 @@ bool EnemyDefinition::IsPlainName(const std::string& name) {
 }
 
 std::optional<EnemyDefinition> EnemyDefinition::Load(const eng::AssetStore& assets, const std::string& name) {
+    const auto shared = Shared(assets, name);
+    if (!shared) return std::nullopt;
+    return *shared;
+}
+
+std::shared_ptr<const EnemyDefinition> EnemyDefinition::Shared(const eng::AssetStore& assets, const std::string& name) {
     if (!IsPlainName(name)) {
         eng::LogError("enemy definition name '{}' is not a plain asset name: refused", name);
-        return std::nullopt;
+        return nullptr;
     }
-    // Read once per content cache; the caller gets a copy.
-    return *assets.Cached<std::optional<EnemyDefinition>>("enemy", name, [&]() -> std::optional<EnemyDefinition> {
+    // Read once per content cache.
+    auto cached = assets.Cached<std::optional<EnemyDefinition>>("enemy", name, [&]() -> std::optional<EnemyDefinition> {
         std::optional<json> data = assets.LoadJson(kFolder, name);
         if (!data) {
             eng::LogError("{}/{}: no such enemy definition", kFolder, name);
@@ -33,6 +39,8 @@ std::optional<EnemyDefinition> EnemyDefinition::Load(const eng::AssetStore& asse
         }
         return FromJson(*data, name);
     });
+    if (!*cached) return nullptr;
+    return std::shared_ptr<const EnemyDefinition>(cached, &**cached);  // shares the cached entry's life
 }
 
 std::optional<EnemyDefinition> EnemyDefinition::FromJson(const json& object, const std::string& name) {

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -33,6 +34,9 @@ struct EnemyDefinition {
     // nullopt (logged) when the name is not a plain asset name, the asset is missing or bad.
     // Parsed once per content cache of the store; the caller gets a copy.
     static std::optional<EnemyDefinition> Load(const eng::AssetStore& assets, const std::string& name);
+    // The same, read-only and without the copy (shared with every game on the content); null
+    // where Load gives nullopt.
+    static std::shared_ptr<const EnemyDefinition> Shared(const eng::AssetStore& assets, const std::string& name);
     static std::optional<EnemyDefinition> FromJson(const nlohmann::json& json, const std::string& name);
 
     // Letters, digits and "_" only: the names that may reach the asset folders.

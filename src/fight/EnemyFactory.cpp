@@ -43,7 +43,7 @@ Enemy* EnemyFactory::Spawn(const std::string& className, const std::string& defi
         return nullptr;
     }
     eng::Engine& engine = eng::E();
-    std::optional<EnemyDefinition> definition = EnemyDefinition::Load(engine.assets, definitionName);
+    const std::shared_ptr<const EnemyDefinition> definition = EnemyDefinition::Shared(engine.assets, definitionName);
     if (!definition) {
         eng::LogError("enemy {} has no usable definition '{}': the enemy is skipped", className, definitionName);
         return nullptr;

@@ -13,12 +13,18 @@
 using nlohmann::json;
 
 std::optional<EncounterData> EncounterData::Load(const eng::AssetStore& assets, const std::string& name) {
+    const auto shared = Shared(assets, name);
+    if (!shared) return std::nullopt;
+    return *shared;
+}
+
+std::shared_ptr<const EncounterData> EncounterData::Shared(const eng::AssetStore& assets, const std::string& name) {
     if (!EnemyDefinition::IsPlainName(name)) {
         eng::LogError("encounter name '{}' is not a plain asset name: refused", name);
-        return std::nullopt;
+        return nullptr;
     }
-    // Read once per content cache; the caller gets a copy.
-    return *assets.Cached<std::optional<EncounterData>>("encounter", name, [&]() -> std::optional<EncounterData> {
+    // Read once per content cache.
+    auto cached = assets.Cached<std::optional<EncounterData>>("encounter", name, [&]() -> std::optional<EncounterData> {
         std::optional<json> data = assets.LoadJson(kFolder, name);
         if (!data) {
             eng::LogError("{}/{}: no such encounter", kFolder, name);
@@ -26,6 +32,8 @@ std::optional<EncounterData> EncounterData::Load(const eng::AssetStore& assets, 
         }
         return FromJson(*data, name);
     });
+    if (!*cached) return nullptr;
+    return std::shared_ptr<const EncounterData>(cached, &**cached);  // shares the cached entry's life
 }
 
 std::optional<EncounterData> EncounterData::FromJson(const json& object, const std::string& name) {

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,6 +36,9 @@ struct EncounterData {
     // nullopt (logged) when the name is not a plain asset name, or the file is missing or bad.
     // Parsed once per content cache of the store; the caller gets a copy.
     static std::optional<EncounterData> Load(const eng::AssetStore& assets, const std::string& name);
+    // The same, read-only and without the copy (shared with every game on the content); null
+    // where Load gives nullopt.
+    static std::shared_ptr<const EncounterData> Shared(const eng::AssetStore& assets, const std::string& name);
     static std::optional<EncounterData> FromJson(const nlohmann::json& json, const std::string& name);
 };
 

@@ -140,7 +140,7 @@ EncounterData MakeEncounter(const std::vector<std::string>& enemyClasses, const 
 }
 
 std::vector<Enemy*> BuildEncounter(eng::Engine& engine, const std::string& encounterName, const std::string& sceneName) {
-    auto data = EncounterData::Load(engine.assets, encounterName);
+    const auto data = EncounterData::Shared(engine.assets, encounterName);
     if (!data) return {};
     return SpawnEncounter(*data, sceneName);
 }
