@@ -208,6 +208,10 @@ void* ScreenObject::operator new(std::size_t size) { return SpareRoom<sizeof(Scr
 void ScreenObject::operator delete(void* room, std::size_t size) { SpareRoom<sizeof(ScreenObject)>::Give(room, size); }
 
 ScreenTree::ScreenTree() {
+    // Room for the objects a fight has at once from the start, so that the lists do not grow
+    // step by step while it runs.
+    slots_.reserve(kTypicalObjects);
+    slotOfId_.reserve(kTypicalObjects);
     root_ = &Adopt(nextId_++, "Root");
     root_->size = {kCanvasWidth, kCanvasHeight};
 }

@@ -198,6 +198,7 @@ private:
     friend class ScreenObject;
     ScreenObject& Adopt(uint64_t id, std::string name);  // a new object in a free slot
 
+    static constexpr size_t kTypicalObjects = 32;
     std::vector<std::unique_ptr<ScreenObject>> slots_;  // nullptr = free
     std::vector<uint32_t> freeSlots_;
     std::unordered_map<uint64_t, uint32_t> slotOfId_;   // every live object

@@ -18,7 +18,12 @@ class Engine;
 
 class World {
 public:
-    explicit World(Engine& engine) : engine_(engine) {}
+    // Room for the entities a fight has at once from the start, so that neither list grows
+    // step by step while the fight runs.
+    explicit World(Engine& engine) : engine_(engine) {
+        entities_.reserve(kTypicalEntities);
+        byId_.reserve(kTypicalEntities);
+    }
     ~World();
 
     Entity& Create(std::string name, std::string scene = {});
@@ -74,6 +79,7 @@ private:
     template <class Gone> void LeaveFrameStep(bool late, Gone&& gone);
 
     Engine& engine_;
+    static constexpr size_t kTypicalEntities = 64;
     std::vector<std::unique_ptr<Entity>> entities_;  // creation order
     std::unordered_map<uint64_t, Entity*> byId_;
     std::vector<uint64_t> pendingDestroy_;
