@@ -32,6 +32,22 @@ Entity::Entity(World& world, uint64_t id, std::string name) : world_(world), id_
 
 Entity::~Entity() = default;
 
+ComponentList::~ComponentList() {
+    Owned* owned = Data();
+    for (size_t i = 0; i < size_; ++i) owned[i].reset();
+}
+
+void ComponentList::push_back(Owned component) {
+    if (size_ == capacity_) {
+        auto grown = std::make_unique<Owned[]>(capacity_ * 2);
+        Owned* now = Data();
+        for (size_t i = 0; i < size_; ++i) grown[i] = std::move(now[i]);
+        more_ = std::move(grown);
+        capacity_ *= 2;
+    }
+    Data()[size_++] = std::move(component);
+}
+
 void Entity::JoinFrameStep(Component& component, bool late) { world_.JoinFrameStep(component, late); }
 void Entity::AwaitFirstFrame() { world_.AwaitFirstFrame(id_); }
 

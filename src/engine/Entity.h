@@ -210,6 +210,34 @@ C* ComponentCast(From* component) {
     return dynamic_cast<C*>(component);
 }
 
+// An entity's components in the order they were added. Most entities have one or two (a card:
+// its own and the bus's remover), which are kept in place, so that making and destroying an
+// entity needs no list of its own on the heap; more move to the heap together. They are
+// destroyed in the order they were added.
+class ComponentList {
+public:
+    using Owned = std::unique_ptr<Component>;
+    ComponentList() = default;
+    ~ComponentList();
+    ComponentList(const ComponentList&) = delete;
+    ComponentList& operator=(const ComponentList&) = delete;
+    const Owned* begin() const { return Data(); }
+    const Owned* end() const { return Data() + size_; }
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const Owned& operator[](size_t i) const { return Data()[i]; }
+    const Owned& back() const { return Data()[size_ - 1]; }
+    void push_back(Owned component);
+private:
+    static constexpr size_t kInline = 2;
+    const Owned* Data() const { return more_ ? more_.get() : inline_; }
+    Owned* Data() { return more_ ? more_.get() : inline_; }
+    Owned inline_[kInline];
+    std::unique_ptr<Owned[]> more_;  // all of them, once there are more than kInline
+    size_t size_ = 0;
+    size_t capacity_ = kInline;
+};
+
 class Entity {
 public:
     Entity(World& world, uint64_t id, std::string name);
@@ -250,7 +278,7 @@ public:
             if (auto* p = ComponentCast<C>(c.get())) return p;
         return nullptr;
     }
-    const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+    const ComponentList& Components() const { return components_; }
 
     // Calls the named handler on every component that has one; returns how many ran.
     // Exceptions from a handler propagate to the caller (the bus logs them).
@@ -282,7 +310,7 @@ private:
     uint64_t id_;
     std::string name_;
     bool destroying_ = false;
-    std::vector<std::unique_ptr<Component>> components_;
+    ComponentList components_;
     ScreenObject* screen_ = nullptr;
 };
 

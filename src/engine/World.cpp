@@ -13,11 +13,8 @@ Entity& World::Create(std::string name, std::string scene) {
     const uint64_t id = nextId_++;
     auto entity = std::make_unique<Entity>(*this, id, std::move(name));
     entity->scene = std::move(scene);
-    // Most entities get two components or more (a card: its own and, once it subscribes, the
-    // bus's remover): room for two at once spares the move from one to two.
-    entity->components_.reserve(2);
     Entity& ref = *entity;
-    byId_.emplace(id, &ref);
+    byId_.push_back(&ref);  // ids are made one after the other: the entity's place is its id
     entities_.push_back(std::move(entity));
     return ref;
 }
@@ -68,20 +65,61 @@ void World::FlushDestroyed() {
         // Only this batch goes: those its OnDestroy handlers destroyed are still to be told. The
         // list is whole again before any of them is deleted (a destructor may look at the world).
         std::sort(batch.begin(), batch.end());
-        for (auto& e : entities_)
-            if (e->destroying_ && std::binary_search(batch.begin(), batch.end(), e->id_)) gone.push_back(std::move(e));
-        std::erase(entities_, nullptr);
+        TakeOut(batch, gone);
         const auto goneNow = [&](const Component* c) {
             const Entity& e = c->GetEntity();
             return e.destroying_ && std::binary_search(batch.begin(), batch.end(), e.id_);
         };
-        LeaveFrameStep(false, goneNow);
-        LeaveFrameStep(true, goneNow);
+        if (batch.size() <= kFewGone) {
+            LeaveFrameStepOf(false, batch);
+            LeaveFrameStepOf(true, batch);
+        } else {
+            LeaveFrameStep(false, goneNow);
+            LeaveFrameStep(true, goneNow);
+        }
         if (!resting_.empty()) std::erase_if(resting_, goneNow);
-        for (const auto& e : gone) byId_.erase(e->id_);
+        for (const auto& e : gone) byId_[e->id_] = nullptr;
         gone.clear();
     }
     flushing_ = nested;
+}
+
+// The lists are in creation order, that is by id: a few that go (a card leaving the hand) are
+// found by halving, not by a walk that looks at every entity.
+void World::TakeOut(const std::vector<uint64_t>& sortedIds, std::vector<std::unique_ptr<Entity>>& gone) {
+    const auto idBelow = [](const std::unique_ptr<Entity>& e, uint64_t id) { return e->id_ < id; };
+    if (sortedIds.size() <= kFewGone) {
+        auto from = entities_.begin();
+        for (uint64_t id : sortedIds) {
+            from = std::lower_bound(from, entities_.end(), id, idBelow);
+            if (from == entities_.end()) break;
+            if ((*from)->id_ != id) continue;
+            gone.push_back(std::move(*from));
+            from = entities_.erase(from);
+        }
+        return;
+    }
+    for (auto& e : entities_)
+        if (e->destroying_ && std::binary_search(sortedIds.begin(), sortedIds.end(), e->id_)) gone.push_back(std::move(e));
+    std::erase(entities_, nullptr);
+}
+
+void World::LeaveFrameStepOf(bool late, const std::vector<uint64_t>& sortedIds) {
+    std::vector<Component*>& list = late ? lateUpdaters_ : updaters_;
+    const auto idOf = [](const Component* c) { return c->GetEntity().id_; };
+    auto from = list.begin();
+    for (uint64_t id : sortedIds) {
+        from = std::lower_bound(from, list.end(), id, [&](const Component* c, uint64_t v) { return idOf(c) < v; });
+        auto to = from;
+        while (to != list.end() && idOf(*to) == id) ++to;
+        if (to == from) continue;
+        // A walk under way steps back over those that leave up to where it is (see LeaveFrameStep).
+        const std::ptrdiff_t first = from - list.begin();
+        const std::ptrdiff_t count = to - from;
+        for (Pass* pass = pass_; pass; pass = pass->outer)
+            if (pass->late == late) pass->at -= std::clamp<std::ptrdiff_t>(pass->at + 1 - first, 0, count);
+        from = list.erase(from, to);
+    }
 }
 
 void World::DestroyAllNow() {
@@ -90,8 +128,7 @@ void World::DestroyAllNow() {
 }
 
 Entity* World::Find(uint64_t id) const {
-    auto it = byId_.find(id);
-    return it == byId_.end() ? nullptr : it->second;
+    return id < byId_.size() ? byId_[id] : nullptr;
 }
 
 Entity* World::FindByName(const std::string& name) const {

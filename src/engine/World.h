@@ -1,7 +1,7 @@
 #pragma once
 // Owns every entity. Entities live in creation order (ids only grow), which is the order
 // of per-frame updates. Destroy() is deferred to the end of the frame. They are kept in a
-// plain list with a hashed index by id (EntityRef's lookup); the frame steps walk lists of
+// plain list with an index by id (EntityRef's lookup); the frame steps walk lists of
 // the components that have an Update (or a LateUpdate), in the same order: most have neither.
 #include "engine/Entity.h"
 
@@ -9,7 +9,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace eng {
@@ -22,7 +21,8 @@ public:
     // step by step while the fight runs.
     explicit World(Engine& engine) : engine_(engine) {
         entities_.reserve(kTypicalEntities);
-        byId_.reserve(kTypicalEntities);
+        byId_.reserve(kIdsAtFirst);
+        byId_.push_back(nullptr);  // id 0: none
     }
     ~World();
 
@@ -77,11 +77,19 @@ private:
     };
     template <class Fn> void RunPass(bool late, Fn&& fn);
     template <class Gone> void LeaveFrameStep(bool late, Gone&& gone);
+    // What FlushDestroyed does with a batch of ids (sorted): its entities out of the list, into
+    // `gone`; their components out of a frame step. A batch of a few is found by halving.
+    static constexpr size_t kFewGone = 8;
+    void TakeOut(const std::vector<uint64_t>& sortedIds, std::vector<std::unique_ptr<Entity>>& gone);
+    void LeaveFrameStepOf(bool late, const std::vector<uint64_t>& sortedIds);
 
     Engine& engine_;
     static constexpr size_t kTypicalEntities = 64;
     std::vector<std::unique_ptr<Entity>> entities_;  // creation order
-    std::unordered_map<uint64_t, Entity*> byId_;
+    // Every id made, by id (0 is none): the entity, or nullptr once it has gone. A word per entity
+    // the world has made, against a node of a hashed index made and freed with each of them.
+    std::vector<Entity*> byId_;
+    static constexpr size_t kIdsAtFirst = 256;  // a fight's entities, and then some
     std::vector<uint64_t> pendingDestroy_;
     std::vector<uint64_t> flushBatch_;                  // FlushDestroyed's working lists
     std::vector<std::unique_ptr<Entity>> flushGone_;

@@ -176,40 +176,82 @@ TEST_F(EntityTest, AFlushStartedFromAnOnDestroyFinishesBothFlushes) {
 }
 
 TEST_F(EntityTest, AFlushInsideAnUpdateLeavesTheWalkOnTheNextComponentThatStays) {
-    // The flusher destroys the entity before it, itself and the one after it, and has the
-    // destroyed ones gone at once (as a scene unloaded from an update would).
+    // The flusher destroys entities before it, itself and entities after it, and has the
+    // destroyed ones gone at once (as a scene unloaded from an update would). A few are found by
+    // halving the lists, many by a walk: both leave the walk in the same place.
     std::vector<std::string> order;
     struct Tagged : eng::Component {
         std::vector<std::string>* out; std::string tag;
         Tagged(std::vector<std::string>* o, std::string t) : out(o), tag(std::move(t)) {}
         void Update() override { out->push_back(tag); }
+        void LateUpdate() override { out->push_back("late " + tag); }
     };
     struct Flusher : eng::Component {
-        std::vector<std::string>* out; eng::Entity* before; eng::Entity* after;
-        Flusher(std::vector<std::string>* o, eng::Entity* b, eng::Entity* a) : out(o), before(b), after(a) {}
+        std::vector<std::string>* out; std::vector<eng::Entity*> doomed;
+        explicit Flusher(std::vector<std::string>* o) : out(o) {}
         void Update() override {
             out->push_back("flusher");
             eng::World& world = GetEntity().GetWorld();
-            world.Destroy(*before);
+            for (eng::Entity* e : doomed) world.Destroy(*e);
             world.Destroy(GetEntity());
-            world.Destroy(*after);
             world.FlushDestroyed();
         }
     };
-    auto& before = world().Create("before");
-    before.Add<Tagged>(&order, "before");
-    auto& flusher = world().Create("flusher");
-    auto& after = world().Create("after");
-    after.Add<Tagged>(&order, "after");
-    world().Create("last").Add<Tagged>(&order, "last");
-    flusher.Add<Flusher>(&order, &before, &after);
-    const size_t count = world().Count();
+    for (const int around : {1, 6}) {
+        SCOPED_TRACE(around);
+        order.clear();
+        // Kept ones stand between the doomed, each with two steps.
+        std::vector<eng::Entity*> doomed;
+        const auto make = [&](const std::string& tag, bool dies) {
+            auto& e = world().Create(tag);
+            e.Add<Tagged>(&order, tag);
+            if (dies) doomed.push_back(&e);
+        };
+        make("first", false);
+        for (int i = 0; i < around; ++i) make("before" + std::to_string(i), true);
+        make("kept before", false);
+        auto& flusher = world().Create("flusher");
+        for (int i = 0; i < around; ++i) make("after" + std::to_string(i), true);
+        make("last", false);
+        flusher.Add<Flusher>(&order).doomed = doomed;
+        const size_t count = world().Count();
+        Step();
+        std::vector<std::string> before;
+        for (int i = 0; i < around; ++i) before.push_back("before" + std::to_string(i));
+        std::vector<std::string> expected{"first"};
+        expected.insert(expected.end(), before.begin(), before.end());
+        expected.insert(expected.end(), {"kept before", "flusher", "last", "late first", "late kept before", "late last"});
+        EXPECT_EQ(order, expected);
+        EXPECT_EQ(world().Count(), count - 1 - doomed.size());
+        order.clear();
+        Step();
+        EXPECT_EQ(order, (std::vector<std::string>{"first", "kept before", "last", "late first", "late kept before", "late last"}));
+        world().DestroyAllNow();
+    }
+}
+
+TEST_F(EntityTest, AnEntityKeepsAnyNumberOfComponentsInOrderAndDestroysThemInThatOrder) {
+    std::vector<int> gone;
+    struct Numbered : eng::Component {
+        int n; std::vector<int>* gone; int procs = 0;
+        Numbered(int number, std::vector<int>* g) : n(number), gone(g) {}
+        ~Numbered() override { gone->push_back(n); }
+        void Proc() { ++procs; }
+        const eng::HandlerTable& Handlers() const override {
+            static const eng::HandlerTable t = eng::HandlerTable::Of<Numbered>().On<&Numbered::Proc>("Proc");
+            return t;
+        }
+    };
+    auto& e = world().Create("many");
+    std::vector<Numbered*> added;
+    for (int n = 0; n < 5; ++n) added.push_back(&e.Add<Numbered>(n, &gone));
+    ASSERT_EQ(e.Components().size(), 5u);
+    for (size_t i = 0; i < added.size(); ++i) EXPECT_EQ(e.Components()[i].get(), added[i]) << "kept where they were added, after growing";
+    EXPECT_EQ(e.Call("Proc"), 5);
+    EXPECT_EQ(added[4]->procs, 1);
+    world().Destroy(e);
     Step();
-    EXPECT_EQ(order, (std::vector<std::string>{"before", "flusher", "last"}));
-    EXPECT_EQ(world().Count(), count - 3);
-    order.clear();
-    Step();
-    EXPECT_EQ(order, (std::vector<std::string>{"last"}));
+    EXPECT_EQ(gone, (std::vector<int>{0, 1, 2, 3, 4}));
 }
 
 TEST_F(EntityTest, AComponentThatStopsItsUpdatesIsNotVisitedAgainAndTheWalkGoesOn) {
