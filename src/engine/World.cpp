@@ -44,6 +44,8 @@ void World::FlushDestroyed() {
     while (!pendingDestroy_.empty()) {
         batch.clear();
         batch.swap(pendingDestroy_);
+        // Each entity is in one batch once: a batch as long as the list is the whole world.
+        allGoing_ = batch.size() == entities_.size();
         for (uint64_t id : batch) {
             Entity* found = Find(id);
             if (!found) continue;
@@ -64,6 +66,12 @@ void World::FlushDestroyed() {
         }
         // Only this batch goes: those its OnDestroy handlers destroyed are still to be told. The
         // list is whole again before any of them is deleted (a destructor may look at the world).
+        const bool whole = allGoing_ && batch.size() == entities_.size();  // none made meanwhile
+        allGoing_ = false;
+        if (whole) {
+            TakeOutAll(gone);
+            continue;
+        }
         std::sort(batch.begin(), batch.end());
         TakeOut(batch, gone);
         const auto goneNow = [&](const Component* c) {
@@ -82,6 +90,19 @@ void World::FlushDestroyed() {
         gone.clear();
     }
     flushing_ = nested;
+}
+
+// The end of a game, or of everything a scene left: no list needs taking apart, they are
+// emptied; the entities are deleted in creation order, as any batch.
+void World::TakeOutAll(std::vector<std::unique_ptr<Entity>>& gone) {
+    gone.swap(entities_);
+    // Every walk under way has nothing left to visit.
+    for (Pass* pass = pass_; pass; pass = pass->outer) pass->at = -1;
+    updaters_.clear();
+    lateUpdaters_.clear();
+    resting_.clear();
+    for (const auto& e : gone) byId_[e->id_] = nullptr;
+    gone.clear();
 }
 
 // The lists are in creation order, that is by id: a few that go (a card leaving the hand) are

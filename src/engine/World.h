@@ -32,6 +32,9 @@ public:
     void DestroyScene(const std::string& scene);
     void FlushDestroyed();                 // the frame loop's deferred-destroy step
     void DestroyAllNow();                  // shutdown
+    // While the OnDestroy handlers of a flush that takes every entity at once run (the end of the
+    // game): what goes with them need not be taken apart one by one (each is told in turn anyway).
+    bool AllGoing() const { return allGoing_; }
 
     Entity* Find(uint64_t id) const;
     Entity* FindByName(const std::string& name) const;  // first in creation order
@@ -82,6 +85,7 @@ private:
     static constexpr size_t kFewGone = 8;
     void TakeOut(const std::vector<uint64_t>& sortedIds, std::vector<std::unique_ptr<Entity>>& gone);
     void LeaveFrameStepOf(bool late, const std::vector<uint64_t>& sortedIds);
+    void TakeOutAll(std::vector<std::unique_ptr<Entity>>& gone);
 
     Engine& engine_;
     static constexpr size_t kTypicalEntities = 64;
@@ -94,6 +98,7 @@ private:
     std::vector<uint64_t> flushBatch_;                  // FlushDestroyed's working lists
     std::vector<std::unique_ptr<Entity>> flushGone_;
     bool flushing_ = false;
+    bool allGoing_ = false;
     // The components that have an Update / a LateUpdate: entities in creation order, each
     // entity's in the order they were added.
     std::vector<Component*> updaters_;

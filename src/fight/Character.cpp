@@ -402,6 +402,8 @@ void Character::OnDestroy() {
     // slime slots).
     buffDebuffs.clear();
     eng::World& world = GetEntity().GetWorld();
+    // The end of the game: the statuses go in the same flush, and find their holder still there.
+    if (world.AllGoing()) return;
     std::vector<eng::Entity*> statusEntities;
     world.ForEach([&](eng::Entity& e) {
         for (const auto& c : e.Components()) {

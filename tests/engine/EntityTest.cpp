@@ -438,3 +438,51 @@ TEST_F(EntityTest, AStepGainedDuringTheFrameRunsIfTheWalkHasYetToReachItsEntity)
     Step();
     EXPECT_EQ(order, (std::vector<std::string>{"older", "giver", "giver's own", "older", "giver", "giver's own"}));
 }
+
+TEST_F(EntityTest, EveryEntityGoingAtOnceIsToldSoAndTheWalkUnderWayStops) {
+    // The second entity's update ends the world (as the end of a game does), or all of it but
+    // the last; each is told in creation order whether everything goes at once.
+    struct Told : eng::Component {
+        std::vector<std::string>* log; std::string tag; bool ender = false; bool spareLast = false;
+        Told(std::vector<std::string>* l, std::string t) : log(l), tag(std::move(t)) {}
+        void Update() override {
+            log->push_back(tag);
+            if (!ender) return;
+            eng::World& world = GetEntity().GetWorld();
+            if (!spareLast) {
+                world.DestroyAllNow();
+                return;
+            }
+            world.ForEach([&](eng::Entity& e) {
+                if (e.Name() != "c") world.Destroy(e);
+            });
+            world.FlushDestroyed();
+        }
+        void OnDestroy() override { log->push_back(tag + (GetEntity().GetWorld().AllGoing() ? " with all" : " alone")); }
+    };
+    for (const bool spareLast : {false, true}) {
+        SCOPED_TRACE(spareLast);
+        std::vector<std::string> log;
+        Told* ender = nullptr;
+        for (const char* tag : {"a", "b", "c"}) {
+            Told& told = world().Create(tag).Add<Told>(&log, tag);
+            if (std::string(tag) == "b") ender = &told;
+        }
+        ender->ender = true;
+        ender->spareLast = spareLast;
+        eng::EntityRef first = world().FindByName("a");
+        Step();
+        const std::string how = spareLast ? " alone" : " with all";
+        std::vector<std::string> expected{"a", "b", "a" + how, "b" + how};
+        if (!spareLast) expected.push_back("c" + how);
+        else expected.push_back("c");  // the walk goes on to the one that stays
+        EXPECT_EQ(log, expected);
+        EXPECT_FALSE(first);
+        EXPECT_EQ(world().Count(), spareLast ? 1u : 0u);
+        log.clear();
+        world().Create("new").Add<Told>(&log, "new");
+        Step();
+        EXPECT_EQ(log, spareLast ? (std::vector<std::string>{"c", "new"}) : (std::vector<std::string>{"new"}));
+        world().DestroyAllNow();
+    }
+}
