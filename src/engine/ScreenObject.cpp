@@ -211,7 +211,7 @@ ScreenTree::ScreenTree() {
     // Room for the objects a fight has at once from the start, so that the lists do not grow
     // step by step while it runs.
     slots_.reserve(kTypicalObjects);
-    slotOfId_.reserve(kTypicalObjects);
+    slotOfId_.reserve(kIdsAtFirst);
     root_ = &Adopt(nextId_++, "Root");
     root_->size = {kCanvasWidth, kCanvasHeight};
 }
@@ -229,7 +229,9 @@ ScreenObject& ScreenTree::Adopt(uint64_t id, std::string name) {
     }
     slots_[slot] = std::unique_ptr<ScreenObject>(new ScreenObject(*this, id, std::move(name)));
     slots_[slot]->slot_ = slot;
-    slotOfId_.emplace(id, slot);
+    if (slotOfId_.size() <= id) slotOfId_.resize(id + 1, kGone);
+    slotOfId_[id] = slot;
+    ++live_;
     return *slots_[slot];
 }
 
@@ -283,15 +285,16 @@ void ScreenTree::Destroy(ScreenObject& object) {
     siblings.erase(std::find(siblings.begin(), siblings.end(), &object));
     for (ScreenObject* o : doomed) {
         const uint32_t slot = o->slot_;
-        slotOfId_.erase(o->id);
+        slotOfId_[o->id] = kGone;
+        --live_;
         slots_[slot].reset();
         freeSlots_.push_back(slot);
     }
 }
 
 ScreenObject* ScreenTree::Find(uint64_t id) const {
-    auto it = slotOfId_.find(id);
-    return it == slotOfId_.end() ? nullptr : slots_[it->second].get();
+    const uint32_t slot = id < slotOfId_.size() ? slotOfId_[id] : kGone;
+    return slot == kGone ? nullptr : slots_[slot].get();
 }
 
 ScreenObject* ScreenTree::FindByName(const std::string& name) const {

@@ -26,7 +26,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace eng {
@@ -182,7 +181,7 @@ public:
         return o && o->id == id ? o : nullptr;
     }
     ScreenObject* FindByName(const std::string& name) const;  // first in draw order, any visibility
-    size_t Count() const { return slotOfId_.size(); }         // the root included
+    size_t Count() const { return live_; }                    // the root included
 
     // The topmost visible, touchable object whose box holds the canvas point, or nullptr.
     // Later siblings are above earlier ones, children above their parent. Alpha does not
@@ -201,7 +200,13 @@ private:
     static constexpr size_t kTypicalObjects = 32;
     std::vector<std::unique_ptr<ScreenObject>> slots_;  // nullptr = free
     std::vector<uint32_t> freeSlots_;
-    std::unordered_map<uint64_t, uint32_t> slotOfId_;   // every live object
+    // Every id made, by id (ids are made one after the other from 1): its slot, or kGone. Four
+    // bytes an object the tree has made, against a node of a hashed index made and freed with
+    // each of them.
+    static constexpr uint32_t kGone = UINT32_MAX;
+    static constexpr size_t kIdsAtFirst = 128;
+    std::vector<uint32_t> slotOfId_;
+    size_t live_ = 0;
     ScreenObject* root_ = nullptr;
     uint64_t nextId_ = 1;
     std::vector<ScreenObject*> doomed_, orphans_, stack_;  // Destroy's working lists

@@ -207,6 +207,8 @@ TEST(ScreenTreeTest, AHandleStaysGoneWhenItsObjectsPlaceIsReused) {
     EXPECT_EQ(freshRef.Get(tree), &fresh);
     EXPECT_EQ(tree.Find(fresh.id), &fresh);
     EXPECT_EQ(tree.Find(oldRef.id), nullptr);
+    EXPECT_EQ(tree.Find(0), nullptr);
+    EXPECT_EQ(tree.Find(fresh.id + 1000), nullptr) << "an id not made yet";
     EXPECT_EQ(tree.Count(), 2u);
 
     // A handle used with another tree answers what that tree holds under the id.
