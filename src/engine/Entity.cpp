@@ -37,15 +37,12 @@ ComponentList::~ComponentList() {
     for (size_t i = 0; i < size_; ++i) owned[i].reset();
 }
 
-void ComponentList::push_back(Owned component) {
-    if (size_ == capacity_) {
-        auto grown = std::make_unique<Owned[]>(capacity_ * 2);
-        Owned* now = Data();
-        for (size_t i = 0; i < size_; ++i) grown[i] = std::move(now[i]);
-        more_ = std::move(grown);
-        capacity_ *= 2;
-    }
-    Data()[size_++] = std::move(component);
+void ComponentList::Grow() {
+    auto grown = std::make_unique<Owned[]>(capacity_ * 2);
+    Owned* now = Data();
+    for (size_t i = 0; i < size_; ++i) grown[i] = std::move(now[i]);
+    more_ = std::move(grown);
+    capacity_ *= 2;
 }
 
 void Entity::JoinFrameStep(Component& component, bool late) { world_.JoinFrameStep(component, late); }

@@ -227,8 +227,12 @@ public:
     bool empty() const { return size_ == 0; }
     const Owned& operator[](size_t i) const { return Data()[i]; }
     const Owned& back() const { return Data()[size_ - 1]; }
-    void push_back(Owned component);
+    void push_back(Owned component) {
+        if (size_ == capacity_) Grow();
+        Data()[size_++] = std::move(component);
+    }
 private:
+    void Grow();  // to twice the room, on the heap
     static constexpr size_t kInline = 2;
     const Owned* Data() const { return more_ ? more_.get() : inline_; }
     Owned* Data() { return more_ ? more_.get() : inline_; }
