@@ -134,13 +134,16 @@ void World::LeaveFrameStepOf(bool late, const std::vector<uint64_t>& sortedIds) 
         auto to = from;
         while (to != list.end() && idOf(*to) == id) ++to;
         if (to == from) continue;
-        // A walk under way steps back over those that leave up to where it is (see LeaveFrameStep).
-        const std::ptrdiff_t first = from - list.begin();
-        const std::ptrdiff_t count = to - from;
-        for (Pass* pass = pass_; pass; pass = pass->outer)
-            if (pass->late == late) pass->at -= std::clamp<std::ptrdiff_t>(pass->at + 1 - first, 0, count);
-        from = list.erase(from, to);
+        from = EraseFromStep(late, from - list.begin(), to - from);
     }
+}
+
+std::vector<Component*>::iterator World::EraseFromStep(bool late, std::ptrdiff_t first, std::ptrdiff_t count) {
+    std::vector<Component*>& list = late ? lateUpdaters_ : updaters_;
+    // A walk under way steps back over those that leave up to where it is (see LeaveFrameStep).
+    for (Pass* pass = pass_; pass; pass = pass->outer)
+        if (pass->late == late) pass->at -= std::clamp<std::ptrdiff_t>(pass->at + 1 - first, 0, count);
+    return list.erase(list.begin() + first, list.begin() + first + count);
 }
 
 void World::DestroyAllNow() {
@@ -221,11 +224,7 @@ void World::RestUntilResumed(Component& component) {
     component.rest_ = Component::Rest::UntilResumed;
     // One component, mostly of a recent entity: looked for from the end.
     const auto found = std::find(updaters_.rbegin(), updaters_.rend(), &component);
-    if (found == updaters_.rend()) return;
-    const std::ptrdiff_t index = updaters_.rend() - found - 1;
-    for (Pass* pass = pass_; pass; pass = pass->outer)
-        if (!pass->late && index <= pass->at) --pass->at;
-    updaters_.erase(updaters_.begin() + index);
+    if (found != updaters_.rend()) EraseFromStep(false, updaters_.rend() - found - 1, 1);
 }
 
 void World::ResumeUpdates(Component& component) {

@@ -86,6 +86,9 @@ private:
     void TakeOut(const std::vector<uint64_t>& sortedIds, std::vector<std::unique_ptr<Entity>>& gone);
     void LeaveFrameStepOf(bool late, const std::vector<uint64_t>& sortedIds);
     void TakeOutAll(std::vector<std::unique_ptr<Entity>>& gone);
+    // Takes `count` components from `first` on out of a frame step's list, every walk under way
+    // stepping back over those up to where it is; returns where the list goes on.
+    std::vector<Component*>::iterator EraseFromStep(bool late, std::ptrdiff_t first, std::ptrdiff_t count);
 
     Engine& engine_;
     static constexpr size_t kTypicalEntities = 64;
